@@ -1,0 +1,72 @@
+# Quorvantix — one entry point for building, running and testing.
+#
+#   make demo   build everything, start the API double with its seed data and open the application
+#   make test   build everything and run every test (host unit and window tests, web tests, end to end)
+
+SHELL := /bin/bash
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+DEMO_PORT ?= 8787
+export GSETTINGS_BACKEND := memory
+
+APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev \
+	libbrotli-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest chromium xvfb xauth openbox \
+	xdotool x11-utils imagemagick nodejs npm
+
+.PHONY: all deps apt-deps npm-deps web web-demo host demo test test-host test-web test-e2e bench clean
+
+all: host
+
+# System packages, only those that are missing.
+apt-deps:
+	@missing=$$(for p in $(APT_PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+node_modules/.package-lock.json: package-lock.json
+	npm ci --no-audit --no-fund
+	@touch $@
+
+npm-deps: node_modules/.package-lock.json
+
+deps: apt-deps npm-deps
+
+# The web application, built into dist/ (compiled into the executable).
+web: npm-deps
+	npm run --silent build
+
+# The same, pointing at the API double on loopback.
+web-demo: npm-deps
+	QV_DEFAULT_API_URL=http://127.0.0.1:$(DEMO_PORT) npm run --silent build
+
+host: deps web
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+demo: deps web-demo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	bash scripts/demo.sh $(DEMO_PORT) $(BUILD_DIR)
+
+test: host
+	$(MAKE) --no-print-directory test-host test-web test-e2e
+
+# Host unit tests and the real window under Xvfb.
+test-host:
+	xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir $(BUILD_DIR) --output-on-failure -j 4
+
+test-web: npm-deps
+	npx tsc -p tsconfig.json --noEmit
+	npx vitest run
+
+test-e2e: npm-deps
+	@if [ -f e2e/vitest.config.ts ]; then npx vitest run -c e2e/vitest.config.ts; fi
+
+bench: host
+	bash bench/run.sh
+
+clean:
+	rm -rf $(BUILD_DIR) dist
