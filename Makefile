@@ -11,7 +11,7 @@ export GSETTINGS_BACKEND := memory
 
 APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev \
 	libbrotli-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest chromium xvfb xauth openbox \
-	xdotool x11-utils imagemagick nodejs npm
+	xdotool x11-utils imagemagick
 
 .PHONY: all deps apt-deps npm-deps web web-demo host demo test test-host test-web test-e2e bench clean
 
@@ -20,6 +20,7 @@ all: host
 # System packages, only those that are missing.
 apt-deps:
 	@missing=$$(for p in $(APT_PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	command -v npm >/dev/null || missing="$$missing nodejs npm"; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
 	  if [ "$$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi; \
