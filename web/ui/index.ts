@@ -1,0 +1,28 @@
+// The UI kit: money and date formatting, theme, toasts, the shell command bus,
+// form primitives, dialog parts, display widgets, keys and saving a file.
+
+export {
+  formatAmount,
+  formatRupees,
+  addAmounts,
+  subtractAmounts,
+  compareAmounts,
+  sumAmounts,
+  amountDifference,
+  isZeroAmount,
+  normalizeAmountInput,
+  groupIndian,
+  readDecimal,
+  EMPTY_DISPLAY,
+} from "./money";
+export type { AmountString, AmountLike } from "./money";
+export { formatDate, todayIso, financialYearStart } from "./dates";
+export type { IsoDate } from "./dates";
+
+export { cn, COLOR_TOKENS } from "./cn";
+export { useTheme, applyThemeClass } from "./theme";
+export type { Theme } from "./theme";
+export { ToastProvider, ToastContext, useToast, showToast, TOAST_ICONS, TOAST_LIFETIME_MS } from "./toast";
+export type { Toast, ToastKind, ShowToast } from "./toast";
+export { SHELL_EVENT, emitShellCommand, onShellCommand } from "./shellBus";
+export type { ShellCommand } from "./shellBus";

@@ -1,0 +1,155 @@
+// Money and decimal figures as the whole client reads, combines and shows them.
+//
+// Amounts travel as two-decimal text (`AmountString`). Sums and comparisons are
+// worked in integer paise; display rounding works on the shortest decimal text
+// of the number; typed input is rounded on its exact binary value. The three
+// roundings differ on purpose and each function keeps to its own.
+
+/** Money as decimal text with exactly two decimals, no sign, no grouping ("1234.50"); "" when unset. */
+export type AmountString = string;
+
+/** What the display and zero checks accept: a number, decimal text, or nothing. */
+export type AmountLike = number | string | null | undefined;
+
+/** The placeholder shown for a missing value. */
+export const EMPTY_DISPLAY = "—";
+
+/**
+ * Reads text by the decimal-prefix rule: leading white space skipped, the longest
+ * prefix that forms a decimal number taken and the rest ignored ("12.5abc" is
+ * 12.5, "1e3" is 1000, "0x1A" is 0). Text that starts with no number gives NaN;
+ * "Infinity" gives an infinite value.
+ */
+export function readDecimal(text: string): number {
+  return Number.parseFloat(text);
+}
+
+function toNumber(value: number | string): number {
+  return typeof value === "number" ? value : readDecimal(value);
+}
+
+/** Paise of one operand; absent or empty counts as 0, anything not a finite number as NaN. */
+function toPaise(value: string | null | undefined): number {
+  if (value === undefined || value === null || value === "") return 0;
+  const amount = readDecimal(value);
+  if (!Number.isFinite(amount)) return Number.NaN;
+  // Math.round goes up on an exact half (toward +∞); `+ 0` turns -0 into 0.
+  return Math.round(amount * 100) + 0;
+}
+
+/** Operands of the two-operand functions: text that is not a number counts as 0. */
+function operandPaise(value: string | null | undefined): number {
+  const paise = toPaise(value);
+  return Number.isNaN(paise) ? 0 : paise;
+}
+
+function fromPaise(paise: number): AmountString {
+  const total = BigInt(paise);
+  const negative = total < 0n;
+  const abs = negative ? -total : total;
+  const rupees = abs / 100n;
+  const rest = (abs % 100n).toString().padStart(2, "0");
+  return `${negative ? "-" : ""}${rupees}.${rest}`;
+}
+
+export function addAmounts(a?: string | null, b?: string | null): AmountString {
+  return fromPaise(operandPaise(a) + operandPaise(b));
+}
+
+export function subtractAmounts(a?: string | null, b?: string | null): AmountString {
+  return fromPaise(operandPaise(a) - operandPaise(b));
+}
+
+export function compareAmounts(a?: string | null, b?: string | null): -1 | 0 | 1 {
+  const pa = operandPaise(a);
+  const pb = operandPaise(b);
+  return pa === pb ? 0 : pa > pb ? 1 : -1;
+}
+
+/** Total of a list; absent or empty entries count as 0, entries that are not numbers are skipped. */
+export function sumAmounts(values: ReadonlyArray<string | null | undefined>): AmountString {
+  let total = 0;
+  for (const value of values) {
+    const paise = toPaise(value);
+    if (!Number.isNaN(paise)) total += paise;
+  }
+  return fromPaise(total);
+}
+
+export function amountDifference(a?: string | null, b?: string | null): AmountString {
+  return fromPaise(Math.abs(operandPaise(a) - operandPaise(b)));
+}
+
+export function isZeroAmount(value: AmountLike): boolean {
+  if (value === undefined || value === null || value === "") return true;
+  const amount = toNumber(value);
+  return !Number.isFinite(amount) || amount === 0;
+}
+
+/** Groups the digits of a non-negative integer text the Indian way: 12,34,56,78,901. */
+export function groupIndian(digits: string): string {
+  if (digits.length <= 3) return digits;
+  const head = digits.slice(0, -3);
+  const tail = digits.slice(-3);
+  return `${head.replace(/\B(?=(\d{2})+$)/g, ",")},${tail}`;
+}
+
+/**
+ * Rounds the magnitude of a finite number to hundredths, halves away from zero,
+ * treating the number as its shortest round-trip decimal text (so 1.005 rounds
+ * as the decimal 1.005). Answers the result in hundredths as a big integer.
+ */
+function roundShortestToHundredths(magnitude: number): bigint {
+  const match = /^(\d+)(?:\.(\d+))?(?:e([+-]\d+))?$/.exec(String(magnitude));
+  if (!match) return 0n;
+  const digits = match[1] + (match[2] ?? "");
+  const point = match[1].length + Number(match[3] ?? 0);
+  let whole: string;
+  let fraction: string;
+  if (point <= 0) {
+    whole = "0";
+    fraction = "0".repeat(-point) + digits;
+  } else if (point >= digits.length) {
+    whole = digits + "0".repeat(point - digits.length);
+    fraction = "";
+  } else {
+    whole = digits.slice(0, point);
+    fraction = digits.slice(point);
+  }
+  const padded = fraction.padEnd(3, "0");
+  const hundredths = BigInt(whole + padded.slice(0, 2));
+  return padded[2] >= "5" ? hundredths + 1n : hundredths;
+}
+
+export function formatAmount(value: AmountLike): string {
+  if (value === undefined || value === null || value === "") return EMPTY_DISPLAY;
+  const amount = toNumber(value);
+  if (!Number.isFinite(amount)) return EMPTY_DISPLAY;
+  const hundredths = roundShortestToHundredths(Math.abs(amount));
+  const whole = groupIndian((hundredths / 100n).toString());
+  const fraction = (hundredths % 100n).toString().padStart(2, "0");
+  // A value that rounds to zero shows as 0.00, never as -0.00.
+  const sign = amount < 0 && hundredths !== 0n ? "-" : "";
+  return `${sign}${whole}.${fraction}`;
+}
+
+export function formatRupees(value: AmountLike): string {
+  const text = formatAmount(value);
+  return text === EMPTY_DISPLAY ? EMPTY_DISPLAY : `₹ ${text}`;
+}
+
+/**
+ * Cleans what the user typed into an amount field: everything but digits and
+ * "." is dropped (grouping, the rupee sign, blanks, a minus sign), the rest read
+ * as a decimal and written with two decimals, rounding on its exact binary value
+ * (only an exact binary half goes up). Answers "" when nothing usable remains.
+ */
+export function normalizeAmountInput(typed: string): AmountString {
+  const cleaned = typed.replace(/[^0-9.]/g, "");
+  if (cleaned === "" || cleaned === ".") return "";
+  const amount = readDecimal(cleaned);
+  if (!Number.isFinite(amount)) return "";
+  // toFixed rounds on the exact binary value and takes the larger neighbour on a tie;
+  // above 1e21 it would switch to exponent form, but such values are whole numbers.
+  return amount < 1e21 ? amount.toFixed(2) : `${BigInt(amount)}.00`;
+}
