@@ -1,0 +1,38 @@
+export type {
+  LocalStore,
+  OutboxRecord,
+  OutboxStatus,
+  OutboxPatch,
+  MirroredLedger,
+  MirroredAccountGroup,
+  MirroredVoucherType,
+  CursorEntity,
+} from "./types";
+export { SqliteStore, CACHE_DB_URL } from "./sqliteStore";
+export { BrowserStore, LOCAL_STORE_KEY } from "./browserStore";
+export type { BrowserStoreDocument } from "./browserStore";
+export { localStore, isDesktopHost } from "./localStore";
+export { outboxFromRow } from "./outboxRow";
+export {
+  SyncEngine,
+  syncEngine,
+  newClientId,
+  isRetryableStatus,
+  deriveSyncStatus,
+  SYNC_STATUS_DOT,
+  PROBE_INTERVAL_MS,
+  PULL_INTERVAL_MS,
+  PROBE_TIMEOUT_MS,
+  SEND_TIMEOUT_MS,
+} from "./syncEngine";
+export type { SyncState, SyncStatus, EnqueueResult, PushOutcome, SyncListener, SyncEngineDeps } from "./syncEngine";
+export { useSyncStatus } from "./useSyncStatus";
+export type { SyncStatusView } from "./useSyncStatus";
+export {
+  isOfflineError,
+  singlePageMeta,
+  listLedgersWithFallback,
+  listVoucherTypesWithFallback,
+  OFFLINE_FALLBACK_QUERY_OPTIONS,
+} from "./fallbacks";
+export type { LedgerListQuery } from "./fallbacks";

@@ -1,0 +1,74 @@
+// Shapes shared by the local store, the sync engine and the fallbacks.
+
+export type OutboxStatus = "pending" | "syncing" | "synced" | "conflict";
+
+/** One new voucher waiting in (or sent through) the outbox. */
+export interface OutboxRecord {
+  clientId: string;
+  companyId: string;
+  op: string;
+  label: string | null;
+  /** JSON text of the POST /vouchers body, holding `clientId`. */
+  payload: string;
+  status: OutboxStatus;
+  serverId: string | null;
+  serverNumber: string | null;
+  attempts: number;
+  lastError: string | null;
+  createdAt: string;
+  updatedAt: string;
+}
+
+/** The members of a record that an update may change. */
+export type OutboxPatch = Partial<
+  Pick<OutboxRecord, "status" | "serverId" | "serverNumber" | "attempts" | "lastError" | "updatedAt">
+>;
+
+/** Members of a mirrored ledger that the store reads; the record is kept whole. */
+export interface MirroredLedger {
+  id: string;
+  name: string;
+  groupId?: string | null;
+  openingBalance?: string | null;
+  openingDrCr?: string | null;
+  createdAt?: string | null;
+}
+
+/** Members of a mirrored account group that the store reads. */
+export interface MirroredAccountGroup {
+  id: string;
+  name: string;
+  parentId?: string | null;
+  nature?: string | null;
+}
+
+/** Members of a mirrored voucher type that the store reads. */
+export interface MirroredVoucherType {
+  id: string;
+  name: string;
+  baseType?: string | null;
+}
+
+/** Entity names under which pull cursors are kept. */
+export type CursorEntity = "ledgers" | "accountGroups" | "voucherTypes";
+
+/**
+ * The local store: the outbox, the mirrors of three master lists per company
+ * and the pull cursors. Every operation completes later.
+ */
+export interface LocalStore {
+  ready(): Promise<void>;
+  enqueue(record: OutboxRecord): Promise<void>;
+  listOutbox(companyId: string, statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]>;
+  updateOutbox(clientId: string, patch: OutboxPatch): Promise<void>;
+  deleteOutbox(clientId: string): Promise<void>;
+  pendingCount(companyId: string): Promise<number>;
+  upsertLedgers(companyId: string, ledgers: readonly MirroredLedger[]): Promise<void>;
+  getLedgers<T extends MirroredLedger = MirroredLedger>(companyId: string, search?: string): Promise<T[]>;
+  upsertAccountGroups(companyId: string, groups: readonly MirroredAccountGroup[]): Promise<void>;
+  getAccountGroups<T extends MirroredAccountGroup = MirroredAccountGroup>(companyId: string): Promise<T[]>;
+  upsertVoucherTypes(companyId: string, types: readonly MirroredVoucherType[]): Promise<void>;
+  getVoucherTypes<T extends MirroredVoucherType = MirroredVoucherType>(companyId: string): Promise<T[]>;
+  getCursor(companyId: string, entity: string): Promise<string | null>;
+  setCursor(companyId: string, entity: string, cursor: string): Promise<void>;
+}
