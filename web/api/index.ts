@@ -39,3 +39,10 @@ export type {
   BaseType,
   VoucherType,
 } from "./session";
+export * from "./endpoints";
+export type * from "./records";
+export { ALL_PERMISSIONS, ROLE_PERMISSIONS, effectivePermissions } from "./permissions";
+export type { Permission } from "./permissions";
+export { AuthProvider, AuthContext, useAuth, usePermissions, useCan } from "./AuthProvider";
+export type { AuthSession, AuthStatus, PermissionCheck } from "./AuthProvider";
+export * from "./queryKeys";
