@@ -26,3 +26,20 @@ export { ToastProvider, ToastContext, useToast, showToast, TOAST_ICONS, TOAST_LI
 export type { Toast, ToastKind, ShowToast } from "./toast";
 export { SHELL_EVENT, emitShellCommand, onShellCommand } from "./shellBus";
 export type { ShellCommand } from "./shellBus";
+
+export { Button, buttonVariants } from "./Button";
+export type { ButtonProps, ButtonVariant, ButtonSize } from "./Button";
+export { Input, FieldLabel, Checkbox, Select, Textarea } from "./form";
+export type { InputProps, FieldLabelProps, CheckboxProps, SelectProps, TextareaProps } from "./form";
+export { Dialog, DialogContent, DialogHeader, DialogTitle, DialogDescription, DialogFooter } from "./Dialog";
+export type { DialogProps } from "./Dialog";
+export { Kbd, StatCard, Badge, BADGE_TONES, AmountCell } from "./display";
+export type { DrCr, StatCardProps, BadgeTone, AmountCellProps } from "./display";
+
+export { matchesKeySpec, matchesCombo, isEditableTarget } from "./keys";
+export { useHotkeys } from "./useHotkeys";
+export type { HotkeyBinding } from "./useHotkeys";
+export { FunctionKeyBar, FunctionKeyButton } from "./FunctionKeyBar";
+export type { FunctionKeyItem, FunctionKeyBarProps, FunctionKeyButtonProps } from "./FunctionKeyBar";
+
+export { saveBlob, safeFileName, saveDialogOptions } from "./saveBlob";

@@ -1,0 +1,78 @@
+import { useEffect, useRef, type HTMLAttributes, type ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { cn } from "./cn";
+
+export interface DialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  children?: ReactNode;
+}
+
+/**
+ * A modal overlay. While open it closes on a click on the veil and on Escape,
+ * which it catches in the capture phase and consumes, so the screen below never
+ * sees that Escape. It does not move the focus.
+ */
+export function Dialog({ open, onOpenChange, children }: DialogProps) {
+  const onOpenChangeRef = useRef(onOpenChange);
+  onOpenChangeRef.current = onOpenChange;
+
+  useEffect(() => {
+    if (!open) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      event.preventDefault();
+      event.stopPropagation();
+      onOpenChangeRef.current(false);
+    };
+    window.addEventListener("keydown", onKeyDown, true);
+    return () => window.removeEventListener("keydown", onKeyDown, true);
+  }, [open]);
+
+  if (!open) return null;
+  return createPortal(
+    <div
+      data-dialog-overlay=""
+      className="fixed inset-0 z-50 flex items-start justify-center overflow-y-auto bg-foreground/30 px-4 py-[10vh]"
+      onClick={() => onOpenChangeRef.current(false)}
+    >
+      {children}
+    </div>,
+    document.body,
+  );
+}
+
+/** The dialog's panel; clicks inside it never reach the veil. */
+export function DialogContent({ className, onClick, ...props }: HTMLAttributes<HTMLDivElement>) {
+  return (
+    <div
+      role="dialog"
+      aria-modal="true"
+      className={cn(
+        "grid w-full max-w-lg gap-4 rounded-lg border bg-popover p-5 text-popover-foreground shadow-dialog",
+        className,
+      )}
+      onClick={(event) => {
+        event.stopPropagation();
+        onClick?.(event);
+      }}
+      {...props}
+    />
+  );
+}
+
+export function DialogHeader({ className, ...props }: HTMLAttributes<HTMLDivElement>) {
+  return <div className={cn("flex flex-col gap-1", className)} {...props} />;
+}
+
+export function DialogTitle({ className, ...props }: HTMLAttributes<HTMLHeadingElement>) {
+  return <h2 className={cn("text-base font-semibold tracking-tight", className)} {...props} />;
+}
+
+export function DialogDescription({ className, ...props }: HTMLAttributes<HTMLParagraphElement>) {
+  return <p className={cn("text-xs text-muted-foreground", className)} {...props} />;
+}
+
+export function DialogFooter({ className, ...props }: HTMLAttributes<HTMLDivElement>) {
+  return <div className={cn("flex justify-end gap-2", className)} {...props} />;
+}
