@@ -1,19 +1,24 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { QueryClientProvider } from "@tanstack/react-query";
 import "@fontsource-variable/inter";
 import "@fontsource-variable/jetbrains-mono";
 import "./ui/styles.css";
+import { localSettings } from "@/api";
+import { ToastProvider } from "@/ui";
+import { App } from "@/app/App";
+import { queryClient } from "@/app/queryClient";
 
-function StartPage() {
-  return (
-    <main className="flex h-full items-center justify-center">
-      <h1 className="text-2xl font-semibold">Quorvantix</h1>
-    </main>
-  );
-}
+// The theme class goes on before anything is drawn (the start page's inline
+// script has already done the same for the very first frame).
+document.documentElement.classList.toggle("dark", localSettings.getTheme() === "dark");
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <StartPage />
+    <QueryClientProvider client={queryClient}>
+      <ToastProvider>
+        <App />
+      </ToastProvider>
+    </QueryClientProvider>
   </StrictMode>,
 );

@@ -1,0 +1,104 @@
+import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useNavigate } from "react-router-dom";
+import { Check, Server } from "lucide-react";
+import { DEFAULT_API_URL, SESSION_EXPIRED_EVENT, localSettings } from "@/api";
+import { Button, FieldLabel, Input, Kbd, cn, useToast } from "@/ui";
+import { ADDRESS_ERROR, UNREACHABLE_ERROR, addressOrigin, isFullAddress, normaliseAddress, serverAnswers } from "./serverAddress";
+
+export function ServerSettingsPage() {
+  const navigate = useNavigate();
+  const showToast = useToast();
+  const [address, setAddress] = useState(() => localSettings.getApiUrl());
+  const [error, setError] = useState<string | null>(null);
+  const [checking, setChecking] = useState(false);
+  const fieldRef = useRef<HTMLInputElement>(null);
+
+  useEffect(() => fieldRef.current?.focus(), []);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape") navigate(-1);
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [navigate]);
+
+  const save = async (event: FormEvent) => {
+    event.preventDefault();
+    setError(null);
+    const candidate = normaliseAddress(address);
+    if (!isFullAddress(candidate)) {
+      setError(ADDRESS_ERROR);
+      return;
+    }
+    setChecking(true);
+    if (!(await serverAnswers(candidate))) {
+      setError(UNREACHABLE_ERROR);
+      setChecking(false);
+      return;
+    }
+    const movedServer = addressOrigin(candidate) !== addressOrigin(localSettings.getApiUrl());
+    localSettings.setApiUrl(candidate);
+    if (movedServer) {
+      // Tokens issued by one server are never sent to another: drop them and
+      // end the session, which also drops the cached answers of the old server.
+      localSettings.clearTokens();
+      window.dispatchEvent(new CustomEvent(SESSION_EXPIRED_EVENT));
+    }
+    setChecking(false);
+    showToast("success", "Server saved");
+    navigate("/app", { replace: true });
+  };
+
+  const defaultHost = DEFAULT_API_URL.replace(/^https:\/\//, "");
+
+  return (
+    <div className="flex h-full items-center justify-center overflow-y-auto bg-background p-6">
+      <div className="w-full max-w-[448px]">
+        <div className="mb-6 flex flex-col items-center text-center">
+          <div className="mb-3 flex h-10 w-10 items-center justify-center rounded-lg bg-primary text-primary-foreground">
+            <Server className="h-5 w-5" />
+          </div>
+          <h1 className="text-lg font-semibold">Server settings</h1>
+          <p className="mt-1 text-sm text-muted-foreground">
+            Quorvantix connects to {defaultHost} out of the box. Change this only if you run your own server.
+          </p>
+        </div>
+        <form onSubmit={save} className="rounded-lg border bg-card p-5 shadow-sm">
+          <FieldLabel htmlFor="server-url" required>
+            API server URL
+          </FieldLabel>
+          <Input
+            id="server-url"
+            ref={fieldRef}
+            value={address}
+            onChange={(event) => setAddress(event.target.value)}
+            placeholder={DEFAULT_API_URL}
+            aria-invalid={error ? true : undefined}
+            className={cn(error && "border-destructive")}
+          />
+          {error ? (
+            <p role="alert" className="mt-2 text-xs text-destructive">
+              {error}
+            </p>
+          ) : (
+            <p className="mt-2 text-xs text-muted-foreground">Requests go to /v1 on this host.</p>
+          )}
+          <div className="mt-5 flex items-center gap-2">
+            <Button variant="ghost" size="sm" onClick={() => setAddress(DEFAULT_API_URL)}>
+              Reset to default
+            </Button>
+            <div className="flex-1" />
+            <Button variant="secondary" onClick={() => navigate(-1)}>
+              Cancel <Kbd className="opacity-70">Esc</Kbd>
+            </Button>
+            <Button type="submit" disabled={checking}>
+              <Check className="h-4 w-4" />
+              {checking ? "Checking…" : "Save and continue"}
+            </Button>
+          </div>
+        </form>
+      </div>
+    </div>
+  );
+}

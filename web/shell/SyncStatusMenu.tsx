@@ -1,0 +1,182 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { CloudOff, RefreshCw, Trash2, TriangleAlert, Wifi, WifiOff } from "lucide-react";
+import { SYNC_STATUS_DOT, syncEngine, useSyncStatus, type OutboxRecord } from "@/offline";
+import { Kbd, cn } from "@/ui";
+import { DISCARD_QUESTION, askUser, syncStatusText } from "./syncStatusText";
+
+const OPEN_STATUSES = ["pending", "syncing", "conflict"] as const;
+
+export function SyncStatusMenu() {
+  const { online, pending, status } = useSyncStatus();
+  const [popoverOpen, setPopoverOpen] = useState(false);
+  const [records, setRecords] = useState<OutboxRecord[]>([]);
+  const [hasConflict, setHasConflict] = useState(false);
+  const rootRef = useRef<HTMLDivElement>(null);
+
+  const loadRecords = useCallback(async () => {
+    try {
+      setRecords(await syncEngine.listOutbox([...OPEN_STATUSES]));
+    } catch {
+      // A store failure leaves the list as it was.
+    }
+  }, []);
+
+  // The warning mark follows the engine's rejected records on every change of
+  // its state, so a voucher refused in the background never reads as all-clear.
+  useEffect(() => {
+    let alive = true;
+    let asked = 0;
+    const unsubscribe = syncEngine.subscribe(() => {
+      const ticket = ++asked;
+      syncEngine
+        .listOutbox(["conflict"])
+        .then((found) => alive && ticket === asked && setHasConflict(found.length > 0))
+        .catch(() => undefined);
+    });
+    return () => {
+      alive = false;
+      unsubscribe();
+    };
+  }, []);
+
+  useEffect(() => {
+    if (popoverOpen) void loadRecords();
+  }, [popoverOpen, pending, status, loadRecords]);
+
+  useEffect(() => {
+    if (!popoverOpen) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      event.preventDefault();
+      event.stopPropagation();
+      setPopoverOpen(false);
+    };
+    const onPress = (event: MouseEvent) => {
+      if (!rootRef.current?.contains(event.target as Node)) setPopoverOpen(false);
+    };
+    window.addEventListener("keydown", onKey, true);
+    window.addEventListener("mousedown", onPress, true);
+    return () => {
+      window.removeEventListener("keydown", onKey, true);
+      window.removeEventListener("mousedown", onPress, true);
+    };
+  }, [popoverOpen]);
+
+  const afterward = (work: () => Promise<unknown>) => async () => {
+    try {
+      await work();
+    } catch {
+      // A store failure changes nothing on screen.
+    }
+    await loadRecords();
+  };
+
+  const text = syncStatusText(status, pending);
+  const dot = SYNC_STATUS_DOT[status];
+  const StatusIcon = status === "offline" ? WifiOff : status === "syncing" ? RefreshCw : Wifi;
+
+  return (
+    <div ref={rootRef} className="relative">
+      <button
+        type="button"
+        aria-label={`Sync status: ${text}`}
+        aria-expanded={popoverOpen}
+        onClick={() => setPopoverOpen((open) => !open)}
+        className="flex h-8 items-center gap-2 rounded-md border bg-background px-2.5 text-xs text-muted-foreground hover:bg-accent"
+      >
+        <span className={cn("h-2 w-2 rounded-full", dot)} />
+        <StatusIcon className={cn("h-3.5 w-3.5", status === "syncing" && "animate-spin")} />
+        <span className="hidden sm:inline">{text}</span>
+        {pending > 0 && (
+          <span className="tnum flex h-4 min-w-4 items-center justify-center rounded-full bg-primary px-1 text-[10px] font-semibold text-primary-foreground">
+            {pending}
+          </span>
+        )}
+        {hasConflict && <TriangleAlert aria-label="Rejected vouchers" className="h-3.5 w-3.5 text-destructive" />}
+      </button>
+
+      {popoverOpen && (
+        <div
+          role="dialog"
+          aria-label="Sync status"
+          className="absolute right-0 top-full z-50 mt-1 w-[320px] rounded-md border bg-popover text-popover-foreground shadow-popover"
+        >
+          <div className="flex items-center gap-2 border-b px-3 py-2">
+            <span className={cn("h-2 w-2 rounded-full", dot)} />
+            <span className="flex-1 text-sm font-medium">{online ? "Connected" : "Working offline"}</span>
+            <button
+              type="button"
+              disabled={!online}
+              onClick={afterward(() => syncEngine.syncNow())}
+              className="flex h-7 items-center gap-1.5 rounded border px-2 text-xs hover:bg-accent disabled:pointer-events-none disabled:opacity-50"
+            >
+              <RefreshCw className={cn("h-3 w-3", status === "syncing" && "animate-spin")} />
+              Sync now
+            </button>
+          </div>
+          <div className="max-h-[288px] overflow-y-auto">
+            {records.length === 0 ? (
+              <p className="px-3 py-6 text-center text-sm text-muted-foreground">
+                {online ? "All vouchers are synced." : "No queued vouchers. New entries will sync when you reconnect."}
+              </p>
+            ) : (
+              <ul>
+                {records.map((record) => (
+                  <li key={record.clientId} className="flex items-center gap-2 border-b px-3 py-2 last:border-b-0">
+                    <span
+                      className={cn(
+                        "h-2 w-2 shrink-0 rounded-full",
+                        record.status === "conflict" ? "bg-destructive" : record.status === "syncing" ? "bg-primary" : "bg-muted-foreground",
+                      )}
+                    />
+                    <div className="min-w-0 flex-1">
+                      <div className="truncate text-sm font-medium">{record.label || "Voucher"}</div>
+                      <div className="truncate text-xs text-muted-foreground">
+                        {record.status === "conflict"
+                          ? record.lastError || "Rejected by server"
+                          : record.status === "syncing"
+                            ? "Syncing…"
+                            : "Waiting to sync"}
+                      </div>
+                    </div>
+                    {record.status === "conflict" && (
+                      <>
+                        <button
+                          type="button"
+                          aria-label="Retry"
+                          title="Retry"
+                          onClick={afterward(() => syncEngine.retry(record.clientId))}
+                          className="rounded p-1 text-muted-foreground hover:bg-accent hover:text-foreground"
+                        >
+                          <RefreshCw className="h-3.5 w-3.5" />
+                        </button>
+                        <button
+                          type="button"
+                          aria-label="Discard"
+                          title="Discard"
+                          onClick={afterward(async () => {
+                            if (await askUser(DISCARD_QUESTION)) await syncEngine.discard(record.clientId);
+                          })}
+                          className="rounded p-1 text-muted-foreground hover:bg-accent hover:text-destructive"
+                        >
+                          <Trash2 className="h-3.5 w-3.5" />
+                        </button>
+                      </>
+                    )}
+                  </li>
+                ))}
+              </ul>
+            )}
+          </div>
+          {!online && (
+            <div className="flex items-center gap-2 border-t px-3 py-2 text-xs text-muted-foreground">
+              <CloudOff className="h-3.5 w-3.5 shrink-0" />
+              <span className="flex-1">Vouchers save locally and sync automatically on reconnect.</span>
+              <Kbd>Esc</Kbd>
+            </div>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}

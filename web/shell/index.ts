@@ -1,0 +1,14 @@
+export { AppShell, useFinancialYears } from "./AppShell";
+export { CommandPalette, type PaletteEntry, type PaletteMode } from "./CommandPalette";
+export { CompanyFeaturesDialog, companyFeatureRows, type CompanyFeatureRow } from "./CompanyFeaturesDialog";
+export { ConfigurationDialog } from "./ConfigurationDialog";
+export { GatewayMenu, GatewayPage, type GatewayMenuRow } from "./GatewayPage";
+export { findNodeByName, groupClosingBalance } from "./gatewayBalances";
+export { LoginPage } from "./LoginPage";
+export { NAV_SECTIONS, FIRST_RUN_HINT_KEY, navSectionsFor, type NavItem, type NavSection } from "./navSections";
+export { OTHER_VOUCHER_TYPES, OtherVoucherPicker } from "./OtherVoucherPicker";
+export { buildPaletteActions, type PaletteAction } from "./paletteActions";
+export { ServerSettingsPage } from "./ServerSettingsPage";
+export { ShellDialog } from "./ShellDialog";
+export { SyncStatusMenu } from "./SyncStatusMenu";
+export { TitleBar } from "./TitleBar";
