@@ -1,0 +1,271 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { BrowserStore, LOCAL_STORE_KEY } from "./browserStore";
+import { SqliteStore } from "./sqliteStore";
+import { createSqliteBridge, type SqliteBridgeStandIn } from "./testing/sqliteBridge";
+import { ledger, outboxRecord } from "./testing/records";
+import type { LocalStore } from "./types";
+
+interface Backend {
+  name: string;
+  make(): LocalStore;
+  /** `getLedgers` names for the search "%" over the ordering fixture. */
+  percentHits: string[];
+  /** `getLedgers` order over the ordering fixture. */
+  order: string[];
+}
+
+let sqlite: SqliteBridgeStandIn | null = null;
+
+const backends: Backend[] = [
+  {
+    name: "BrowserStore",
+    make: () => new BrowserStore(window.localStorage),
+    percentHits: ["50% Advance"],
+    order: ["50% Advance", "apple traders", "Bank", "Cash", "Zeta"],
+  },
+  {
+    name: "SqliteStore",
+    make: () => {
+      sqlite = createSqliteBridge();
+      window.hostBridge = sqlite.bridge;
+      return new SqliteStore();
+    },
+    percentHits: ["50% Advance", "Bank", "Cash", "Zeta", "apple traders"],
+    order: ["50% Advance", "Bank", "Cash", "Zeta", "apple traders"],
+  },
+];
+
+afterEach(() => {
+  window.localStorage.clear();
+  delete window.hostBridge;
+  sqlite?.close();
+  sqlite = null;
+});
+
+describe.each(backends)("$name", (backend) => {
+  let store: LocalStore;
+  beforeEach(() => {
+    store = backend.make();
+  });
+
+  it("lists a company's outbox oldest first, filtered by status, with nulls and counts intact", async () => {
+    await store.ready();
+    await store.enqueue(outboxRecord({ clientId: "late", createdAt: "2026-04-01T12:00:00.000Z" }));
+    await store.enqueue(outboxRecord({ clientId: "early", createdAt: "2026-04-01T08:00:00.000Z", status: "syncing" }));
+    await store.enqueue(outboxRecord({ clientId: "done", status: "synced", serverId: "v-9", serverNumber: "PAY/9" }));
+    await store.enqueue(outboxRecord({ clientId: "refused", status: "conflict", attempts: 2, lastError: "X: y", label: null }));
+    await store.enqueue(outboxRecord({ clientId: "other", companyId: "co-2" }));
+
+    const waiting = await store.listOutbox("co-1", ["pending", "syncing"]);
+    expect(waiting.map((r) => r.clientId)).toEqual(["early", "late"]);
+
+    const all = await store.listOutbox("co-1");
+    expect(all.map((r) => r.clientId).sort()).toEqual(["done", "early", "late", "refused"]);
+    expect(all.find((r) => r.clientId === "refused")).toEqual(
+      outboxRecord({ clientId: "refused", status: "conflict", attempts: 2, lastError: "X: y", label: null }),
+    );
+    expect(all.find((r) => r.clientId === "done")).toMatchObject({ serverId: "v-9", serverNumber: "PAY/9" });
+
+    expect(await store.pendingCount("co-1")).toBe(2);
+    expect(await store.pendingCount("co-2")).toBe(1);
+    expect(await store.pendingCount("co-none")).toBe(0);
+    expect(await store.listOutbox("co-none")).toEqual([]);
+  });
+
+  it("updates only the members a patch holds, a null included, and deletes by client id", async () => {
+    await store.enqueue(outboxRecord({ clientId: "a", attempts: 3, lastError: "old" }));
+    await store.enqueue(outboxRecord({ clientId: "b" }));
+
+    await store.updateOutbox("a", { status: "syncing", updatedAt: "2026-04-02T00:00:00.000Z" });
+    expect((await store.listOutbox("co-1")).find((r) => r.clientId === "a")).toEqual(
+      outboxRecord({ clientId: "a", attempts: 3, lastError: "old", status: "syncing", updatedAt: "2026-04-02T00:00:00.000Z" }),
+    );
+
+    await store.updateOutbox("a", { status: "synced", serverId: "v-1", serverNumber: "1", lastError: null, attempts: 4 });
+    const a = (await store.listOutbox("co-1", ["synced"]))[0];
+    expect(a).toMatchObject({ clientId: "a", serverId: "v-1", serverNumber: "1", lastError: null, attempts: 4 });
+    expect(await store.pendingCount("co-1")).toBe(1);
+
+    await store.deleteOutbox("b");
+    expect((await store.listOutbox("co-1")).map((r) => r.clientId)).toEqual(["a"]);
+    await store.deleteOutbox("nobody");
+    expect(await store.listOutbox("co-1")).toHaveLength(1);
+  });
+
+  it("finds ledgers by a padded lower-case word and replaces a mirrored ledger on upsert", async () => {
+    await store.upsertLedgers("co-1", [ledger("l1", "Cash"), ledger("l2", "HDFC Bank Current"), ledger("l3", "Sales")]);
+    await store.upsertLedgers("co-2", [ledger("x1", "Bank of co-2", "co-2")]);
+
+    const hits = await store.getLedgers("co-1", "  bank  ");
+    expect(hits.map((l) => l.name)).toEqual(["HDFC Bank Current"]);
+    expect(hits[0]).toEqual(ledger("l2", "HDFC Bank Current"));
+
+    await store.upsertLedgers("co-1", [{ ...ledger("l1", "Cash in Hand"), openingBalance: "500.00" }]);
+    const all = await store.getLedgers("co-1", "   ");
+    expect(all.map((l) => l.name)).toEqual(["Cash in Hand", "HDFC Bank Current", "Sales"]);
+    expect(all[0]).toMatchObject({ id: "l1", openingBalance: "500.00" });
+    expect(await store.getLedgers("co-3")).toEqual([]);
+  });
+
+  it("orders ledger names and treats a percent sign as its back end does", async () => {
+    const names = ["Zeta", "apple traders", "Cash", "50% Advance", "Bank"];
+    await store.upsertLedgers("co-1", names.map((name, i) => ledger(`o${i}`, name)));
+    expect((await store.getLedgers("co-1")).map((l) => l.name)).toEqual(backend.order);
+    expect((await store.getLedgers("co-1", "%")).map((l) => l.name)).toEqual(backend.percentHits);
+  });
+
+  it("mirrors account groups and voucher types and keeps cursors per company and entity", async () => {
+    const groups = [
+      { id: "g1", name: "Sundry Debtors", parentId: "g0", nature: "assets" },
+      { id: "g0", name: "Current Assets", parentId: null, nature: "assets" },
+    ];
+    await store.upsertAccountGroups("co-1", groups);
+    await store.upsertAccountGroups("co-1", [{ ...groups[0], name: "Debtors" }]);
+    const readGroups = await store.getAccountGroups("co-1");
+    expect(readGroups).toHaveLength(2);
+    expect(readGroups).toContainEqual({ ...groups[0], name: "Debtors" });
+
+    const types = [
+      { id: "t1", name: "Sales", baseType: "sales", isSystem: true, numbering: { method: "auto" } },
+      { id: "t2", name: "Payment", baseType: "payment", isSystem: true },
+    ];
+    await store.upsertVoucherTypes("co-1", types);
+    await store.upsertVoucherTypes("co-1", [{ ...types[0], numbering: { method: "manual" } }]);
+    const readTypes = await store.getVoucherTypes("co-1");
+    expect(readTypes).toHaveLength(2);
+    expect(readTypes).toContainEqual({ ...types[0], numbering: { method: "manual" } });
+    expect(await store.getVoucherTypes("co-2")).toEqual([]);
+
+    expect(await store.getCursor("co-1", "ledgers")).toBeNull();
+    await store.setCursor("co-1", "ledgers", "cur-1");
+    await store.setCursor("co-1", "ledgers", "cur-2");
+    await store.setCursor("co-2", "ledgers", "other");
+    expect(await store.getCursor("co-1", "ledgers")).toBe("cur-2");
+    expect(await store.getCursor("co-1", "voucherTypes")).toBeNull();
+  });
+});
+
+describe("SqliteStore over the bridge", () => {
+  let standIn: SqliteBridgeStandIn;
+  beforeEach(() => {
+    standIn = createSqliteBridge();
+    sqlite = standIn;
+    window.hostBridge = standIn.bridge;
+  });
+  const commands = () => standIn.calls.map((c) => c.command);
+
+  it("opens the cache database once for operations that start together", async () => {
+    const store = new SqliteStore();
+    const [count, list] = await Promise.all([store.pendingCount("co-1"), store.listOutbox("co-1")]);
+    expect(count).toBe(0);
+    expect(list).toEqual([]);
+    expect(commands().filter((c) => c === "plugin:sql|load")).toHaveLength(1);
+    expect(standIn.calls[0].args).toEqual({ db: "sqlite:quorvantix-cache.db" });
+  });
+
+  it("keeps a refused opening: every operation fails with the host's text and no second load is sent", async () => {
+    standIn.refuseLoad("migration 1 was previously applied but has been modified");
+    const store = new SqliteStore();
+    const failures = await Promise.allSettled([store.ready(), store.pendingCount("co-1")]);
+    standIn.refuseLoad(null);
+    const later = await Promise.allSettled([store.getLedgers("co-1"), store.setCursor("co-1", "ledgers", "x")]);
+    for (const outcome of [...failures, ...later]) {
+      expect(outcome).toEqual({ status: "rejected", reason: "migration 1 was previously applied but has been modified" });
+    }
+    expect(commands()).toEqual(["plugin:sql|load"]);
+  });
+
+  it("sends exactly the changed columns, and no statement for a patch without known members", async () => {
+    const store = new SqliteStore();
+    await store.enqueue(outboxRecord({ clientId: "a" }));
+    standIn.calls.length = 0;
+    await store.updateOutbox("a", { status: "conflict", updatedAt: "t", lastError: null });
+    await store.updateOutbox("a", { bogus: 1 } as never);
+    expect(standIn.calls).toEqual([
+      {
+        command: "plugin:sql|execute",
+        args: {
+          db: "sqlite:quorvantix-cache.db",
+          query: "UPDATE outbox SET status = $1, last_error = $2, updated_at = $3 WHERE client_id = $4",
+          values: ["conflict", null, "t", "a"],
+        },
+      },
+    ]);
+  });
+
+  it("stores the ledger columns and whole record, and moves a ledger id that arrives for another company", async () => {
+    const store = new SqliteStore();
+    await store.upsertLedgers("co-1", [{ ...ledger("l1", "Cash"), closingBalance: "10.00" } as never]);
+    expect(standIn.db.prepare("SELECT * FROM cache_ledgers").all()).toEqual([
+      {
+        id: "l1",
+        company_id: "co-1",
+        name: "Cash",
+        group_id: "grp-co-1",
+        opening_balance: "0.00",
+        opening_dr_cr: "dr",
+        json: JSON.stringify({ ...ledger("l1", "Cash"), closingBalance: "10.00" }),
+        updated_at: "2026-04-01T00:00:00.000Z",
+      },
+    ]);
+    await store.upsertLedgers("co-2", [ledger("l1", "Cash")]);
+    expect(await store.getLedgers("co-1")).toEqual([]);
+    expect(await store.getLedgers("co-2")).toHaveLength(1);
+  });
+
+  it("passes a constraint failure on and keeps the rows written before it", async () => {
+    const store = new SqliteStore();
+    await store.enqueue(outboxRecord({ clientId: "dup" }));
+    await expect(store.enqueue(outboxRecord({ clientId: "dup" }))).rejects.toMatch(/^error returned from database: /);
+    standIn.db.exec("CREATE TRIGGER no_bad BEFORE INSERT ON cache_ledgers WHEN NEW.name = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    await expect(store.upsertLedgers("co-1", [ledger("1", "ok"), ledger("2", "bad"), ledger("3", "never")])).rejects.toMatch(
+      /refused/,
+    );
+    expect((await store.getLedgers("co-1")).map((l) => l.id)).toEqual(["1"]);
+  });
+
+  it("records the pull time with the cursor", async () => {
+    const store = new SqliteStore();
+    await store.setCursor("co-1", "ledgers", "c1");
+    const row = standIn.db.prepare("SELECT * FROM cache_meta").get() as Record<string, string>;
+    expect(row.server_cursor).toBe("c1");
+    expect(Number.isNaN(Date.parse(row.last_pulled_at))).toBe(false);
+  });
+});
+
+describe("BrowserStore document", () => {
+  it("reads unreadable or misshapen storage as empty and replaces it on the next write", async () => {
+    const store = new BrowserStore(window.localStorage);
+    for (const text of ["{not json", "null", "[1,2]", '{"outbox":5}']) {
+      window.localStorage.setItem(LOCAL_STORE_KEY, text);
+      expect(await store.listOutbox("co-1")).toEqual([]);
+      expect(await store.getCursor("co-1", "ledgers")).toBeNull();
+    }
+    await store.enqueue(outboxRecord());
+    expect(JSON.parse(window.localStorage.getItem(LOCAL_STORE_KEY)!)).toEqual({
+      outbox: [outboxRecord()],
+      ledgers: {},
+      groups: {},
+      vtypes: {},
+      cursor: {},
+    });
+  });
+
+  it("keeps an upserted ledger in its place and records with equal times in the order added", async () => {
+    const store = new BrowserStore(window.localStorage);
+    await store.upsertLedgers("co-1", [ledger("a", "A"), ledger("b", "B")]);
+    await store.upsertLedgers("co-1", [ledger("a", "Z"), ledger("c", "C")]);
+    const doc = JSON.parse(window.localStorage.getItem(LOCAL_STORE_KEY)!);
+    expect(doc.ledgers["co-1"].map((l: { id: string }) => l.id)).toEqual(["a", "b", "c"]);
+
+    for (const id of ["x", "y", "z"]) await store.enqueue(outboxRecord({ clientId: id }));
+    expect((await store.listOutbox("co-1")).map((r) => r.clientId)).toEqual(["x", "y", "z"]);
+    expect(doc.cursor).toEqual({});
+  });
+
+  it("passes on a write that the storage refuses", async () => {
+    const full = { getItem: () => null, setItem: () => { throw new DOMException("full", "QuotaExceededError"); } };
+    const store = new BrowserStore(full);
+    await expect(store.enqueue(outboxRecord())).rejects.toThrow("full");
+  });
+});
