@@ -1,0 +1,88 @@
+// One end-to-end session: the built application served on loopback, the API
+// double with its seed data, and Chromium. Each test opens its own browser
+// context (fresh storage) through `openApp`.
+import { existsSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { startDouble } from "../../double/server";
+import { launchChromium } from "./browser";
+import { serveDist, type StaticServer } from "./staticServer";
+import { LoginScreen } from "./pages";
+
+export const DIST_DIR = fileURLToPath(new URL("../../dist", import.meta.url));
+
+export type RunningDouble = Awaited<ReturnType<typeof startDouble>>;
+
+export interface OpenOptions {
+  /** Server address stored before the page loads; the double's by default; null stores none. */
+  apiUrl?: string | null;
+  theme?: "light" | "dark";
+  /** Further browser-storage values stored before the first load. */
+  storage?: Record<string, string>;
+  /** The location after "#"; "/login" by default. */
+  hash?: string;
+  viewport?: { width: number; height: number };
+  /** Mark the first-run hint as already shown (default true, so toasts do not cover the screens). */
+  hintShown?: boolean;
+}
+
+export interface AppSession {
+  context: BrowserContext;
+  page: Page;
+  login: LoginScreen;
+}
+
+export class Harness {
+  private contexts: BrowserContext[] = [];
+
+  private constructor(
+    readonly app: StaticServer,
+    readonly double: RunningDouble,
+    readonly browser: Browser,
+  ) {}
+
+  static async start(): Promise<Harness> {
+    if (!existsSync(`${DIST_DIR}/index.html`)) {
+      throw new Error("dist/ is missing: build the web application first (npm run build)");
+    }
+    const [app, double, browser] = await Promise.all([serveDist(DIST_DIR), startDouble({ port: 0 }), launchChromium()]);
+    return new Harness(app, double, browser);
+  }
+
+  get apiUrl(): string {
+    return this.double.url;
+  }
+
+  /** Opens the application in a fresh browser context. */
+  async openApp(options: OpenOptions = {}): Promise<AppSession> {
+    const context = await this.browser.newContext({ viewport: options.viewport ?? { width: 1366, height: 820 } });
+    this.contexts.push(context);
+    const storage: Record<string, string> = { ...(options.storage ?? {}) };
+    const apiUrl = options.apiUrl === undefined ? this.apiUrl : options.apiUrl;
+    if (apiUrl !== null) storage["qv.apiUrl"] = apiUrl;
+    if (options.theme) storage["qv.theme"] = options.theme;
+    if (options.hintShown !== false) storage["qv.firstRunHintShown"] = "1";
+    // Seed the storage once per context, before the application's own scripts.
+    await context.addInitScript((values: Record<string, string>) => {
+      if (sessionStorage.getItem("qv.e2e.seeded")) return;
+      sessionStorage.setItem("qv.e2e.seeded", "1");
+      for (const [key, value] of Object.entries(values)) localStorage.setItem(key, value);
+    }, storage);
+    const page = await context.newPage();
+    await page.goto(`${this.app.url}/#${options.hash ?? "/login"}`);
+    return { context, page, login: new LoginScreen(page) };
+  }
+
+  /** Closes the contexts opened since the last call (between tests). */
+  async closeContexts(): Promise<void> {
+    const open = this.contexts.splice(0);
+    await Promise.all(open.map((c) => c.close().catch(() => undefined)));
+  }
+
+  async stop(): Promise<void> {
+    await this.closeContexts();
+    await Promise.allSettled([this.browser.close(), this.app.close(), this.double.close()]);
+  }
+}
+
+export type { Page };
