@@ -1,0 +1,112 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+// A small stand-in for the sync engine: state, listeners and an outbox in memory.
+const engine = vi.hoisted(() => {
+  type Rec = { clientId: string; label: string | null; status: string; lastError: string | null };
+  const listeners = new Set<(s: unknown) => void>();
+  const fake = {
+    state: { online: true, syncing: false, pending: 0, lastSyncAt: null as string | null },
+    records: [] as Rec[],
+    subscribe(listener: (s: unknown) => void) {
+      listeners.add(listener);
+      listener(fake.state);
+      return () => listeners.delete(listener);
+    },
+    getState: () => fake.state,
+    emit(patch: Partial<typeof fake.state>) {
+      fake.state = { ...fake.state, ...patch };
+      for (const l of [...listeners]) l(fake.state);
+    },
+    listOutbox: async (statuses?: string[]) => fake.records.filter((r) => !statuses || statuses.includes(r.status)),
+    syncNow: vi.fn(async () => undefined),
+    retry: vi.fn(async () => undefined),
+    discard: vi.fn(async (id: string) => {
+      fake.records = fake.records.filter((r) => r.clientId !== id);
+    }),
+  };
+  return fake;
+});
+
+vi.mock("@/offline", async () => {
+  const { useSyncExternalStore } = await import("react");
+  return {
+    syncEngine: engine,
+    SYNC_STATUS_DOT: { online: "bg-credit", offline: "bg-muted-foreground", syncing: "bg-primary" },
+    useSyncStatus: () => {
+      const s = useSyncExternalStore(engine.subscribe, engine.getState);
+      return { ...s, status: !s.online ? "offline" : s.syncing || s.pending > 0 ? "syncing" : "online" };
+    },
+  };
+});
+
+import { SyncStatusMenu } from "./SyncStatusMenu";
+
+const conflict = { clientId: "c1", label: "Payment · ₹ 500.00", status: "conflict", lastError: "UNBALANCED_VOUCHER: Debits and credits differ" };
+
+beforeEach(() => {
+  engine.state = { online: true, syncing: false, pending: 0, lastSyncAt: null };
+  engine.records = [];
+  vi.clearAllMocks();
+});
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+});
+
+describe("SyncStatusMenu", () => {
+  it("shows the warning mark as soon as the engine rejects a voucher in the background, pop-over never opened", async () => {
+    render(<SyncStatusMenu />);
+    expect(screen.queryByLabelText("Rejected vouchers")).toBeNull();
+    engine.records = [{ ...conflict }];
+    act(() => engine.emit({ pending: 0 }));
+    await screen.findByLabelText("Rejected vouchers");
+    engine.records = [];
+    act(() => engine.emit({}));
+    await waitFor(() => expect(screen.queryByLabelText("Rejected vouchers")).toBeNull());
+  });
+
+  it("offline with two queued: status, badge, rows, footer and Sync now disabled", async () => {
+    engine.state = { online: false, syncing: false, pending: 2, lastSyncAt: null };
+    engine.records = [
+      { clientId: "a", label: "Receipt · ₹ 100.00", status: "pending", lastError: null },
+      { clientId: "b", label: null, status: "pending", lastError: null },
+    ];
+    render(<SyncStatusMenu />);
+    fireEvent.click(screen.getByRole("button", { name: "Sync status: Offline" }));
+    const panel = await screen.findByRole("dialog", { name: "Sync status" });
+    expect(panel).toHaveTextContent("Working offline");
+    await waitFor(() => expect(panel.querySelectorAll("li")).toHaveLength(2));
+    expect(panel).toHaveTextContent("Voucher");
+    expect(panel).toHaveTextContent("Waiting to sync");
+    expect(panel).toHaveTextContent("Vouchers save locally and sync automatically on reconnect.");
+    expect(screen.getByRole("button", { name: "Sync now" })).toBeDisabled();
+  });
+
+  it.each([false, true])("Discard asks first; answered %s", async (answer) => {
+    engine.records = [{ ...conflict }];
+    const confirm = vi.fn(() => Promise.resolve(answer));
+    vi.stubGlobal("confirm", confirm);
+    render(<SyncStatusMenu />);
+    fireEvent.click(screen.getByRole("button", { name: /^Sync status/ }));
+    fireEvent.click(await screen.findByRole("button", { name: "Discard" }));
+    await waitFor(() => expect(confirm).toHaveBeenCalledTimes(1));
+    await waitFor(() => expect(engine.discard).toHaveBeenCalledTimes(answer ? 1 : 0));
+    const panel = screen.getByRole("dialog", { name: "Sync status" });
+    await waitFor(() => expect(panel.querySelectorAll("li")).toHaveLength(answer ? 0 : 1));
+  });
+
+  it("Escape closes the pop-over and is consumed; a second Escape passes on", async () => {
+    render(<SyncStatusMenu />);
+    const below = vi.fn();
+    window.addEventListener("keydown", below);
+    fireEvent.click(screen.getByRole("button", { name: "Sync status: Online" }));
+    await screen.findByText("All vouchers are synced.");
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog", { name: "Sync status" })).toBeNull();
+    expect(below).not.toHaveBeenCalled();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(below).toHaveBeenCalledTimes(1);
+    window.removeEventListener("keydown", below);
+  });
+});
