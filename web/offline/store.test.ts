@@ -3,7 +3,7 @@ import { BrowserStore, LOCAL_STORE_KEY } from "./browserStore";
 import { SqliteStore } from "./sqliteStore";
 import { createSqliteBridge, type SqliteBridgeStandIn } from "./testing/sqliteBridge";
 import { ledger, outboxRecord } from "./testing/records";
-import type { LocalStore } from "./types";
+import type { LocalStore, MirroredVoucherType } from "./types";
 
 interface Backend {
   name: string;
@@ -125,15 +125,16 @@ describe.each(backends)("$name", (backend) => {
     expect(readGroups).toHaveLength(2);
     expect(readGroups).toContainEqual({ ...groups[0], name: "Debtors" });
 
-    const types = [
+    const types: Array<MirroredVoucherType & Record<string, unknown>> = [
       { id: "t1", name: "Sales", baseType: "sales", isSystem: true, numbering: { method: "auto" } },
       { id: "t2", name: "Payment", baseType: "payment", isSystem: true },
     ];
     await store.upsertVoucherTypes("co-1", types);
-    await store.upsertVoucherTypes("co-1", [{ ...types[0], numbering: { method: "manual" } }]);
+    const renumbered: MirroredVoucherType & Record<string, unknown> = { ...types[0], numbering: { method: "manual" } };
+    await store.upsertVoucherTypes("co-1", [renumbered]);
     const readTypes = await store.getVoucherTypes("co-1");
     expect(readTypes).toHaveLength(2);
-    expect(readTypes).toContainEqual({ ...types[0], numbering: { method: "manual" } });
+    expect(readTypes).toContainEqual(renumbered);
     expect(await store.getVoucherTypes("co-2")).toEqual([]);
 
     expect(await store.getCursor("co-1", "ledgers")).toBeNull();
