@@ -27,8 +27,7 @@ std::string not_allowed_message(std::string_view command_id);  // "Command <id> 
 std::string not_found_message(std::string_view command_id);    // "Command <id> not found"
 
 enum class ExecutionContext {
-  Local,   // only the application's own pages, served by the host
-  Remote,  // pages of other origins (no grant of this system uses it)
+  Local,  // only the application's own pages, served by the host
 };
 
 enum class ScopeKind { Path, Url };
@@ -51,8 +50,7 @@ struct Scope {
 };
 
 struct Grant {
-  std::vector<std::string> windows;   // window label patterns
-  std::vector<std::string> webviews;  // web-view label patterns
+  std::vector<std::string> windows;   // window label patterns ("main")
   ExecutionContext context = ExecutionContext::Local;
   std::optional<int> scope_id;        // a command scope of the table
   std::string permission;             // the permission it was resolved from
