@@ -1,12 +1,8 @@
 // Ledger and voucher-type lists that answer from the local mirrors when the
 // server cannot be reached, in the envelope the server would have used.
-import { ApiError, localSettings } from "@/api";
-import type { PageMeta, PagedList, VoucherType } from "@/api";
+import { ApiError, ledgerKeys, ledgersApi, localSettings, voucherTypeKeys, voucherTypesApi } from "@/api";
+import type { Ledger, LedgerListQuery, PageMeta, PagedList, VoucherType } from "@/api";
 import { localStore } from "./localStore";
-import { listLedgers, listVoucherTypes, type LedgerListQuery } from "./serverCalls";
-import type { MirroredLedger } from "./types";
-
-export type { LedgerListQuery };
 
 /** Whether a failure means that the server could not be reached. */
 export function isOfflineError(error: unknown): boolean {
@@ -21,16 +17,15 @@ export function singlePageMeta(list: readonly unknown[]): PageMeta {
   return { page: 1, limit: list.length || 1, total: list.length, totalPages: 1 };
 }
 
-export async function listLedgersWithFallback<T extends MirroredLedger = MirroredLedger>(
-  query: LedgerListQuery,
-): Promise<PagedList<T>> {
+/** The server's ledger list, or a page of the mirrored ledgers when the server cannot be reached. */
+export async function listLedgersWithFallback(query: LedgerListQuery = {}): Promise<PagedList<Ledger>> {
   try {
-    return await listLedgers<T>(query);
+    return await ledgersApi.list(query);
   } catch (error) {
     if (!isOfflineError(error)) throw error;
     const companyId = localSettings.getCompanyId();
     if (!companyId) throw error;
-    const found = await localStore().getLedgers<T>(companyId, query.q);
+    const found = await localStore().getLedgers<Ledger>(companyId, query.q ?? undefined);
     const limit = query.limit ?? 50;
     const page = query.page ?? 1;
     return {
@@ -40,9 +35,11 @@ export async function listLedgersWithFallback<T extends MirroredLedger = Mirrore
   }
 }
 
+/** The server's voucher types, or every mirrored type of the company when the server cannot be reached. */
 export async function listVoucherTypesWithFallback(baseType?: string): Promise<PagedList<VoucherType>> {
   try {
-    return await listVoucherTypes(baseType);
+    // The server answers its paged envelope; the screens read `data`.
+    return (await voucherTypesApi.list(baseType)) as PagedList<VoucherType>;
   } catch (error) {
     if (!isOfflineError(error)) throw error;
     const companyId = localSettings.getCompanyId();
@@ -53,8 +50,28 @@ export async function listVoucherTypesWithFallback(baseType?: string): Promise<P
 }
 
 /**
- * Query options for the screens that read these lists: they run whatever the
- * web view's network flag says, so a machine whose network is really down is
+ * Query options for the screens that read these two lists (the ledger picker
+ * and the voucher types of the entry screens): they run whatever the web
+ * view's network flag says, so that a machine whose network is really down is
  * answered from the mirrors instead of waiting for an "online" event.
  */
 export const OFFLINE_FALLBACK_QUERY_OPTIONS = { networkMode: "always" } as const;
+
+/** The ledger picker's search: limit 20 with balances, fresh for 15 s, answered offline from the mirror. */
+export function ledgerPickerQueryOptions(companyId: string | null, search: string) {
+  return {
+    queryKey: ledgerKeys.combobox(companyId, search),
+    queryFn: () => listLedgersWithFallback({ q: search || undefined, limit: 20, withBalances: true }),
+    staleTime: 15_000,
+    ...OFFLINE_FALLBACK_QUERY_OPTIONS,
+  };
+}
+
+/** The entry screens' voucher types, answered offline from the mirror. */
+export function voucherTypesQueryOptions(companyId: string | null) {
+  return {
+    queryKey: voucherTypeKeys.list(companyId),
+    queryFn: () => listVoucherTypesWithFallback(),
+    ...OFFLINE_FALLBACK_QUERY_OPTIONS,
+  };
+}

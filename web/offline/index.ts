@@ -7,6 +7,7 @@ export type {
   MirroredAccountGroup,
   MirroredVoucherType,
   CursorEntity,
+  PullAnswer,
 } from "./types";
 export { SqliteStore, CACHE_DB_URL } from "./sqliteStore";
 export { BrowserStore, LOCAL_STORE_KEY } from "./browserStore";
@@ -34,5 +35,7 @@ export {
   listLedgersWithFallback,
   listVoucherTypesWithFallback,
   OFFLINE_FALLBACK_QUERY_OPTIONS,
+  ledgerPickerQueryOptions,
+  voucherTypesQueryOptions,
 } from "./fallbacks";
-export type { LedgerListQuery } from "./fallbacks";
+

@@ -1,10 +1,9 @@
 // The sync engine: owns the outbox, watches whether the server can be
 // reached, keeps the master mirrors fresh and tells the screens its state.
-import { ApiError, NETWORK_ERROR_MESSAGE, localSettings } from "@/api";
+import { ApiError, NETWORK_ERROR_MESSAGE, localSettings, syncApi, vouchersApi } from "@/api";
 import type { VoucherWriteResult } from "@/api";
 import { localStore } from "./localStore";
-import { createVoucher, pullMasters, type PullAnswer } from "./serverCalls";
-import type { LocalStore, OutboxRecord, OutboxStatus } from "./types";
+import type { LocalStore, OutboxRecord, OutboxStatus, PullAnswer } from "./types";
 
 export const PROBE_INTERVAL_MS = 30_000;
 export const PULL_INTERVAL_MS = 300_000;
@@ -76,8 +75,8 @@ function platformNetworkFlag(): boolean {
 
 export const defaultSyncEngineDeps: SyncEngineDeps = {
   store: localStore,
-  createVoucher,
-  pull: pullMasters,
+  createVoucher: (body, companyId) => vouchersApi.create(body, companyId),
+  pull: (since, companyId) => syncApi.pull(since, companyId),
   getApiUrl: () => localSettings.getApiUrl(),
   fetch: (url, init) => globalThis.fetch(url, init),
   networkAvailable: platformNetworkFlag,

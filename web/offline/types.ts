@@ -72,3 +72,11 @@ export interface LocalStore {
   getCursor(companyId: string, entity: string): Promise<string | null>;
   setCursor(companyId: string, entity: string, cursor: string): Promise<void>;
 }
+
+/** What a pull of masters answers, as far as the engine reads it. */
+export interface PullAnswer {
+  ledgers: MirroredLedger[];
+  accountGroups: MirroredAccountGroup[];
+  voucherTypes: MirroredVoucherType[];
+  cursor: string;
+}

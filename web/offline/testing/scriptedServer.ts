@@ -2,9 +2,8 @@
 // taken from a queue (or the default), and every call is logged.
 import { ApiError, NETWORK_ERROR_MESSAGE } from "@/api";
 import type { VoucherWriteResult } from "@/api";
-import type { PullAnswer } from "../serverCalls";
 import type { SyncEngineDeps } from "../syncEngine";
-import type { LocalStore } from "../types";
+import type { LocalStore, PullAnswer } from "../types";
 
 export type HealthAnswer = number | "hang" | "down";
 export type CreateAnswer = VoucherWriteResult | ApiError | "hang" | "down";
