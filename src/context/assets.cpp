@@ -168,7 +168,7 @@ std::string percent_decode(std::string_view text) {
 std::string request_path(std::string_view request) {
   std::string_view path = request;
   if (const auto cut = path.find_first_of("?#"); cut != std::string_view::npos) path = path.substr(0, cut);
-  if (path.starts_with(kAppOrigin)) path.remove_prefix(kAppOrigin.size());
+  if (is_app_origin(path)) path.remove_prefix(kAppOrigin.size());
   if (path.ends_with('/')) path.remove_suffix(1);
   std::string decoded = percent_decode(path);
   if (decoded.empty()) return "index.html";

@@ -135,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ServeCase{"/assets/%C3.js", "/index.html", "text/javascript"},
                     // Another origin's address is only a strange path here.
                     ServeCase{"quorvantix://elsewhere/assets/app.js", "/index.html", "text/javascript"},
+                    ServeCase{"quorvantix://localhostevil/assets/app.js", "/index.html", "text/javascript"},
                     ServeCase{"https://example.com/index.html", "/index.html", "text/html"}));
 
 TEST(Serving, HugePathEndsOnTheStartPage) {

@@ -39,7 +39,9 @@ TEST(EmbeddedAssets, EveryEntryUnpacksAndHasItsType) {
     if (path.ends_with(".js")) expected = "text/javascript";
     if (path.ends_with(".css")) expected = "text/css";
     if (path.ends_with(".woff2")) expected = "application/font-woff";
-    if (!expected.empty()) EXPECT_EQ(r.content_type, expected) << path;
+    if (!expected.empty()) {
+      EXPECT_EQ(r.content_type, expected) << path;
+    }
   }
 }
 
