@@ -4,21 +4,32 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 // A small stand-in for the sync engine: state, listeners and an outbox in memory.
 const engine = vi.hoisted(() => {
   type Rec = { clientId: string; label: string | null; status: string; lastError: string | null };
-  const listeners = new Set<(s: unknown) => void>();
-  const fake = {
-    state: { online: true, syncing: false, pending: 0, lastSyncAt: null as string | null },
-    records: [] as Rec[],
-    subscribe(listener: (s: unknown) => void) {
+  type State = { online: boolean; syncing: boolean; pending: number; lastSyncAt: string | null };
+  const listeners = new Set<(s: State) => void>();
+  const fake: {
+    state: State;
+    records: Rec[];
+    subscribe(listener: (s: State) => void): () => void;
+    getState(): State;
+    emit(patch: Partial<State>): void;
+    listOutbox(statuses?: string[]): Promise<Rec[]>;
+    syncNow: () => Promise<undefined>;
+    retry: (id: string) => Promise<undefined>;
+    discard: (id: string) => Promise<void>;
+  } = {
+    state: { online: true, syncing: false, pending: 0, lastSyncAt: null },
+    records: [],
+    subscribe(listener) {
       listeners.add(listener);
       listener(fake.state);
       return () => listeners.delete(listener);
     },
     getState: () => fake.state,
-    emit(patch: Partial<typeof fake.state>) {
+    emit(patch) {
       fake.state = { ...fake.state, ...patch };
       for (const l of [...listeners]) l(fake.state);
     },
-    listOutbox: async (statuses?: string[]) => fake.records.filter((r) => !statuses || statuses.includes(r.status)),
+    listOutbox: async (statuses) => fake.records.filter((r) => !statuses || statuses.includes(r.status)),
     syncNow: vi.fn(async () => undefined),
     retry: vi.fn(async () => undefined),
     discard: vi.fn(async (id: string) => {
@@ -34,7 +45,7 @@ vi.mock("@/offline", async () => {
     syncEngine: engine,
     SYNC_STATUS_DOT: { online: "bg-credit", offline: "bg-muted-foreground", syncing: "bg-primary" },
     useSyncStatus: () => {
-      const s = useSyncExternalStore(engine.subscribe, engine.getState);
+      const s = useSyncExternalStore((cb: () => void) => engine.subscribe(() => cb()), engine.getState);
       return { ...s, status: !s.online ? "offline" : s.syncing || s.pending > 0 ? "syncing" : "online" };
     },
   };
