@@ -67,11 +67,12 @@ export function ledgerPickerQueryOptions(companyId: string | null, search: strin
   };
 }
 
-/** The entry screens' voucher types, answered offline from the mirror. */
+/** The entry screens' voucher types, fresh for five minutes, answered offline from the mirror. */
 export function voucherTypesQueryOptions(companyId: string | null) {
   return {
     queryKey: voucherTypeKeys.list(companyId),
     queryFn: () => listVoucherTypesWithFallback(),
+    staleTime: 300_000,
     ...OFFLINE_FALLBACK_QUERY_OPTIONS,
   };
 }
