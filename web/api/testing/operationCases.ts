@@ -16,7 +16,9 @@ export interface CaseIds {
   voucher: string;
   member: string;
   invite: string;
-  treeNode: string;
+  stockGroup: string;
+  stockCategory: string;
+  godown: string;
   unit: string;
   costCategory: string;
   tdsSection: string;
@@ -67,8 +69,10 @@ function row(r: Row): OperationCase {
   };
 }
 
-const treeRows = (object: string, base: string, target: Record<string, (...a: never[]) => Promise<unknown>>) => {
-  const o = target as unknown as {
+type TreeIdKey = "stockGroup" | "stockCategory" | "godown" | "costCentre";
+
+const treeRows = (object: string, base: string, target: object, idKey: TreeIdKey) => {
+  const o = target as {
     create: (b: object) => Promise<unknown>;
     update: (id: string, b: object) => Promise<unknown>;
     remove: (id: string) => Promise<unknown>;
@@ -76,25 +80,25 @@ const treeRows = (object: string, base: string, target: Record<string, (...a: ne
   return [
     row({
       name: `${object}.create`,
-      call: (ids) => o.create({ name: "Raw Material", parentId: ids.treeNode }),
+      call: (ids) => o.create({ name: "Raw Material", parentId: ids[idKey] }),
       method: "POST",
       path: base,
-      body: (ids) => ({ name: "Raw Material", parentId: ids.treeNode }),
+      body: (ids) => ({ name: "Raw Material", parentId: ids[idKey] }),
       scope: "company",
     }),
     row({
       name: `${object}.update`,
-      call: (ids) => o.update(ids.treeNode, { name: "Renamed" }),
+      call: (ids) => o.update(ids[idKey], { name: "Renamed" }),
       method: "PATCH",
-      path: (ids) => `${base}/${enc(ids.treeNode)}`,
+      path: (ids) => `${base}/${enc(ids[idKey])}`,
       body: () => ({ name: "Renamed" }),
       scope: "company",
     }),
     row({
       name: `${object}.remove`,
-      call: (ids) => o.remove(ids.treeNode),
+      call: (ids) => o.remove(ids[idKey]),
       method: "DELETE",
-      path: (ids) => `${base}/${enc(ids.treeNode)}`,
+      path: (ids) => `${base}/${enc(ids[idKey])}`,
       scope: "company",
     }),
   ];
@@ -412,7 +416,7 @@ export const operationCases: OperationCase[] = [
 
   // Tree masters
   row({ name: "stockGroupsApi.tree", call: () => api.stockGroupsApi.tree(), method: "GET", path: "/stock-groups", scope: "company" }),
-  ...treeRows("stockGroupsApi", "/stock-groups", api.stockGroupsApi),
+  ...treeRows("stockGroupsApi", "/stock-groups", api.stockGroupsApi, "stockGroup"),
   row({
     name: "stockGroupsApi.listFlat",
     call: () => api.stockGroupsApi.listFlat({ limit: 200 }),
@@ -425,11 +429,11 @@ export const operationCases: OperationCase[] = [
     scope: "company",
   }),
   row({ name: "stockCategoriesApi.tree", call: () => api.stockCategoriesApi.tree(), method: "GET", path: "/stock-categories", scope: "company" }),
-  ...treeRows("stockCategoriesApi", "/stock-categories", api.stockCategoriesApi),
+  ...treeRows("stockCategoriesApi", "/stock-categories", api.stockCategoriesApi, "stockCategory"),
   row({ name: "godownsApi.tree", call: () => api.godownsApi.tree(), method: "GET", path: "/godowns", scope: "company" }),
-  ...treeRows("godownsApi", "/godowns", api.godownsApi),
+  ...treeRows("godownsApi", "/godowns", api.godownsApi, "godown"),
   row({ name: "costCentresApi.tree", call: () => api.costCentresApi.tree(), method: "GET", path: "/cost-centres", scope: "company" }),
-  ...treeRows("costCentresApi", "/cost-centres", api.costCentresApi),
+  ...treeRows("costCentresApi", "/cost-centres", api.costCentresApi, "costCentre"),
   row({
     name: "costCentresApi.listFlat",
     call: () => api.costCentresApi.listFlat({ limit: 200 }),
