@@ -1,0 +1,221 @@
+#include "plugins/sql/connection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "plugins/sql/text.h"
+#include "plugins/sql/values.h"
+
+namespace qv::sql {
+namespace {
+
+// Statements kept prepared per connection; the page repeats a handful of texts.
+constexpr std::size_t kStatementCacheSize = 64;
+
+// Waits for another connection's write lock: short sleeps first (a write takes
+// tens of microseconds), then up to 5 ms, giving up after about 10 seconds.
+int wait_for_lock(void*, int attempt) {
+  if (attempt > 2100) return 0;
+  const int micros = std::min(50 * (attempt + 1), 5000);
+  std::this_thread::sleep_for(std::chrono::microseconds(micros));
+  return 1;
+}
+
+std::string first_text(sqlite3* db, const char* sql, std::string& error) {
+  sqlite3_stmt* stmt = nullptr;
+  std::string value;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    error = database_error(db);
+    return value;
+  }
+  const int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    if (const auto* text = sqlite3_column_text(stmt, 0)) value = reinterpret_cast<const char*>(text);
+  } else if (rc != SQLITE_DONE) {
+    error = database_error(db);
+  }
+  sqlite3_finalize(stmt);
+  return value;
+}
+
+bool run(sqlite3* db, const char* sql, std::string& error) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  error = database_error(db);
+  return false;
+}
+
+}  // namespace
+
+std::string database_error(sqlite3* db) {
+  if (db == nullptr) return "error returned from database: (code: 7) out of memory";
+  return "error returned from database: (code: " + std::to_string(sqlite3_extended_errcode(db)) + ") " +
+         valid_utf8(sqlite3_errmsg(db));
+}
+
+std::unique_ptr<Connection> Connection::open(const std::filesystem::path& file, std::string& error) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    error = database_error(db);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<Connection> connection(new Connection(db));
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_handler(db, wait_for_lock, nullptr);
+  if (!run(db, "PRAGMA foreign_keys = ON", error)) return nullptr;
+  // Reads the file's header: a file that is not a database fails here, at load.
+  if (!run(db, "SELECT count(*) FROM sqlite_schema", error)) return nullptr;
+  const std::string mode = first_text(db, "PRAGMA journal_mode", error);
+  if (!error.empty()) return nullptr;
+  // In write-ahead-log mode a commit that has reached the log survives a killed
+  // process; only a power cut can lose the last commits, and never the file.
+  if (mode == "wal" && !run(db, "PRAGMA synchronous = NORMAL", error)) return nullptr;
+  return connection;
+}
+
+bool Connection::create(const std::filesystem::path& file, std::string& error) {
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    error = database_error(db);
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  const std::string mode = first_text(db, "PRAGMA journal_mode = WAL", error);
+  if (error.empty() && mode != "wal") {
+    error = "error returned from database: the new database file could not be put into write-ahead-log mode";
+  }
+  sqlite3_close(db);
+  return error.empty();
+}
+
+Connection::~Connection() {
+  for (auto& [query, stmt] : cache_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
+
+Response Connection::prepare(std::string_view query, const nlohmann::json& values, sqlite3_stmt*& out) {
+  out = nullptr;
+  if (query.find('\0') != std::string_view::npos) return Response::error("the query contains a NUL character");
+
+  sqlite3_stmt* stmt = nullptr;
+  const std::string key(query);
+  if (auto found = cache_.find(key); found != cache_.end()) {
+    stmt = found->second;
+  } else {
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(db_, query.data(), static_cast<int>(query.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           &tail) != SQLITE_OK) {
+      return Response::error(database_error(db_));
+    }
+    if (stmt == nullptr) return Response::ok();  // only blanks or comments: nothing to run
+
+    // Running only the first of several statements would report success for
+    // work that was never done.
+    const std::string_view rest = query.substr(static_cast<std::size_t>(tail - query.data()));
+    sqlite3_stmt* extra = nullptr;
+    if (sqlite3_prepare_v2(db_, rest.data(), static_cast<int>(rest.size()), &extra, nullptr) != SQLITE_OK) {
+      const std::string error = database_error(db_);
+      sqlite3_finalize(stmt);
+      return Response::error(error);
+    }
+    if (extra != nullptr) {
+      sqlite3_finalize(extra);
+      sqlite3_finalize(stmt);
+      return Response::error("only one SQL statement may be run per command");
+    }
+    if (cache_.size() >= kStatementCacheSize) {
+      for (auto& [text, cached] : cache_) sqlite3_finalize(cached);
+      cache_.clear();
+    }
+    cache_.emplace(key, stmt);
+  }
+
+  if (std::string error = bind_values(stmt, values); !error.empty()) {
+    finish(stmt);
+    return Response::error(std::move(error));
+  }
+  out = stmt;
+  return Response::ok();
+}
+
+void Connection::finish(sqlite3_stmt* stmt) {
+  if (stmt != nullptr) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+  // Commands share the pool's connections: a transaction left open by one
+  // would hold the write lock and swallow the next commands on this one.
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Response Connection::execute(std::string_view query, const nlohmann::json& values) {
+  sqlite3_stmt* stmt = nullptr;
+  if (Response prepared = prepare(query, values, stmt); !prepared.is_ok()) return prepared;
+  if (stmt == nullptr) return Response::ok(nlohmann::json::array({0, sqlite3_last_insert_rowid(db_)}));
+
+  const sqlite3_int64 before = sqlite3_total_changes64(db_);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    std::string error = database_error(db_);
+    finish(stmt);
+    return Response::error(std::move(error));
+  }
+  // sqlite3_changes() still holds the count of an earlier statement when this
+  // one changed nothing (a CREATE, a SELECT).
+  const sqlite3_int64 changed = sqlite3_total_changes64(db_) == before ? 0 : sqlite3_changes64(db_);
+  const sqlite3_int64 last_id = sqlite3_last_insert_rowid(db_);
+  finish(stmt);
+  return Response::ok(nlohmann::json::array({changed, last_id}));
+}
+
+Response Connection::select(std::string_view query, const nlohmann::json& values) {
+  sqlite3_stmt* stmt = nullptr;
+  if (Response prepared = prepare(query, values, stmt); !prepared.is_ok()) return prepared;
+  nlohmann::json rows = nlohmann::json::array();
+  if (stmt == nullptr) return Response::ok(std::move(rows));
+
+  const int columns = sqlite3_column_count(stmt);
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(columns));
+  for (int i = 0; i < columns; ++i) {
+    const char* name = sqlite3_column_name(stmt, i);
+    names.push_back(valid_utf8(name ? name : ""));
+  }
+
+  int rc;
+  std::string error;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    nlohmann::json row = nlohmann::json::object();
+    for (int i = 0; i < columns; ++i) {
+      row[names[static_cast<std::size_t>(i)]] = column_value(stmt, i, error);
+      if (!error.empty()) {
+        finish(stmt);
+        return Response::error(std::move(error));
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) {
+    error = database_error(db_);
+    finish(stmt);
+    return Response::error(std::move(error));
+  }
+  finish(stmt);
+  return Response::ok(std::move(rows));
+}
+
+std::string Connection::run_script(std::string_view script) {
+  const std::string text(script);
+  std::string error;
+  run(db_, text.c_str(), error);
+  return error;
+}
+
+}  // namespace qv::sql

@@ -1,0 +1,64 @@
+// One SQLite connection and the statements the page runs on it. A connection
+// is used by one thread at a time (the pool gives each its own thread).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/plugin.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qv::sql {
+
+using framework::Response;
+
+// "error returned from database: (code: <result code>) <message>" for the
+// connection's last error.
+std::string database_error(sqlite3* db);
+
+class Connection {
+ public:
+  // Opens an existing database file: foreign keys on, a busy wait for the
+  // write lock, synchronous=NORMAL in write-ahead-log mode. Fails when the
+  // file cannot be opened or is not an SQLite database.
+  static std::unique_ptr<Connection> open(const std::filesystem::path& file, std::string& error);
+
+  // Creates a new, empty database file in write-ahead-log mode.
+  static bool create(const std::filesystem::path& file, std::string& error);
+
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // One statement with its bound values: [rows changed, last inserted row id].
+  Response execute(std::string_view query, const nlohmann::json& values);
+  // One statement with its bound values: an array of row objects.
+  Response select(std::string_view query, const nlohmann::json& values);
+
+  // Runs a script of any number of statements, without values. Empty on success,
+  // else the database error text.
+  std::string run_script(std::string_view script);
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  explicit Connection(sqlite3* db) : db_(db) {}
+
+  // Prepares (or takes from the cache) the one statement of `query` and binds `values`.
+  Response prepare(std::string_view query, const nlohmann::json& values, sqlite3_stmt*& out);
+  // Ends what a command may have left open: resets the statement and rolls
+  // back a transaction that the command began, so nothing carries over.
+  void finish(sqlite3_stmt* stmt);
+
+  sqlite3* db_;
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+};
+
+}  // namespace qv::sql

@@ -1,0 +1,310 @@
+#include "plugins/sql/sql_plugin.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "plugins/sql/blocking_queue.h"
+#include "plugins/sql/migrator.h"
+#include "plugins/sql/pool.h"
+
+namespace qv::sql {
+namespace {
+
+namespace fs = std::filesystem;
+using framework::Plugin;
+using framework::Request;
+using framework::Responder;
+using nlohmann::json;
+
+constexpr std::string_view kScheme = "sqlite:";
+
+std::string not_loaded(const std::string& url) { return "database " + url + " not loaded"; }
+
+// The file name of "sqlite:<file name>", or nullopt for any other form. The
+// name stays inside the configuration folder: no separators, no "." or "..".
+std::optional<std::string> file_name_of(const std::string& url) {
+  if (url.compare(0, kScheme.size(), kScheme) != 0) return std::nullopt;
+  std::string name = url.substr(kScheme.size());
+  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string("/\0", 2)) != std::string::npos) {
+    return std::nullopt;
+  }
+  return name;
+}
+
+// Creates the folder and any missing parents, each with mode 0700.
+std::string make_folder(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return {};
+  const fs::path parent = folder.parent_path();
+  if (!parent.empty() && parent != folder) {
+    if (std::string error = make_folder(parent); !error.empty()) return error;
+  }
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    return "unable to create the configuration folder " + folder.string() + ": " + std::strerror(errno);
+  }
+  if (!fs::is_directory(folder, ec)) {
+    return "unable to create the configuration folder " + folder.string() + ": " + std::strerror(ENOTDIR);
+  }
+  return {};
+}
+
+const std::string* string_arg(const json& args, const char* name) {
+  auto found = args.find(name);
+  if (found == args.end() || !found->is_string()) return nullptr;
+  return &found->get_ref<const std::string&>();
+}
+
+std::string invalid_arg(const char* name, const char* expected) {
+  return std::string("invalid argument ") + name + ": expected " + expected;
+}
+
+class SqlPlugin final : public Plugin {
+ public:
+  SqlPlugin(std::map<std::string, std::vector<Migration>> migrations, int connections, ConfigDirFn config_dir)
+      : registry_(std::move(migrations)),
+        connections_(connections < 1 ? 1 : connections),
+        config_dir_(std::move(config_dir)),
+        control_thread_([this] {
+          while (auto job = control_.pop()) (*job)();
+        }) {}
+
+  ~SqlPlugin() override { shutdown(); }
+
+  std::string name() const override { return "sql"; }
+
+  bool defines(const std::string& command) const override {
+    return command == "load" || command == "execute" || command == "select" || command == "close";
+  }
+
+  void invoke(Request request, Responder respond) override {
+    if (!request.args.is_object() && !request.args.is_null()) {
+      later(std::move(respond), Response::error("invalid arguments: expected an object"));
+      return;
+    }
+    const json args = request.args.is_object() ? std::move(request.args) : json::object();
+    const std::string& command = request.command;
+
+    if (command == "execute" || command == "select") {
+      run_statement(command == "select", args, std::move(respond));
+    } else if (command == "load") {
+      const std::string* db = string_arg(args, "db");
+      if (db == nullptr) return later(std::move(respond), Response::error(invalid_arg("db", "a string")));
+      on_control(std::move(respond), [this, url = *db] { return load(url); });
+    } else if (command == "close") {
+      auto db = args.find("db");
+      if (db != args.end() && !db->is_null() && !db->is_string()) {
+        return later(std::move(respond), Response::error(invalid_arg("db", "a string")));
+      }
+      std::optional<std::string> url;
+      if (db != args.end() && db->is_string()) url = db->get<std::string>();
+      on_control(std::move(respond), [this, url] { return close(url); });
+    } else {
+      later(std::move(respond), Response::error("Command plugin:sql|" + command + " not found"));
+    }
+  }
+
+  void shutdown() override {
+    {
+      std::lock_guard lock(mutex_);
+      if (shut_down_) return;
+      shut_down_ = true;
+    }
+    control_.close();
+    if (control_thread_.joinable()) control_thread_.join();
+    std::map<std::string, std::shared_ptr<Pool>> pools;
+    {
+      std::lock_guard lock(mutex_);
+      pools.swap(pools_);
+    }
+    for (auto& [url, pool] : pools) pool->close();
+  }
+
+ private:
+  // Runs `work` on the control thread (loads and closes, one at a time) and
+  // answers with its result.
+  template <typename Work>
+  void on_control(Responder respond, Work work) {
+    auto shared = std::make_shared<Responder>(std::move(respond));
+    const bool queued = control_.push([shared, work = std::move(work)]() mutable { answer(*shared, work); });
+    if (!queued) (*shared)(Response::error("the SQL plugin has shut down"));
+  }
+
+  // Answers from the control thread rather than inside invoke.
+  void later(Responder respond, Response response) {
+    on_control(std::move(respond), [response = std::move(response)] { return response; });
+  }
+
+  template <typename Work>
+  static void answer(const Responder& respond, Work& work) {
+    Response response = Response::error("the command failed");
+    try {
+      response = work();
+    } catch (const std::bad_alloc&) {
+      response = Response::error("out of memory");
+    } catch (const std::exception& e) {
+      response = Response::error(e.what());
+    }
+    respond(std::move(response));
+  }
+
+  std::shared_ptr<Pool> find_pool(const std::string& url) {
+    std::lock_guard lock(mutex_);
+    auto found = pools_.find(url);
+    return found == pools_.end() ? nullptr : found->second;
+  }
+
+  void run_statement(bool select, const json& args, Responder respond) {
+    const std::string* db = string_arg(args, "db");
+    if (db == nullptr) return later(std::move(respond), Response::error(invalid_arg("db", "a string")));
+    const std::string* query = string_arg(args, "query");
+    if (query == nullptr) return later(std::move(respond), Response::error(invalid_arg("query", "a string")));
+    json values = json::array();
+    if (auto found = args.find("values"); found != args.end() && !found->is_null()) {
+      if (!found->is_array()) return later(std::move(respond), Response::error(invalid_arg("values", "an array")));
+      values = *found;
+    }
+
+    auto shared = std::make_shared<Responder>(std::move(respond));
+    auto task = [shared, select, query = *query, values = std::move(values)](Connection& connection) {
+      auto work = [&] { return select ? connection.select(query, values) : connection.execute(query, values); };
+      answer(*shared, work);
+    };
+    // A pool replaced by a new load of the same URL refuses tasks once closed:
+    // look again and use the new one.
+    std::shared_ptr<Pool> tried;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      std::shared_ptr<Pool> pool = find_pool(*db);
+      if (pool == nullptr || pool == tried) break;
+      if (pool->submit(task)) return;
+      tried = std::move(pool);
+    }
+    const bool queued = control_.push([shared, url = *db] { (*shared)(Response::error(not_loaded(url))); });
+    if (!queued) (*shared)(Response::error(not_loaded(*db)));
+  }
+
+  Response load(const std::string& url) {
+    const std::optional<std::string> file_name = file_name_of(url);
+    if (!file_name) return Response::error("invalid connection url: " + url);
+
+    const std::optional<fs::path> folder = config_dir_ ? config_dir_() : std::nullopt;
+    if (!folder || folder->empty()) return Response::error("the configuration folder could not be found");
+    if (std::string error = make_folder(*folder); !error.empty()) return Response::error(error);
+
+    const fs::path file = *folder / *file_name;
+    std::error_code ec;
+    std::string error;
+    if (!fs::exists(fs::symlink_status(file, ec)) && !Connection::create(file, error)) {
+      return Response::error(error);
+    }
+    std::shared_ptr<Pool> pool = Pool::open(file, connections_, error);
+    if (!pool) return Response::error(error);
+
+    // The list is used once per run, also when migrating fails.
+    if (auto registered = registry_.find(url); registered != registry_.end()) {
+      const std::vector<Migration> migrations = std::move(registered->second);
+      registry_.erase(registered);
+      std::promise<std::string> migrated;
+      std::future<std::string> result = migrated.get_future();
+      auto task = [&migrations, promise = std::make_shared<std::promise<std::string>>(std::move(migrated))](
+                      Connection& connection) {
+        try {
+          promise->set_value(migrate(connection, migrations));
+        } catch (const std::exception& e) {
+          promise->set_value(e.what());
+        }
+      };
+      if (!pool->submit(task)) return Response::error("the database was closed while migrating");
+      if (std::string migration_error = result.get(); !migration_error.empty()) {
+        pool->close();
+        return Response::error(migration_error);
+      }
+    }
+
+    std::shared_ptr<Pool> replaced;
+    {
+      std::lock_guard lock(mutex_);
+      std::shared_ptr<Pool>& slot = pools_[url];
+      replaced = std::exchange(slot, pool);
+    }
+    if (replaced) replaced->close();
+    return Response::ok(url);
+  }
+
+  Response close(const std::optional<std::string>& url) {
+    std::vector<std::shared_ptr<Pool>> closing;
+    {
+      std::lock_guard lock(mutex_);
+      if (url) {
+        auto found = pools_.find(*url);
+        if (found == pools_.end()) return Response::error(not_loaded(*url));
+        closing.push_back(std::move(found->second));
+        pools_.erase(found);
+      } else {
+        for (auto& [name, pool] : pools_) closing.push_back(std::move(pool));
+        pools_.clear();
+      }
+    }
+    for (auto& pool : closing) pool->close();
+    return Response::ok(true);
+  }
+
+  // Touched only on the control thread.
+  std::map<std::string, std::vector<Migration>> registry_;
+  const int connections_;
+  const ConfigDirFn config_dir_;
+
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<Pool>> pools_;
+  bool shut_down_ = false;
+
+  BlockingQueue<std::function<void()>> control_;
+  std::thread control_thread_;  // last: starts once everything above exists
+};
+
+}  // namespace
+
+std::optional<fs::path> default_config_dir() {
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    std::string home_dir = home != nullptr ? home : "";
+    if (home_dir.empty()) {
+      struct passwd entry {};
+      struct passwd* found = nullptr;
+      std::vector<char> buffer(16384);
+      if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+          found->pw_dir != nullptr) {
+        home_dir = found->pw_dir;
+      }
+    }
+    if (home_dir.empty()) return std::nullopt;
+    base = fs::path(home_dir) / ".config";
+  }
+  return base / "com.quorvantix.desktop";
+}
+
+SqlPluginBuilder& SqlPluginBuilder::add_migrations(std::string url, std::vector<Migration> migrations) {
+  migrations_[std::move(url)] = std::move(migrations);
+  return *this;
+}
+
+SqlPluginBuilder& SqlPluginBuilder::connections_per_database(int count) {
+  connections_ = count;
+  return *this;
+}
+
+std::unique_ptr<framework::Plugin> SqlPluginBuilder::build(ConfigDirFn config_dir) {
+  return std::make_unique<SqlPlugin>(std::move(migrations_), connections_, std::move(config_dir));
+}
+
+}  // namespace qv::sql

@@ -1,0 +1,24 @@
+// How page values become SQLite parameters, and SQLite values become page values.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+struct sqlite3_stmt;
+
+namespace qv::sql {
+
+// Binds `values` (a JSON array) by position: the n-th value to the n-th
+// parameter. null binds NULL, a string TEXT, a number REAL, and true, false,
+// arrays and objects the TEXT of their JSON. The number of values must equal
+// the number of parameters. Empty on success, else the error text.
+std::string bind_values(sqlite3_stmt* stmt, const nlohmann::json& values);
+
+// The value of column `i` of the current row, by its SQLite type: null, a
+// string, an integer, a real, true/false for an integer in a BOOLEAN column,
+// or an array of byte values for a blob. Sets `error` for a type it cannot return.
+nlohmann::json column_value(sqlite3_stmt* stmt, int i, std::string& error);
+
+}  // namespace qv::sql
