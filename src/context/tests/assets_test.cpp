@@ -1,5 +1,7 @@
 #include "context/assets.h"
 
+#include "mirror.h"
+
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
@@ -40,6 +42,10 @@ TEST(AssetTable, HoldsEveryFileOfTheFolderSortedByPath) {
   EXPECT_EQ(table.find("index.html"), nullptr);
   EXPECT_EQ(table.find("/INDEX.HTML"), nullptr);
   EXPECT_EQ(table.find("/index.html/"), nullptr);
+}
+
+TEST(AssetTable, MirrorsTheFolderByteForByte) {
+  expect_table_mirrors_folder(qv::assets::context_fixture_assets(), QV_FIXTURE_DIR);
 }
 
 TEST(AssetTable, StoresBrotliCompressedBytes) {

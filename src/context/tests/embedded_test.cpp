@@ -1,6 +1,8 @@
 // The table compiled from the built web application.
 #include "context/assets.h"
 
+#include "mirror.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -25,6 +27,11 @@ TEST(EmbeddedAssets, ServesTheStartPage) {
     EXPECT_NE(table.find((*it)[1].str()), nullptr) << (*it)[1].str();
   }
   EXPECT_GT(refs, 0);
+}
+
+TEST(EmbeddedAssets, MirrorTheBuiltWebApplication) {
+  SCOPED_TRACE("a difference means dist/ changed after the table was made: build again");
+  expect_table_mirrors_folder(embedded_assets(), QV_DIST_DIR);
 }
 
 TEST(EmbeddedAssets, EveryEntryUnpacksAndHasItsType) {
