@@ -52,6 +52,12 @@ export default {
   darkMode: "class",
   content: ["./web/**/*.{ts,tsx,html}"],
   theme: {
+    // "shadow-popover" names the pop-over shadow; as a shadow colour it would
+    // also repaint that shadow in the pop-over's own background colour.
+    boxShadowColor: ({ theme }) => {
+      const { popover: _popover, ...shadowColors } = theme("colors");
+      return shadowColors;
+    },
     extend: {
       colors,
       borderColor: { DEFAULT: "hsl(var(--border))" },

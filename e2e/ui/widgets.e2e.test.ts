@@ -33,7 +33,7 @@ afterAll(async () => {
 });
 
 async function open(query: string): Promise<Page> {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const page = await browser.newPage({ viewport: { width: 1280, height: 1100 } });
   page.on("request", (request) => requested.push(request.url()));
   await page.goto(`${server.url}/index.html${query}`);
   await page.getByText("Voucher 42 saved").waitFor();
@@ -65,6 +65,16 @@ describe("UI kit in Chromium", () => {
       const dialog = await open(`?theme=${theme}&dialog=1`);
       await dialog.getByRole("dialog").waitFor();
       await dialog.screenshot({ path: join(SHOTS, `dialog-${theme}.png`) });
+      // The veil lies above everything else, the function-key bar and the toasts included.
+      const covered = await dialog.evaluate(() =>
+        ["Voucher 42 saved", "Payment"].map((text) => {
+          const el = Array.from(document.querySelectorAll("span")).find((span) => span.textContent === text)!;
+          const box = el.getBoundingClientRect();
+          const top = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+          return top?.hasAttribute("data-dialog-overlay") ?? false;
+        }),
+      );
+      expect(covered).toEqual([true, true]);
       const dialogShadow = await dialog.getByRole("dialog").evaluate((el) => getComputedStyle(el).boxShadow);
       expect(dialogShadow).toContain("rgba(0, 0, 0, 0.25)");
       await dialog.keyboard.press("Escape");

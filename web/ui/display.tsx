@@ -44,7 +44,7 @@ export function StatCard({ label, value, icon: Icon, hint, onClick, loading = fa
       {hint ? <div className="mt-1 text-xs text-muted-foreground">{hint}</div> : null}
     </>
   );
-  const look = "block min-h-24 w-full rounded-lg border bg-card p-4 text-left shadow-sm";
+  const look = "flex min-h-24 w-full flex-col justify-start rounded-lg border bg-card p-4 text-left shadow-sm";
   if (onClick) {
     return (
       <button
