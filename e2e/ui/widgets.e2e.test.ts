@@ -3,7 +3,7 @@
 // real browser can make: theme tokens, fonts, shadows, tabular figures, reduced motion.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { mkdtemp, mkdir, rm } from "node:fs/promises";
+import { mkdtemp, mkdir, readFile, readdir, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -123,6 +123,37 @@ describe("UI kit in Chromium", () => {
     });
     expect(timing).toEqual(["1e-05s", "1"]);
     await page.close();
+  });
+
+  it("bundles both variable fonts in the named subsets, the rupee sign in latin-ext", async () => {
+    const assets = await readdir(join(outDir, "assets"));
+    const css = await readFile(join(outDir, "assets", assets.find((name) => name.endsWith(".css"))!), "utf8");
+    const faces = Array.from(css.matchAll(/@font-face\{([^}]*)\}/g), (m) => m[1]);
+    const subsets = (family: string) =>
+      faces
+        .filter((face) => face.includes(family))
+        .map((face) => /\/(?:inter|jetbrains-mono)-([a-z-]+)-wght-normal/.exec(face)?.[1])
+        .sort();
+    expect(subsets("Inter Variable")).toEqual(
+      ["cyrillic", "cyrillic-ext", "greek", "greek-ext", "latin", "latin-ext", "vietnamese"].sort(),
+    );
+    expect(subsets("JetBrains Mono Variable")).toEqual(
+      ["cyrillic", "cyrillic-ext", "greek", "latin", "latin-ext", "vietnamese"].sort(),
+    );
+    for (const face of faces) {
+      expect(face).toContain("font-display:swap");
+      expect(face).not.toMatch(/url\((?:https?:)?\/\//);
+    }
+    const covers = (face: string, code: number) =>
+      /unicode-range:([^;]*)/
+        .exec(face)![1]
+        .split(",")
+        .some((range) => {
+          const [from, to = from] = range.trim().slice(2).split("-");
+          return code >= parseInt(from, 16) && code <= parseInt(to, 16);
+        });
+    const rupeeFaces = faces.filter((face) => covers(face, 0x20b9)).map((face) => /wght-normal/.test(face) && /-latin-ext-/.test(face));
+    expect(rupeeFaces).toEqual([true, true]);
   });
 
   it("fetches nothing from outside the local server", () => {
