@@ -1,1 +1,238 @@
-int main() { return 0; }
+// The SQL plugin against the SQLite C API on the same statements, side by side.
+//
+// Floor: one connection, statements prepared once, in-process. Plugin: the
+// same statements as commands through the Plugin interface, each answer
+// awaited before the next command (request -> worker thread -> responder).
+//
+//   upsert  10,000 single-row upserts into cache_ledgers, one after another
+//   search  a LIKE name search over those 10,000 ledgers, repeated
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "plugins/sql/sql_plugin.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+constexpr int kLedgers = 10000;
+constexpr int kSearches = 300;
+constexpr const char* kCompany = "company-1";
+constexpr const char* kSearch = "%traders 12%";
+
+constexpr const char* kUpsert =
+    "INSERT INTO cache_ledgers (id, company_id, name, group_id, opening_balance, opening_dr_cr, json, updated_at)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"
+    " ON CONFLICT(id) DO UPDATE SET company_id = excluded.company_id, name = excluded.name,"
+    " group_id = excluded.group_id, opening_balance = excluded.opening_balance,"
+    " opening_dr_cr = excluded.opening_dr_cr, json = excluded.json, updated_at = excluded.updated_at";
+constexpr const char* kSelect = "SELECT json FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2 ORDER BY name";
+
+const char* kWords[] = {"Sharma", "Gupta", "Iyer", "Reddy", "Patel", "Nair", "Khan", "Das"};
+
+struct Ledger {
+  std::vector<std::string> values;  // the eight bound values, all text
+};
+
+std::vector<Ledger> make_ledgers() {
+  std::vector<Ledger> ledgers;
+  for (int i = 0; i < kLedgers; ++i) {
+    const std::string id = "ledger-" + std::to_string(i);
+    const std::string name = std::string(kWords[i % 8]) + " Traders " + std::to_string(i);
+    const std::string balance = std::to_string(i * 37 % 100000) + ".50";
+    json record = {{"id", id}, {"name", name}, {"groupId", "group-sundry-debtors"}, {"openingBalance", balance},
+                   {"openingDrCr", i % 2 ? "cr" : "dr"}, {"gstin", "27AAPFU0939F1ZV"}, {"stateCode", "27"},
+                   {"createdAt", "2026-04-01T10:00:00Z"}};
+    ledgers.push_back({{id, kCompany, name, "group-sundry-debtors", balance, i % 2 ? "cr" : "dr", record.dump(),
+                        "2026-04-01T10:00:00Z"}});
+  }
+  return ledgers;
+}
+
+struct Figures {
+  std::vector<double> upsert_us;
+  std::vector<double> search_us;
+  std::size_t matches = 0;
+};
+
+double elapsed_us(Clock::time_point since) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - since).count();
+}
+
+double mean(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / v.size(); }
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
+}
+
+void check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+// The floor: the C API with the settings the plugin uses, statements prepared once.
+class Floor {
+ public:
+  explicit Floor(const fs::path& folder) {
+    check(sqlite3_open((folder / "floor.db").c_str(), &db_), db_, "open");
+    check(sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;",
+                       nullptr, nullptr, nullptr),
+          db_, "pragmas");
+    const std::string migration(qv::sql::cache_migration_1_sql());
+    check(sqlite3_exec(db_, migration.c_str(), nullptr, nullptr, nullptr), db_, "migration");
+    check(sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr), db_, "prepare upsert");
+    check(sqlite3_prepare_v2(db_, kSelect, -1, &search_, nullptr), db_, "prepare search");
+  }
+  ~Floor() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(search_);
+    sqlite3_close(db_);
+  }
+
+  void upsert(const Ledger& ledger) {
+    for (int k = 0; k < 8; ++k) {
+      sqlite3_bind_text(upsert_, k + 1, ledger.values[k].c_str(), static_cast<int>(ledger.values[k].size()),
+                        SQLITE_TRANSIENT);
+    }
+    check(sqlite3_step(upsert_), db_, "upsert");
+    sqlite3_reset(upsert_);
+  }
+
+  std::size_t search() {
+    sqlite3_bind_text(search_, 1, kCompany, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(search_, 2, kSearch, -1, SQLITE_TRANSIENT);
+    std::vector<std::string> rows;
+    int rc;
+    while ((rc = sqlite3_step(search_)) == SQLITE_ROW) {
+      rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(search_, 0)),
+                        static_cast<std::size_t>(sqlite3_column_bytes(search_, 0)));
+    }
+    check(rc, db_, "search");
+    sqlite3_reset(search_);
+    return rows.size();
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* search_ = nullptr;
+};
+
+// The same statements as commands through the Plugin interface, each answer
+// awaited before the next command.
+class ThroughPlugin {
+ public:
+  explicit ThroughPlugin(const fs::path& folder) {
+    const fs::path config = folder / "com.quorvantix.desktop";
+    plugin_ = qv::sql::SqlPluginBuilder()
+                  .add_migrations(url_, qv::sql::cache_migrations())
+                  .build([config]() -> std::optional<fs::path> { return config; });
+    call("load", {{"db", url_}});
+  }
+  ~ThroughPlugin() { plugin_->shutdown(); }
+
+  void upsert(const Ledger& ledger) { call("execute", {{"db", url_}, {"query", kUpsert}, {"values", ledger.values}}); }
+
+  std::size_t search() {
+    return call("select", {{"db", url_}, {"query", kSelect}, {"values", {kCompany, kSearch}}}).value().size();
+  }
+
+ private:
+  qv::framework::Response call(const char* command, json args) {
+    std::promise<qv::framework::Response> promise;
+    auto answer = promise.get_future();
+    qv::framework::Request request;
+    request.command = command;
+    request.args = std::move(args);
+    request.window_label = "main";
+    plugin_->invoke(std::move(request), [&promise](qv::framework::Response r) { promise.set_value(std::move(r)); });
+    qv::framework::Response response = answer.get();
+    if (!response.is_ok()) {
+      std::fprintf(stderr, "%s failed: %s\n", command, response.error_text().c_str());
+      std::exit(1);
+    }
+    return response;
+  }
+
+  const std::string url_{qv::sql::kCacheDatabaseUrl};
+  std::unique_ptr<qv::framework::Plugin> plugin_;
+};
+
+// Runs both side by side, alternating in small blocks so that a busy machine
+// weighs on both alike.
+template <typename A, typename B>
+void run_side_by_side(A& a, Figures& fa, B& b, Figures& fb, const std::vector<Ledger>& ledgers) {
+  constexpr std::size_t kBlock = 250;
+  for (std::size_t from = 0; from < ledgers.size(); from += kBlock) {
+    const std::size_t to = std::min(ledgers.size(), from + kBlock);
+    for (std::size_t i = from; i < to; ++i) {
+      const auto started = Clock::now();
+      a.upsert(ledgers[i]);
+      fa.upsert_us.push_back(elapsed_us(started));
+    }
+    for (std::size_t i = from; i < to; ++i) {
+      const auto started = Clock::now();
+      b.upsert(ledgers[i]);
+      fb.upsert_us.push_back(elapsed_us(started));
+    }
+  }
+  for (int s = 0; s < kSearches; ++s) {
+    auto started = Clock::now();
+    fa.matches = a.search();
+    fa.search_us.push_back(elapsed_us(started));
+    started = Clock::now();
+    fb.matches = b.search();
+    fb.search_us.push_back(elapsed_us(started));
+  }
+}
+
+void print_row(const char* what, const std::vector<double>& floor, const std::vector<double>& plugin) {
+  std::printf("%-22s %10.1f %10.1f %10.1f   %10.1f %10.1f %10.1f   %6.2fx %6.2fx\n", what, mean(floor),
+              percentile(floor, 0.5), percentile(floor, 0.95), mean(plugin), percentile(plugin, 0.5),
+              percentile(plugin, 0.95), mean(plugin) / mean(floor), percentile(plugin, 0.95) / percentile(floor, 0.95));
+}
+
+}  // namespace
+
+int main() {
+  std::string pattern = (fs::temp_directory_path() / "qv-sql-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  const fs::path folder = pattern;
+  const std::vector<Ledger> ledgers = make_ledgers();
+
+  Figures floor, plugin;
+  {
+    Floor direct(folder);
+    ThroughPlugin bridged(folder);
+    run_side_by_side(direct, floor, bridged, plugin, ledgers);
+  }
+  fs::remove_all(folder);
+
+  if (floor.matches != plugin.matches) {
+    std::fprintf(stderr, "the two runs found different rows: %zu and %zu\n", floor.matches, plugin.matches);
+    return 1;
+  }
+  std::printf("SQL bridge, in process: %d upserts into cache_ledgers, %d LIKE searches over %d ledgers (%zu matches)\n",
+              kLedgers, kSearches, kLedgers, plugin.matches);
+  std::printf("times in microseconds per statement\n");
+  std::printf("%-22s %10s %10s %10s   %10s %10s %10s   %7s %7s\n", "", "floor avg", "p50", "p95", "plugin avg", "p50",
+              "p95", "avg", "p95");
+  print_row("upsert (awaited each)", floor.upsert_us, plugin.upsert_us);
+  print_row("name search", floor.search_us, plugin.search_us);
+  std::printf("plugin overhead per upsert: %.1f us over the floor\n", mean(plugin.upsert_us) - mean(floor.upsert_us));
+  return 0;
+}
