@@ -486,6 +486,7 @@ export function buildVoucher(book: CompanyBook, body: Record<string, unknown>): 
       fc,
       entries,
       tds: w.tds,
+      source: { entries: body.entries, gstInvoice: body.gstInvoice, tds: body.tds, forex: body.forex },
     },
     warnings: w.warnings,
   };

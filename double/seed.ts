@@ -330,7 +330,7 @@ interface CompanySpec {
   suppliers: number;
 }
 
-function seedCompany(state: DoubleState, spec: CompanySpec): CompanyBook {
+function seedCompany(spec: CompanySpec): CompanyBook {
   const rng = seededRandom(spec.rngSeed);
   const [city, pincode] = CITIES[spec.stateCode];
   const company: CompanyRec = {
@@ -810,7 +810,7 @@ export function buildSeed(): DoubleState {
             },
           ];
           for (const spec of specs) {
-            const book = seedCompany(state, spec);
+            const book = seedCompany(spec);
             state.books.set(book.company.id, book);
           }
           SEED_USERS.forEach((u, i) => {

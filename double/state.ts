@@ -201,6 +201,8 @@ export interface VoucherRec {
   einvoice: { irn: string; ackNo: string; ackDate: string; signedQr: string; status: string } | null;
   eway: { ewbNo: string; ewbDate: string; ewbValidUpto: string; status: string } | null;
   clientId: string | null;
+  /** the members of the body it was built from, so that a partial update can rebuild it */
+  source: { entries?: unknown; gstInvoice?: unknown; tds?: unknown; forex?: unknown };
   createdAt: string;
   updatedAt: string;
 }

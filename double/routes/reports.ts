@@ -1,0 +1,802 @@
+// Reports, all computed from the posted (active) vouchers and the masters.
+
+import {
+  balancesBefore,
+  closingBalances,
+  groupByName,
+  groupWithDescendants,
+  ledgerInGroup,
+  movements,
+  openingPaise,
+  postedVouchers,
+} from "../books";
+import { ApiFail, paged, readPaging, type Router } from "../http";
+import type { Ctx } from "../server";
+import type { CompanyBook, DrCr, GroupRec, LedgerRec, VoucherRec } from "../state";
+import { addDays, daysBetween, isIsoDate, paiseText, sided, todayIso } from "../util";
+import { getOr404, invalid } from "./common";
+import { stockMovements, stockPosition } from "./stock";
+import { filterVouchers } from "./vouchers";
+
+// ---- periods ----------------------------------------------------------------------------------
+
+function currentYear(book: CompanyBook) {
+  const today = todayIso();
+  return (
+    book.years.find((y) => y.startDate <= today && today <= y.endDate) ??
+    book.years.find((y) => !y.isClosed) ??
+    book.years[0]
+  );
+}
+
+function dateParam(ctx: Ctx, name: string): string | null {
+  const v = ctx.query.get(name);
+  if (v === null || v === "") return null;
+  if (!isIsoDate(v)) throw invalid(name, `${name} must be a date in the form YYYY-MM-DD`);
+  return v;
+}
+
+function period(ctx: Ctx): { from: string; to: string } {
+  const fy = currentYear(ctx.book!);
+  const from = dateParam(ctx, "from") ?? fy.startDate;
+  const to = dateParam(ctx, "to") ?? fy.endDate;
+  if (to < from) throw invalid("to", "to must not be before from");
+  return { from, to };
+}
+
+// ---- group trees with balances ----------------------------------------------------------------------
+
+interface Node {
+  id: string;
+  name: string;
+  type: "group" | "ledger" | "computed";
+  signed: number;
+  children: Node[];
+}
+
+/** A tree of groups (and ledgers) whose ledgers carry `value`; groups and ledgers without anything are left out. */
+function balanceTree(book: CompanyBook, value: Map<string, number>, roots: GroupRec[], keep: (l: LedgerRec, v: number) => boolean): Node[] {
+  const childrenOf = new Map<string | null, GroupRec[]>();
+  for (const g of book.groups.values()) {
+    const list = childrenOf.get(g.parentId) ?? [];
+    list.push(g);
+    childrenOf.set(g.parentId, list);
+  }
+  const ledgersOf = new Map<string, LedgerRec[]>();
+  for (const l of book.ledgers.values()) {
+    const list = ledgersOf.get(l.groupId) ?? [];
+    list.push(l);
+    ledgersOf.set(l.groupId, list);
+  }
+  const make = (g: GroupRec): Node | null => {
+    const kids: Node[] = [];
+    for (const c of childrenOf.get(g.id) ?? []) {
+      const n = make(c);
+      if (n) kids.push(n);
+    }
+    for (const l of (ledgersOf.get(g.id) ?? []).sort((a, b) => a.name.localeCompare(b.name))) {
+      const v = value.get(l.id) ?? 0;
+      if (keep(l, v)) kids.push({ id: l.id, name: l.name, type: "ledger", signed: v, children: [] });
+    }
+    if (kids.length === 0) return null;
+    return { id: g.id, name: g.name, type: "group", signed: kids.reduce((s, k) => s + k.signed, 0), children: kids };
+  };
+  return roots.map(make).filter((n): n is Node => n !== null);
+}
+
+function roots(book: CompanyBook, natures: GroupRec["nature"][]): GroupRec[] {
+  return [...book.groups.values()].filter((g) => g.parentId === null && natures.includes(g.nature));
+}
+
+function stripLedgers(nodes: Node[]): Node[] {
+  return nodes.map((n) => ({ ...n, children: stripLedgers(n.children.filter((c) => c.type !== "ledger")) }));
+}
+
+/** Report node: balance shown unsigned with its side; `flip` shows credit balances as positive figures. */
+function reportNode(n: Node): Record<string, unknown> {
+  const s = sided(n.signed);
+  return { id: n.id, name: n.name, type: n.type, closingBalance: s.amount, closingDrCr: s.drCr, children: n.children.map(reportNode) };
+}
+
+function tbNode(n: Node): Record<string, unknown> {
+  const s = sided(n.signed);
+  return {
+    id: n.id,
+    name: n.name,
+    type: n.type,
+    debit: n.signed > 0 ? paiseText(n.signed) : "0.00",
+    credit: n.signed < 0 ? paiseText(-n.signed) : "0.00",
+    closingBalance: s.amount,
+    closingDrCr: s.drCr,
+    children: n.children.map(tbNode),
+  };
+}
+
+// ---- ledger statement ------------------------------------------------------------------------
+
+function counterName(book: CompanyBook, v: VoucherRec, ledgerId: string, side: DrCr): string {
+  const others = v.entries.filter((e) => e.ledgerId !== ledgerId && e.drCr !== side);
+  if (others.length === 0) return "";
+  if (others.length === 1) return book.ledgers.get(others[0].ledgerId)?.name ?? "";
+  const biggest = others.reduce((a, b) => (b.paise > a.paise ? b : a));
+  return book.ledgers.get(biggest.ledgerId)?.name ?? "";
+}
+
+// ---- outstanding ---------------------------------------------------------------------------------
+
+const BUCKETS = ["0-30", "31-60", "61-90", "90+"];
+
+function outstanding(book: CompanyBook, type: "receivable" | "payable", asOn: string) {
+  const groupName = type === "receivable" ? "Sundry Debtors" : "Sundry Creditors";
+  const billSide: DrCr = type === "receivable" ? "dr" : "cr";
+  const fyStart = currentYear(book).startDate;
+  const rows: Record<string, unknown>[] = [];
+  const totals = BUCKETS.map(() => 0);
+  let grand = 0;
+  const vouchers = postedVouchers(book, undefined, asOn);
+  for (const l of book.ledgers.values()) {
+    if (!ledgerInGroup(book, l, groupName)) continue;
+    const bills: { refName: string; date: string; dueDate: string; pending: number }[] = [];
+    let settle = 0;
+    const op = openingPaise(l) * (billSide === "dr" ? 1 : -1);
+    if (op > 0) bills.push({ refName: "Opening balance", date: fyStart, dueDate: addDays(fyStart, l.creditDays ?? 0), pending: op });
+    else settle += -op;
+    for (const v of vouchers) {
+      for (const e of v.entries) {
+        if (e.ledgerId !== l.id) continue;
+        if (e.drCr === billSide) bills.push({ refName: v.reference && v.isGst ? `${v.number} (${v.reference})` : v.number, date: v.date, dueDate: addDays(v.date, l.creditDays ?? 0), pending: e.paise });
+        else settle += e.paise;
+      }
+    }
+    for (const b of bills) {
+      const used = Math.min(b.pending, settle);
+      b.pending -= used;
+      settle -= used;
+    }
+    const open = bills.filter((b) => b.pending > 0);
+    const total = open.reduce((s, b) => s + b.pending, 0);
+    if (total <= 0) continue;
+    const buckets = BUCKETS.map(() => 0);
+    for (const b of open) {
+      const age = daysBetween(b.date, asOn);
+      const i = age <= 30 ? 0 : age <= 60 ? 1 : age <= 90 ? 2 : 3;
+      buckets[i] += b.pending;
+    }
+    buckets.forEach((x, i) => (totals[i] += x));
+    grand += total;
+    rows.push({
+      partyLedgerId: l.id,
+      partyName: l.name,
+      buckets: buckets.map(paiseText),
+      total: paiseText(total),
+      bills: open.map((b) => ({ refName: b.refName, date: b.date, dueDate: b.dueDate, overdueDays: daysBetween(b.dueDate, asOn), pending: paiseText(b.pending) })),
+    });
+  }
+  rows.sort((a, b) => Number(b.total) - Number(a.total));
+  return { rows, totals, grand };
+}
+
+// ---- cost centres ------------------------------------------------------------------------------
+
+function centreCategory(book: CompanyBook, centreId: string): string {
+  let n = book.costCentres.get(centreId)!;
+  while (n.parentId && book.costCentres.has(n.parentId)) n = book.costCentres.get(n.parentId)!;
+  const byName = [...book.costCategories.values()].find((c) => c.name === n.name);
+  return (byName ?? [...book.costCategories.values()][0]).id;
+}
+
+interface CcLine {
+  voucher: VoucherRec;
+  centreId: string;
+  ledgerId: string;
+  drCr: DrCr;
+  paise: number;
+  narration: string | null;
+}
+
+function costLines(book: CompanyBook, from: string, to: string): CcLine[] {
+  const out: CcLine[] = [];
+  for (const v of postedVouchers(book, from, to)) {
+    for (const e of v.entries) {
+      if (e.costAllocations?.length) {
+        for (const a of e.costAllocations) out.push({ voucher: v, centreId: a.costCentreId, ledgerId: e.ledgerId, drCr: e.drCr, paise: Math.round(Number(a.amount) * 100), narration: e.narration ?? v.narration });
+      } else if (e.costCentreId) {
+        out.push({ voucher: v, centreId: e.costCentreId, ledgerId: e.ledgerId, drCr: e.drCr, paise: e.paise, narration: e.narration ?? v.narration });
+      }
+    }
+  }
+  return out;
+}
+
+function netOf(dr: number, cr: number) {
+  const s = sided(dr - cr);
+  return { debit: paiseText(dr), credit: paiseText(cr), net: s.amount, netDrCr: s.drCr };
+}
+
+// ---- budgets -------------------------------------------------------------------------------------
+
+function budgetRange(fyStart: string, periodKey: string): [string, string] {
+  const y = Number(fyStart.slice(0, 4));
+  const fyEnd = `${y + 1}-03-31`;
+  const q: Record<string, [string, string]> = {
+    Q1: [`${y}-04-01`, `${y}-06-30`],
+    Q2: [`${y}-07-01`, `${y}-09-30`],
+    Q3: [`${y}-10-01`, `${y}-12-31`],
+    Q4: [`${y + 1}-01-01`, `${y + 1}-03-31`],
+  };
+  if (periodKey === "year") return [fyStart, fyEnd];
+  if (q[periodKey]) return q[periodKey];
+  const m = Number(periodKey.slice(5, 7));
+  const yy = m >= 4 ? y : y + 1;
+  const start = `${yy}-${String(m).padStart(2, "0")}-01`;
+  const end = addDays(m === 12 ? `${yy + 1}-01-01` : `${yy}-${String(m + 1).padStart(2, "0")}-01`, -1);
+  return [start, end];
+}
+
+export function registerReports(r: Router<Ctx>): void {
+  r.add("GET", "/v1/reports/trial-balance", "company", "Trial balance (from, to, detail: ledger or group)", (ctx) => {
+    const book = ctx.book!;
+    const { from, to } = period(ctx);
+    const detail = ctx.query.get("detail") ?? "ledger";
+    if (detail !== "ledger" && detail !== "group") throw invalid("detail", 'detail must be "ledger" or "group"');
+    const closing = closingBalances(book, to);
+    const moved = movements(book, from, to);
+    let tree = balanceTree(book, closing, roots(book, ["liability", "asset", "income", "expense"]), (l, v) => v !== 0 || moved.has(l.id));
+    if (detail === "group") tree = stripLedgers(tree);
+    let debit = 0;
+    let credit = 0;
+    for (const n of tree) {
+      if (n.signed > 0) debit += n.signed;
+      else credit -= n.signed;
+    }
+    return { period: { from, to }, rows: tree.map(tbNode), totals: { debit: paiseText(debit), credit: paiseText(credit) }, isBalanced: debit === credit };
+  });
+
+  r.add("GET", "/v1/reports/ledger/:id", "company", "Ledger statement with running balance (from, to, limit)", (ctx) => {
+    const book = ctx.book!;
+    const l = getOr404(book.ledgers, ctx.params.id, "Ledger");
+    const { from, to } = period(ctx);
+    const { limit } = readPaging(ctx.query, 100);
+    const opening = balancesBefore(book, from).get(l.id) ?? 0;
+    let running = opening;
+    let dr = 0;
+    let cr = 0;
+    const lines: Record<string, unknown>[] = [];
+    for (const v of postedVouchers(book, from, to)) {
+      for (const e of v.entries) {
+        if (e.ledgerId !== l.id) continue;
+        running += e.drCr === "dr" ? e.paise : -e.paise;
+        if (e.drCr === "dr") dr += e.paise;
+        else cr += e.paise;
+        const rb = sided(running);
+        lines.push({
+          voucherId: v.id,
+          date: v.date,
+          counterLedgerName: counterName(book, v, l.id, e.drCr),
+          narration: e.narration ?? v.narration ?? "",
+          voucherTypeName: book.voucherTypes.get(v.voucherTypeId)?.name ?? "",
+          voucherNumber: v.number,
+          debit: e.drCr === "dr" ? paiseText(e.paise) : "0.00",
+          credit: e.drCr === "cr" ? paiseText(e.paise) : "0.00",
+          runningBalance: rb.amount,
+          runningDrCr: rb.drCr,
+        });
+      }
+    }
+    const op = sided(opening);
+    const cl = sided(running);
+    return {
+      ledger: { id: l.id, name: l.name, groupName: book.groups.get(l.groupId)?.name ?? "" },
+      period: { from, to },
+      openingBalance: op.amount,
+      openingDrCr: op.drCr,
+      data: lines.slice(0, limit),
+      totals: { debit: paiseText(dr), credit: paiseText(cr) },
+      closingBalance: cl.amount,
+      closingDrCr: cl.drCr,
+    };
+  });
+
+  r.add("GET", "/v1/reports/day-book", "company", "Day book (from, to, baseType, status, q, limit)", (ctx) => {
+    const book = ctx.book!;
+    const { from, to } = period(ctx);
+    const q = new URLSearchParams(ctx.query);
+    q.set("from", from);
+    q.set("to", to);
+    if (!q.get("status")) q.set("status", "active");
+    q.delete("partyLedgerId");
+    const rows = filterVouchers(book, q).sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : a.createdAt < b.createdAt ? -1 : 1));
+    const { limit } = readPaging(ctx.query, 100);
+    let total = 0;
+    const data = rows.map((v) => {
+      const amount = v.entries.reduce((s, e) => s + (e.drCr === "dr" ? e.paise : 0), 0);
+      total += amount;
+      const firstDr = v.entries.find((e) => e.drCr === "dr");
+      const type = book.voucherTypes.get(v.voucherTypeId);
+      return {
+        id: v.id,
+        date: v.date,
+        partyLedgerName: v.partyLedgerId ? book.ledgers.get(v.partyLedgerId)?.name ?? null : null,
+        debitLedgerName: firstDr ? book.ledgers.get(firstDr.ledgerId)?.name ?? "" : "",
+        narration: v.narration ?? "",
+        voucherTypeName: type?.name ?? "",
+        number: v.number,
+        status: v.status,
+        baseType: type?.baseType ?? "",
+        amount: paiseText(amount),
+      };
+    });
+    return { data: data.slice(0, limit), summary: { count: rows.length, totalDebit: paiseText(total), totalCredit: paiseText(total) } };
+  });
+
+  r.add("GET", "/v1/reports/profit-loss", "company", "Profit and loss (from, to)", (ctx) => {
+    const book = ctx.book!;
+    const { from, to } = period(ctx);
+    const mv = movements(book, from, to);
+    const value = new Map<string, number>();
+    for (const [id, m] of mv) value.set(id, m.dr - m.cr);
+    const side = (names: string[]) => {
+      const rs = names.map((n) => groupByName(book, n)).filter((g): g is GroupRec => !!g);
+      return balanceTree(book, value, rs, (_l, v) => v !== 0);
+    };
+    const sum = (ns: Node[]) => ns.reduce((s, n) => s + n.signed, 0);
+    const tDebit = side(["Purchase Accounts", "Direct Expenses"]);
+    const tCredit = side(["Sales Accounts", "Direct Incomes"]);
+    const gross = -(sum(tDebit) + sum(tCredit));
+    const iDebit = side(["Indirect Expenses"]);
+    const iCredit = side(["Indirect Incomes"]);
+    const net = gross - (sum(iDebit) + sum(iCredit));
+    // Each figure is shown unsigned with its own side.
+    const show = (ns: Node[]) => ns.map(reportNode);
+    return {
+      period: { from, to },
+      trading: { debit: show(tDebit), credit: show(tCredit), grossProfit: paiseText(Math.abs(gross)), grossDrCr: gross >= 0 ? "cr" : "dr" },
+      incomeStatement: { debit: show(iDebit), credit: show(iCredit), netProfit: paiseText(Math.abs(net)), netDrCr: net >= 0 ? "cr" : "dr" },
+    };
+  });
+
+  r.add("GET", "/v1/reports/balance-sheet", "company", "Balance sheet as on a date (asOn)", (ctx) => {
+    const book = ctx.book!;
+    const asOn = dateParam(ctx, "asOn") ?? todayIso();
+    const closing = closingBalances(book, asOn);
+    const liabilities = balanceTree(book, closing, roots(book, ["liability"]), (_l, v) => v !== 0);
+    const assets = balanceTree(book, closing, roots(book, ["asset"]), (_l, v) => v !== 0);
+    let pl = 0;
+    for (const l of book.ledgers.values()) {
+      const nature = book.groups.get(l.groupId)?.nature;
+      if (nature === "income" || nature === "expense") pl += closing.get(l.id) ?? 0;
+    }
+    if (pl !== 0) liabilities.push({ id: "computed-profit-loss", name: "Profit & Loss A/c", type: "computed", signed: pl, children: [] });
+    const totalL = -liabilities.reduce((s, n) => s + n.signed, 0);
+    const totalA = assets.reduce((s, n) => s + n.signed, 0);
+    return {
+      asOn,
+      liabilities: liabilities.map(reportNode),
+      assets: assets.map(reportNode),
+      totals: { liabilities: paiseText(totalL), assets: paiseText(totalA) },
+      isBalanced: totalL === totalA,
+    };
+  });
+
+  r.add("GET", "/v1/reports/gstr-1", "company", "GSTR-1 outward supplies (from, to)", (ctx) => {
+    const book = ctx.book!;
+    const { from, to } = period(ctx);
+    const home = book.company.stateCode;
+    const b2b = new Map<string, { gstin: string | null; partyName: string; invoices: Record<string, unknown>[] }>();
+    const cdnr = new Map<string, { gstin: string | null; partyName: string; invoices: Record<string, unknown>[] }>();
+    const b2cl: Record<string, unknown>[] = [];
+    const b2cs = new Map<string, { placeOfSupply: string; gstRatePct: string; t: number; c: number; s: number; i: number; cs: number }>();
+    const hsn = new Map<string, { hsnSac: string | null; description: string | null; qty: number; t: number; c: number; s: number; i: number; cs: number }>();
+    let tt = 0, tc = 0, ts = 0, ti = 0, tcs = 0, count = 0;
+    for (const v of postedVouchers(book, from, to)) {
+      if (!v.gst) continue;
+      const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
+      if (base !== "sales" && base !== "credit_note" && base !== "debit_note") continue;
+      const party = v.partyLedgerId ? book.ledgers.get(v.partyLedgerId) : undefined;
+      const value = v.entries.find((e) => e.ledgerId === v.partyLedgerId)?.paise ?? 0;
+      const pos = v.placeOfSupplyStateCode ?? home ?? "";
+      const inv = { voucherId: v.id, number: v.number, date: v.date, invoiceValue: paiseText(value), placeOfSupply: pos };
+      const sign = base === "credit_note" ? -1 : 1;
+      if (base === "sales") count += 1;
+      tt += sign * v.gst.taxableTotal;
+      tc += sign * v.gst.cgstTotal;
+      ts += sign * v.gst.sgstTotal;
+      ti += sign * v.gst.igstTotal;
+      tcs += sign * v.gst.cessTotal;
+      if (party?.gstin) {
+        const target = base === "sales" ? b2b : cdnr;
+        const g = target.get(party.gstin) ?? { gstin: party.gstin, partyName: party.name, invoices: [] };
+        g.invoices.push(base === "sales" ? inv : { ...inv, noteType: base === "credit_note" ? "C" : "D" });
+        target.set(party.gstin, g);
+      } else if (base === "sales" && v.supplyType === "inter" && value > 10000000) {
+        b2cl.push(inv);
+      } else if (base === "sales") {
+        for (const l of v.gst.lines) {
+          const k = `${pos}|${l.gstRatePct}`;
+          const row = b2cs.get(k) ?? { placeOfSupply: pos, gstRatePct: l.gstRatePct, t: 0, c: 0, s: 0, i: 0, cs: 0 };
+          row.t += Math.round(Number(l.taxableValue) * 100);
+          row.c += Math.round(Number(l.cgst) * 100);
+          row.s += Math.round(Number(l.sgst) * 100);
+          row.i += Math.round(Number(l.igst) * 100);
+          row.cs += Math.round(Number(l.cess) * 100);
+          b2cs.set(k, row);
+        }
+      }
+      for (const l of v.gst.lines) {
+        const k = l.hsnSac ?? "";
+        const h = hsn.get(k) ?? { hsnSac: l.hsnSac, description: l.description, qty: 0, t: 0, c: 0, s: 0, i: 0, cs: 0 };
+        h.qty += sign * Number(l.quantity ?? 0);
+        h.t += sign * Math.round(Number(l.taxableValue) * 100);
+        h.c += sign * Math.round(Number(l.cgst) * 100);
+        h.s += sign * Math.round(Number(l.sgst) * 100);
+        h.i += sign * Math.round(Number(l.igst) * 100);
+        h.cs += sign * Math.round(Number(l.cess) * 100);
+        hsn.set(k, h);
+      }
+    }
+    return {
+      period: { from, to },
+      totals: { taxableValue: paiseText(tt), cgst: paiseText(tc), sgst: paiseText(ts), igst: paiseText(ti), cess: paiseText(tcs), invoiceCount: count },
+      b2b: [...b2b.values()],
+      cdnr: [...cdnr.values()],
+      b2cl,
+      b2cs: [...b2cs.values()].map((x) => ({ placeOfSupply: x.placeOfSupply, gstRatePct: x.gstRatePct, taxableValue: paiseText(x.t), cgst: paiseText(x.c), sgst: paiseText(x.s), igst: paiseText(x.i), cess: paiseText(x.cs) })),
+      hsnSummary: [...hsn.values()].map((x) => ({ hsnSac: x.hsnSac, description: x.description, totalQty: x.qty.toFixed(4), taxableValue: paiseText(x.t), cgst: paiseText(x.c), sgst: paiseText(x.s), igst: paiseText(x.i), cess: paiseText(x.cs) })),
+    };
+  });
+
+  r.add("GET", "/v1/reports/gstr-3b", "company", "GSTR-3B summary (from, to)", (ctx) => {
+    const book = ctx.book!;
+    const { from, to } = period(ctx);
+    const zero = () => ({ t: 0, i: 0, c: 0, s: 0, cs: 0 });
+    const out = zero();
+    const zr = zero();
+    const nil = zero();
+    const itc = zero();
+    for (const v of postedVouchers(book, from, to)) {
+      if (!v.gst) continue;
+      const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
+      const outward = base === "sales" || base === "credit_note";
+      const sign = base === "credit_note" || base === "debit_note" ? -1 : 1;
+      for (const l of v.gst.lines) {
+        const t = Math.round(Number(l.taxableValue) * 100) * sign;
+        const tax = { i: Math.round(Number(l.igst) * 100) * sign, c: Math.round(Number(l.cgst) * 100) * sign, s: Math.round(Number(l.sgst) * 100) * sign, cs: Math.round(Number(l.cess) * 100) * sign };
+        const target = outward ? (Number(l.gstRatePct) > 0 ? out : v.supplyType === "inter" ? zr : nil) : itc;
+        target.t += t;
+        target.i += tax.i;
+        target.c += tax.c;
+        target.s += tax.s;
+        target.cs += tax.cs;
+      }
+    }
+    const tax = (x: { i: number; c: number; s: number; cs: number }) => ({ igst: paiseText(x.i), cgst: paiseText(x.c), sgst: paiseText(x.s), cess: paiseText(x.cs) });
+    const payable = { i: Math.max(0, out.i - itc.i), c: Math.max(0, out.c - itc.c), s: Math.max(0, out.s - itc.s), cs: Math.max(0, out.cs - itc.cs) };
+    return {
+      period: { from, to },
+      outwardSupplies: {
+        taxable: { taxableValue: paiseText(out.t), ...tax(out) },
+        zeroRated: { taxableValue: paiseText(zr.t), igst: paiseText(zr.i) },
+        nilExempt: { taxableValue: paiseText(nil.t) },
+      },
+      itc: { available: tax(itc), reversed: tax(zero()), net: tax(itc) },
+      netTaxPayable: tax(payable),
+    };
+  });
+
+  r.add("GET", "/v1/reports/outstanding", "company", "Receivables or payables with ageing (type, asOn, limit)", (ctx) => {
+    const book = ctx.book!;
+    const type = ctx.query.get("type") ?? "receivable";
+    if (type !== "receivable" && type !== "payable") throw invalid("type", 'type must be "receivable" or "payable"');
+    const asOn = dateParam(ctx, "asOn") ?? todayIso();
+    const { limit } = readPaging(ctx.query, 100);
+    const o = outstanding(book, type, asOn);
+    return { asOn, buckets: BUCKETS, data: o.rows.slice(0, limit), totals: { buckets: o.totals.map(paiseText), grand: paiseText(o.grand) } };
+  });
+
+  r.add("GET", "/v1/reports/stock-summary", "company", "Stock summary (from, to, q, groupId, godownId, valuation, sort, limit)", (ctx) => {
+    const book = ctx.book!;
+    const { from, to } = period(ctx);
+    const q = (ctx.query.get("q") ?? "").toLowerCase();
+    const groupId = ctx.query.get("groupId");
+    const godownId = ctx.query.get("godownId");
+    const valuation = ctx.query.get("valuation");
+    if (valuation && valuation !== "fifo" && valuation !== "weighted_avg") throw invalid("valuation", 'valuation must be "fifo" or "weighted_avg"');
+    const within = (map: CompanyBook["stockGroups"], root: string | null) => {
+      if (!root) return null;
+      const ids = new Set([root]);
+      let grew = true;
+      while (grew) {
+        grew = false;
+        for (const n of map.values()) if (n.parentId && ids.has(n.parentId) && !ids.has(n.id)) (ids.add(n.id), (grew = true));
+      }
+      return ids;
+    };
+    const groups = within(book.stockGroups, groupId);
+    const godowns = within(book.godowns, godownId);
+    const pos = stockPosition(book, from, to);
+    const items = [...book.stockItems.values()]
+      .filter((i) => !q || i.name.toLowerCase().includes(q))
+      .filter((i) => !groups || (i.groupId !== null && groups.has(i.groupId)))
+      .filter((i) => !godowns || (i.godownId !== null && godowns.has(i.godownId)))
+      .sort((a, b) => a.name.localeCompare(b.name));
+    const totals = { openingValue: 0, inValue: 0, outValue: 0, closingValue: 0 };
+    const rows = items.map((i) => {
+      const p = pos.get(i.id)!;
+      totals.openingValue += p.openingValue;
+      totals.inValue += p.inValue;
+      totals.outValue += p.outValue;
+      totals.closingValue += p.closingValue;
+      return {
+        stockItemId: i.id,
+        name: i.name,
+        groupName: i.groupId ? book.stockGroups.get(i.groupId)?.name : undefined,
+        unit: i.unitId ? book.units.get(i.unitId)?.symbol : undefined,
+        openingQty: p.openingQty.toFixed(4),
+        openingValue: paiseText(p.openingValue),
+        inQty: p.inQty.toFixed(4),
+        inValue: paiseText(p.inValue),
+        outQty: p.outQty.toFixed(4),
+        outValue: paiseText(p.outValue),
+        closingQty: p.closingQty.toFixed(4),
+        closingValue: paiseText(p.closingValue),
+      };
+    });
+    const page = paged(rows, readPaging(ctx.query, 200));
+    return {
+      period: { from, to },
+      data: page.data,
+      meta: page.meta,
+      totals: { openingValue: paiseText(totals.openingValue), inValue: paiseText(totals.inValue), outValue: paiseText(totals.outValue), closingValue: paiseText(totals.closingValue) },
+    };
+  });
+
+  r.add("GET", "/v1/reports/stock-item/:id", "company", "Movements of one stock item (from, to, limit)", (ctx) => {
+    const book = ctx.book!;
+    const item = getOr404(book.stockItems, ctx.params.id, "Stock item");
+    const { from, to } = period(ctx);
+    const { limit } = readPaging(ctx.query, 200);
+    const p = stockPosition(book, from, to).get(item.id)!;
+    let running = p.openingQty;
+    const godown = item.godownId ? book.godowns.get(item.godownId)?.name : undefined;
+    const rows = stockMovements(book, to)
+      .filter((m) => m.itemId === item.id && m.voucher.date >= from)
+      .map((m) => {
+        running += m.direction === "in" ? m.qty : -m.qty;
+        return {
+          voucherId: m.voucher.id,
+          date: m.voucher.date,
+          voucherTypeName: book.voucherTypes.get(m.voucher.voucherTypeId)?.name ?? "",
+          godownName: godown,
+          batchName: m.batchId ? book.batches.get(m.batchId)?.name : undefined,
+          voucherNumber: m.voucher.number,
+          direction: m.direction,
+          qty: m.qty.toFixed(4),
+          rate: m.rate ?? "",
+          value: paiseText(m.value),
+          runningQty: running.toFixed(4),
+        };
+      });
+    return {
+      item: { id: item.id, name: item.name, unit: item.unitId ? book.units.get(item.unitId)?.symbol : undefined, valuationMethod: item.valuationMethod },
+      period: { from, to },
+      openingQty: p.openingQty.toFixed(4),
+      openingValue: paiseText(p.openingValue),
+      data: rows.slice(0, limit),
+      closingQty: p.closingQty.toFixed(4),
+      closingValue: paiseText(p.closingValue),
+    };
+  });
+
+  r.add("GET", "/v1/reports/godown-summary", "company", "Closing stock per godown (to)", (ctx) => {
+    const book = ctx.book!;
+    const { to } = period(ctx);
+    const pos = stockPosition(book, undefined, to);
+    const data = [...book.godowns.values()].map((g) => {
+      const items = [...book.stockItems.values()].filter((i) => i.godownId === g.id);
+      return {
+        godownId: g.id,
+        name: g.name,
+        itemCount: items.length,
+        closingValue: paiseText(items.reduce((s, i) => s + (pos.get(i.id)?.closingValue ?? 0), 0)),
+      };
+    });
+    return { data };
+  });
+
+  r.add("GET", "/v1/reports/cost-centre", "company", "Cost categories and centres with their postings (from, to, categoryId, detail)", (ctx) => {
+    const book = ctx.book!;
+    const { from, to } = period(ctx);
+    const categoryId = ctx.query.get("categoryId");
+    if (categoryId && !book.costCategories.has(categoryId)) throw invalid("categoryId", "Unknown cost category");
+    const sums = new Map<string, { dr: number; cr: number }>();
+    for (const l of costLines(book, from, to)) {
+      const s = sums.get(l.centreId) ?? { dr: 0, cr: 0 };
+      if (l.drCr === "dr") s.dr += l.paise;
+      else s.cr += l.paise;
+      sums.set(l.centreId, s);
+    }
+    const centres = [...book.costCentres.values()];
+    const make = (parent: string | null, catId: string, depth: number): { node: Record<string, unknown>; dr: number; cr: number }[] =>
+      centres
+        .filter((c) => c.parentId === parent && (parent !== null || centreCategory(book, c.id) === catId))
+        .map((c) => {
+          const kids = make(c.id, catId, depth + 1);
+          const own = sums.get(c.id) ?? { dr: 0, cr: 0 };
+          const dr = own.dr + kids.reduce((s, k) => s + k.dr, 0);
+          const cr = own.cr + kids.reduce((s, k) => s + k.cr, 0);
+          return { node: { id: c.id, name: c.name, type: "costCentre", depth, ...netOf(dr, cr), children: kids.map((k) => k.node) }, dr, cr };
+        });
+    let tdr = 0;
+    let tcr = 0;
+    const rows = [...book.costCategories.values()]
+      .filter((c) => !categoryId || c.id === categoryId)
+      .map((cat) => {
+        const kids = make(null, cat.id, 1);
+        const dr = kids.reduce((s, k) => s + k.dr, 0);
+        const cr = kids.reduce((s, k) => s + k.cr, 0);
+        tdr += dr;
+        tcr += cr;
+        return { id: cat.id, name: cat.name, type: "category", depth: 0, ...netOf(dr, cr), children: kids.map((k) => k.node) };
+      });
+    return { period: { from, to }, rows, totals: netOf(tdr, tcr) };
+  });
+
+  r.add("GET", "/v1/reports/cost-centre/:id", "company", "Postings of one cost centre and those below it (from, to, page, limit)", (ctx) => {
+    const book = ctx.book!;
+    const centre = getOr404(book.costCentres, ctx.params.id, "Cost centre");
+    const { from, to } = period(ctx);
+    const ids = new Set([centre.id]);
+    let grew = true;
+    while (grew) {
+      grew = false;
+      for (const n of book.costCentres.values()) if (n.parentId && ids.has(n.parentId) && !ids.has(n.id)) (ids.add(n.id), (grew = true));
+    }
+    let dr = 0;
+    let cr = 0;
+    const lines = costLines(book, from, to)
+      .filter((l) => ids.has(l.centreId))
+      .map((l) => {
+        if (l.drCr === "dr") dr += l.paise;
+        else cr += l.paise;
+        return {
+          voucherId: l.voucher.id,
+          date: l.voucher.date,
+          voucherNumber: l.voucher.number,
+          ledgerName: book.ledgers.get(l.ledgerId)?.name ?? "",
+          narration: l.narration,
+          debit: l.drCr === "dr" ? paiseText(l.paise) : "0.00",
+          credit: l.drCr === "cr" ? paiseText(l.paise) : "0.00",
+        };
+      });
+    const page = paged(lines, readPaging(ctx.query, 100));
+    return { costCentre: { id: centre.id, name: centre.name }, period: { from, to }, data: page.data, meta: page.meta, totals: netOf(dr, cr) };
+  });
+
+  r.add("GET", "/v1/reports/tds-summary", "company", "TDS or TCS by section and deductee (from, to, type)", (ctx) => {
+    const book = ctx.book!;
+    const { from, to } = period(ctx);
+    const type = ctx.query.get("type") ?? "tds";
+    if (type !== "tds" && type !== "tcs") throw invalid("type", 'type must be "tds" or "tcs"');
+    const sections = new Map<string, { base: number; tax: number; deductees: Map<string, { count: number; base: number; tax: number }> }>();
+    for (const v of postedVouchers(book, from, to)) {
+      const t = v.tds;
+      if (!t || !t.applied || t.taxType !== type) continue;
+      const s = sections.get(t.sectionId) ?? { base: 0, tax: 0, deductees: new Map() };
+      const base = Math.round(Number(t.baseAmount) * 100);
+      const tax = Math.round(Number(t.taxAmount) * 100);
+      s.base += base;
+      s.tax += tax;
+      const key = t.deducteeLedgerId ?? "";
+      const d = s.deductees.get(key) ?? { count: 0, base: 0, tax: 0 };
+      d.count += 1;
+      d.base += base;
+      d.tax += tax;
+      s.deductees.set(key, d);
+      sections.set(t.sectionId, s);
+    }
+    let baseTotal = 0;
+    let taxTotal = 0;
+    const out = [...sections.entries()].map(([id, s]) => {
+      const sec = book.tdsSections.get(id);
+      baseTotal += s.base;
+      taxTotal += s.tax;
+      return {
+        sectionId: id,
+        code: sec?.code ?? "",
+        nature: sec?.nature ?? "",
+        ratePct: sec?.ratePct ?? "",
+        deducteeCount: s.deductees.size,
+        baseTotal: paiseText(s.base),
+        taxTotal: paiseText(s.tax),
+        deductions: [...s.deductees.entries()].map(([lid, d]) => ({
+          deducteeLedgerId: lid,
+          deducteeName: book.ledgers.get(lid)?.name ?? "",
+          voucherCount: d.count,
+          baseAmount: paiseText(d.base),
+          taxAmount: paiseText(d.tax),
+        })),
+      };
+    });
+    return { period: { from, to }, type, sections: out, totals: { baseTotal: paiseText(baseTotal), taxTotal: paiseText(taxTotal) } };
+  });
+
+  r.add("GET", "/v1/reports/forex-gain-loss", "company", "Unrealised forex gain or loss of foreign-currency vouchers (from, to)", (ctx) => {
+    const book = ctx.book!;
+    const { from, to } = period(ctx);
+    let gain = 0;
+    let loss = 0;
+    const rows: Record<string, unknown>[] = [];
+    for (const v of postedVouchers(book, from, to)) {
+      if (!v.fc) continue;
+      const cur = [...book.currencies.values()].find((c) => c.code === v.fc!.currencyCode);
+      const rates = [...book.rates.values()].filter((r) => r.currencyId === cur?.id && r.rateDate <= to).sort((a, b) => (a.rateDate < b.rateDate ? 1 : -1));
+      if (!rates.length) continue;
+      const settle = Number(rates[0].rate);
+      const diff = Math.round(Number(v.fc.fcAmount) * (settle - Number(v.fc.rate)) * 100);
+      const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
+      const receivable = base === "sales" || base === "debit_note" || base === "receipt";
+      const gl = receivable ? diff : -diff;
+      if (gl >= 0) gain += gl;
+      else loss += -gl;
+      rows.push({
+        voucherId: v.id,
+        date: v.date,
+        number: v.number,
+        partyName: v.partyLedgerId ? book.ledgers.get(v.partyLedgerId)?.name ?? null : null,
+        currencyCode: v.fc.currencyCode,
+        fcAmount: v.fc.fcAmount,
+        settleRate: rates[0].rate,
+        glAmount: paiseText(Math.abs(gl)),
+        type: gl >= 0 ? "gain" : "loss",
+      });
+    }
+    const net = gain - loss;
+    return { period: { from, to }, rows, totals: { gain: paiseText(gain), loss: paiseText(loss), net: paiseText(Math.abs(net)), netDrCr: net >= 0 ? "cr" : "dr" } };
+  });
+
+  r.add("GET", "/v1/reports/budget-vs-actual", "company", "Budgets against actual postings (fyId, scenario)", (ctx) => {
+    const book = ctx.book!;
+    const fyId = ctx.query.get("fyId");
+    const fy = fyId ? book.years.find((y) => y.id === fyId) : currentYear(book);
+    if (!fy) throw new ApiFail(422, "VALIDATION_ERROR", "Unknown financial year", { field: "fyId" });
+    const scenario = ctx.query.get("scenario") || null;
+    let tb = 0;
+    let ta = 0;
+    const rows = [...book.budgets.values()]
+      .filter((b) => b.financialYearId === fy.id && (b.scenario ?? null) === scenario)
+      .map((b) => {
+        const [from, to] = budgetRange(fy.startDate, b.period);
+        const mv = movements(book, from, to);
+        const ids = b.targetType === "group" ? [...book.ledgers.values()].filter((l) => groupWithDescendants(book, b.targetId).has(l.groupId)).map((l) => l.id) : [b.targetId];
+        let signed = 0;
+        for (const id of ids) {
+          const m = mv.get(id);
+          if (m) signed += m.dr - m.cr;
+        }
+        const actual = b.drCr === "dr" ? signed : -signed;
+        const budget = Math.round(Number(b.amount) * 100);
+        const variance = b.drCr === "cr" ? actual - budget : budget - actual;
+        tb += budget;
+        ta += actual;
+        return {
+          budgetId: b.id,
+          type: b.targetType,
+          targetName: b.targetType === "group" ? book.groups.get(b.targetId)?.name ?? null : book.ledgers.get(b.targetId)?.name ?? null,
+          name: b.name,
+          budget: paiseText(budget),
+          actual: paiseText(actual),
+          drCr: b.drCr,
+          variance: paiseText(variance),
+          variancePct: budget ? ((variance / budget) * 100).toFixed(2) : null,
+          status: variance > 0 ? "over" : variance < 0 ? "under" : "on_track",
+        };
+      });
+    const tv = rows.reduce((s, r) => s + Math.round(Number(r.variance) * 100), 0);
+    return {
+      financialYear: { id: fy.id, label: fy.label },
+      scenario,
+      rows,
+      totals: { budget: paiseText(tb), actual: paiseText(ta), variance: paiseText(tv), variancePct: tb ? ((tv / tb) * 100).toFixed(2) : null },
+    };
+  });
+}

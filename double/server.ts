@@ -1,0 +1,405 @@
+// The API double: an HTTP server on loopback that answers the accounting
+// server's operations from seeded, stateful books, with control endpoints
+// under /__control for tests (request log, faults, down switch, reset).
+
+import { randomBytes } from "node:crypto";
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
+import type { Socket } from "node:net";
+import { DoubleControl } from "./control";
+import { FaultTable, RequestLog, type FaultSpec } from "./faults";
+import {
+  ApiFail,
+  corsHeaders,
+  parseJsonBody,
+  preflightHeaders,
+  readBody,
+  Router,
+  sendError,
+  sendJson,
+  type Reply,
+} from "./http";
+import { bulkLedgers } from "./routes/bulk";
+import { registerRoutes } from "./routes/index";
+import { buildSeed, DEMO_EMAIL, DEMO_PASSWORD, SEED_TENANTS, SEED_USERS } from "./seed";
+import type { CompanyBook, DoubleState, Membership, UserRec } from "./state";
+import { isPlainObject } from "./util";
+
+export interface Session {
+  user: UserRec;
+  tenantId: string;
+  membership: Membership;
+  accessToken: string;
+}
+
+export interface Ctx {
+  srv: DoubleServer;
+  state: DoubleState;
+  req: IncomingMessage;
+  method: string;
+  path: string;
+  query: URLSearchParams;
+  params: Record<string, string>;
+  /** decoded JSON body (undefined when empty) */
+  body: unknown;
+  raw: Buffer;
+  session: Session | null;
+  book: CompanyBook | null;
+}
+
+interface TokenRec {
+  userId: string;
+  tenantId: string;
+  expiresAt: number;
+}
+
+export const DEFAULT_TOKEN_TTL_SECONDS = 900;
+const REFRESH_TTL_SECONDS = 30 * 24 * 3600;
+
+function token(prefix: string): string {
+  return `${prefix}_${randomBytes(24).toString("base64url")}`;
+}
+
+export class DoubleServer {
+  state: DoubleState = buildSeed();
+  readonly router = new Router<Ctx>();
+  readonly faults = new FaultTable();
+  readonly log = new RequestLog();
+  down: false | "drop" | "503" = false;
+  tokenTtlSeconds: number;
+  private accessTokens = new Map<string, TokenRec>();
+  private refreshTokens = new Map<string, TokenRec>();
+  private hanging = new Set<ServerResponse>();
+
+  constructor(private readonly startTtl: number) {
+    this.tokenTtlSeconds = startTtl;
+    registerRoutes(this.router);
+  }
+
+  reset(): void {
+    this.state = buildSeed();
+    this.faults.clear();
+    this.log.clear();
+    this.down = false;
+    this.tokenTtlSeconds = this.startTtl;
+    this.accessTokens.clear();
+    this.refreshTokens.clear();
+  }
+
+  // ---- tokens ----
+
+  issueTokens(userId: string, tenantId: string): { accessToken: string; refreshToken: string; tokenType: string; expiresIn: number } {
+    const now = Date.now();
+    const accessToken = token("qva");
+    const refreshToken = token("qvr");
+    this.accessTokens.set(accessToken, { userId, tenantId, expiresAt: now + this.tokenTtlSeconds * 1000 });
+    this.refreshTokens.set(refreshToken, { userId, tenantId, expiresAt: now + REFRESH_TTL_SECONDS * 1000 });
+    return { accessToken, refreshToken, tokenType: "Bearer", expiresIn: this.tokenTtlSeconds };
+  }
+
+  /** Exchanges a refresh token for a new pair; the old refresh token is spent. */
+  refresh(refreshToken: string): ReturnType<DoubleServer["issueTokens"]> | null {
+    const rec = this.refreshTokens.get(refreshToken);
+    this.refreshTokens.delete(refreshToken);
+    if (!rec || rec.expiresAt <= Date.now() || !this.state.users.has(rec.userId)) return null;
+    return this.issueTokens(rec.userId, rec.tenantId);
+  }
+
+  revoke(accessToken: string | null, refreshToken: string | null): void {
+    if (accessToken) this.accessTokens.delete(accessToken);
+    if (refreshToken) this.refreshTokens.delete(refreshToken);
+  }
+
+  expireAccessTokens(): void {
+    for (const rec of this.accessTokens.values()) rec.expiresAt = 0;
+  }
+
+  private authenticate(req: IncomingMessage): Session {
+    const h = req.headers.authorization ?? "";
+    const m = /^Bearer (\S+)$/.exec(h);
+    const rec = m ? this.accessTokens.get(m[1]) : undefined;
+    if (!m || !rec) throw new ApiFail(401, "UNAUTHORIZED", "Sign in to continue");
+    if (rec.expiresAt <= Date.now()) throw new ApiFail(401, "UNAUTHORIZED", "The access token has expired");
+    const user = this.state.users.get(rec.userId);
+    const membership = user?.memberships.find((x) => x.tenantId === rec.tenantId);
+    if (!user || !membership) throw new ApiFail(401, "UNAUTHORIZED", "The session is no longer valid");
+    return { user, tenantId: rec.tenantId, membership, accessToken: m[1] };
+  }
+
+  private companyOf(req: IncomingMessage, session: Session): CompanyBook {
+    const raw = req.headers["x-company-id"];
+    const id = Array.isArray(raw) ? raw[0] : raw;
+    if (!id) throw new ApiFail(400, "COMPANY_REQUIRED", "Choose a company first (X-Company-Id header)");
+    const book = this.state.books.get(id);
+    if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
+    if (book.company.tenantId !== session.tenantId) throw new ApiFail(403, "FORBIDDEN", "You do not have access to this company");
+    return book;
+  }
+
+  // ---- requests ----
+
+  async handle(req: IncomingMessage, res: ServerResponse): Promise<void> {
+    const url = new URL(req.url ?? "/", "http://127.0.0.1");
+    const method = (req.method ?? "GET").toUpperCase();
+    const path = url.pathname;
+    const origin = req.headers.origin;
+    let raw: Buffer;
+    try {
+      raw = await readBody(req);
+    } catch (e) {
+      const fail = e instanceof ApiFail ? e : new ApiFail(400, "BAD_REQUEST", "The request body could not be read");
+      sendError(res, fail, corsHeaders(origin));
+      return;
+    }
+    if (path.startsWith("/__control")) {
+      await this.control(method, path, url.searchParams, raw, res);
+      return;
+    }
+
+    const headers: Record<string, string> = {};
+    for (const [k, v] of Object.entries(req.headers)) headers[k] = Array.isArray(v) ? v.join(", ") : String(v ?? "");
+    const query: Record<string, string> = {};
+    for (const [k, v] of url.searchParams) query[k] = v;
+    const entry = this.log.add({
+      time: new Date().toISOString(),
+      method,
+      path,
+      search: url.search.replace(/^\?/, ""),
+      query,
+      headers,
+      body: raw.toString("utf8"),
+      status: 0,
+      outcome: "answered",
+      fault: null,
+    });
+    const drop = () => {
+      entry.outcome = "dropped";
+      req.socket.destroy();
+    };
+    const hang = () => {
+      entry.outcome = "hung";
+      this.hanging.add(res);
+      res.on("close", () => this.hanging.delete(res));
+    };
+    const answer = (status: number, body: unknown, extra: Record<string, string> = {}) => {
+      entry.status = status;
+      sendJson(res, status, body, { ...corsHeaders(origin), ...extra });
+    };
+    const answerFail = (fail: ApiFail) => {
+      entry.status = fail.status;
+      sendError(res, fail, corsHeaders(origin));
+    };
+
+    const served = path === "/health" || path === "/v1" || path.startsWith("/v1/");
+    if (this.down && served) {
+      if (this.down === "drop") drop();
+      else answerFail(new ApiFail(503, "SERVICE_UNAVAILABLE", "The server is down for maintenance"));
+      return;
+    }
+
+    const fault = this.faults.take(method, path);
+    if (fault) {
+      entry.fault = fault.id;
+      if (fault.delayMs) await new Promise((r) => setTimeout(r, fault.delayMs));
+      if (res.destroyed) return;
+      if (fault.drop) return drop();
+      if (fault.hang) return hang();
+      if (fault.status !== undefined) {
+        if (fault.body !== undefined) {
+          entry.status = fault.status;
+          res.writeHead(fault.status, { ...corsHeaders(origin), "Content-Type": fault.contentType ?? "text/html; charset=utf-8" });
+          res.end(fault.body);
+          return;
+        }
+        return answerFail(new ApiFail(fault.status, fault.code ?? "INTERNAL", fault.message ?? "Injected failure", fault.details ?? null));
+      }
+    }
+
+    if (method === "OPTIONS") {
+      entry.status = 204;
+      res.writeHead(204, preflightHeaders(origin));
+      res.end();
+      return;
+    }
+    if (path === "/health") {
+      if (method !== "GET" && method !== "HEAD") return answerFail(new ApiFail(405, "METHOD_NOT_ALLOWED", "Use GET"));
+      return answer(200, { status: "ok", time: new Date().toISOString() });
+    }
+
+    try {
+      const { route, params, allowed } = this.router.match(method, path);
+      if (!route) {
+        if (allowed.length) throw new ApiFail(405, "METHOD_NOT_ALLOWED", `Use ${allowed.join(" or ")} on ${path}`);
+        throw new ApiFail(404, "NOT_FOUND", `No operation at ${method} ${path}`);
+      }
+      const session = route.scope === "anonymous" ? null : this.authenticate(req);
+      const book = route.scope === "company" ? this.companyOf(req, session!) : null;
+      const body = method === "GET" || method === "DELETE" || method === "HEAD" ? undefined : parseJsonBody(raw);
+      const ctx: Ctx = { srv: this, state: this.state, req, method, path, query: url.searchParams, params, body, raw, session, book };
+      const result = await route.handler(ctx);
+      if (result === undefined) {
+        entry.status = 204;
+        res.writeHead(204, corsHeaders(origin));
+        res.end();
+        return;
+      }
+      if (isReply(result)) {
+        if (result.raw) {
+          entry.status = result.status;
+          res.writeHead(result.status, { ...corsHeaders(origin), ...result.headers, "Content-Length": String(result.raw.length) });
+          res.end(result.raw);
+          return;
+        }
+        return answer(result.status, result.body, result.headers);
+      }
+      return answer(200, result);
+    } catch (e) {
+      if (e instanceof ApiFail) return answerFail(e);
+      const message = e instanceof Error ? e.message : String(e);
+      return answerFail(new ApiFail(500, "INTERNAL", `Unexpected server error: ${message}`));
+    }
+  }
+
+  // ---- control endpoints ----
+
+  private async control(method: string, path: string, q: URLSearchParams, raw: Buffer, res: ServerResponse): Promise<void> {
+    const ok = (body: unknown = { ok: true }) => sendJson(res, 200, body);
+    try {
+      const body = method === "GET" || method === "DELETE" ? undefined : parseJsonBody(raw);
+      const obj = isPlainObject(body) ? body : {};
+      const route = `${method} ${path.replace(/\/+$/, "")}`;
+      switch (route) {
+        case "GET /__control/log": {
+          const since = Number(q.get("since") ?? 0);
+          return ok({ data: this.log.list().filter((e) => e.id > since) });
+        }
+        case "DELETE /__control/log":
+          this.log.clear();
+          return ok();
+        case "GET /__control/faults":
+          return ok({ data: this.faults.list() });
+        case "POST /__control/faults": {
+          if (typeof obj.route !== "string" || obj.route.trim() === "") throw new ApiFail(422, "VALIDATION_ERROR", "route is required");
+          const { route: r, ...spec } = obj;
+          return ok(this.faults.add(r as string, spec as FaultSpec));
+        }
+        case "DELETE /__control/faults":
+          this.faults.clear();
+          return ok();
+        case "POST /__control/down": {
+          const on = obj.down !== false;
+          this.down = on ? (obj.mode === "503" ? "503" : "drop") : false;
+          if (!on) this.releaseHanging();
+          return ok({ down: this.down });
+        }
+        case "POST /__control/reset":
+          this.releaseHanging();
+          this.reset();
+          return ok();
+        case "POST /__control/token-ttl": {
+          const s = Number(obj.seconds);
+          if (!Number.isFinite(s) || s <= 0) throw new ApiFail(422, "VALIDATION_ERROR", "seconds must be above 0");
+          this.tokenTtlSeconds = s;
+          return ok({ seconds: s });
+        }
+        case "POST /__control/expire-tokens":
+          this.expireAccessTokens();
+          return ok();
+        case "POST /__control/bulk-ledgers": {
+          const count = Number(obj.count);
+          if (!Number.isInteger(count) || count < 1 || count > 200000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 200000");
+          const companyId = typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0];
+          const book = this.state.books.get(companyId);
+          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
+          return ok({ created: bulkLedgers(this.state, book, count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Ledger") });
+        }
+        case "GET /__control/seed":
+          return ok(this.seedInfo());
+        default:
+          throw new ApiFail(404, "NOT_FOUND", `No control operation at ${route}`);
+      }
+    } catch (e) {
+      const fail = e instanceof ApiFail ? e : new ApiFail(500, "INTERNAL", e instanceof Error ? e.message : String(e));
+      sendError(res, fail);
+    }
+  }
+
+  seedInfo() {
+    return {
+      demo: { email: DEMO_EMAIL, password: DEMO_PASSWORD },
+      users: SEED_USERS.map((u) => ({
+        email: u.email,
+        password: u.password,
+        name: u.name,
+        id: [...this.state.users.values()].find((x) => x.email === u.email)?.id ?? null,
+        memberships: u.memberships.map((m) => ({ tenantId: SEED_TENANTS[m.tenant].id, role: m.role, effectivePermissions: m.effectivePermissions ?? null })),
+      })),
+      tenants: Object.values(SEED_TENANTS).map((t) => ({
+        ...t,
+        companies: [...this.state.books.values()].filter((b) => b.company.tenantId === t.id).map((b) => ({ id: b.company.id, name: b.company.name })),
+      })),
+    };
+  }
+
+  releaseHanging(): void {
+    for (const res of this.hanging) res.destroy();
+    this.hanging.clear();
+  }
+}
+
+function isReply(v: unknown): v is Reply {
+  return isPlainObject(v) && typeof v.status === "number" && ("body" in v || "raw" in v || "headers" in v) && Object.keys(v).every((k) => ["status", "body", "raw", "headers"].includes(k));
+}
+
+export interface StartOptions {
+  port?: number;
+  tokenTtlSeconds?: number;
+  host?: string;
+}
+
+export interface RunningDouble {
+  url: string;
+  port: number;
+  server: DoubleServer;
+  control: DoubleControl;
+  close(): Promise<void>;
+}
+
+/** Starts the double on 127.0.0.1 (port 0 picks a free port). */
+export async function startDouble(opts: StartOptions = {}): Promise<RunningDouble> {
+  const double = new DoubleServer(opts.tokenTtlSeconds ?? DEFAULT_TOKEN_TTL_SECONDS);
+  const sockets = new Set<Socket>();
+  const http: Server = createServer((req, res) => {
+    double.handle(req, res).catch((e) => {
+      // Last line of defence: the double never falls over on one request.
+      if (!res.headersSent) sendError(res, new ApiFail(500, "INTERNAL", e instanceof Error ? e.message : String(e)));
+      else res.destroy();
+    });
+  });
+  http.on("connection", (s) => {
+    sockets.add(s);
+    s.on("close", () => sockets.delete(s));
+  });
+  http.on("clientError", (_err, socket) => {
+    if (socket.writable) socket.end("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+    else socket.destroy();
+  });
+  await new Promise<void>((resolve, reject) => {
+    http.once("error", reject);
+    http.listen(opts.port ?? 0, opts.host ?? "127.0.0.1", () => resolve());
+  });
+  const addr = http.address();
+  const port = typeof addr === "object" && addr ? addr.port : 0;
+  const url = `http://127.0.0.1:${port}`;
+  return {
+    url,
+    port,
+    server: double,
+    control: new DoubleControl(url),
+    close: () =>
+      new Promise<void>((resolve) => {
+        double.releaseHanging();
+        for (const s of sockets) s.destroy();
+        http.close(() => resolve());
+      }),
+  };
+}
