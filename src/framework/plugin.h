@@ -55,6 +55,10 @@ class Plugin {
   // Script placed into every page after the core scripts, in registration order.
   virtual std::string page_script() const { return {}; }
 
+  // Read-only data for the plugin's page client, offered to the page as
+  // `hostBridge.plugins[<name>]`; null when the plugin has none.
+  virtual nlohmann::json page_data() const { return nullptr; }
+
   // Whether the plugin defines the command; the bridge answers
   // "Command <id> not found" for a granted command no plugin defines.
   virtual bool defines(const std::string& command) const = 0;

@@ -1,0 +1,138 @@
+// The GTK 3 + WebKitGTK back end. Only this folder includes GTK and WebKit.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/backend.h"
+
+namespace qv::platform::gtk {
+
+class GtkBackend;
+
+// One window with its web view.
+class HostWindow final : public framework::WindowControl {
+ public:
+  HostWindow(GtkBackend& backend, framework::WindowSpec spec);
+  ~HostWindow() override;
+
+  const std::string& label() const { return spec_.label; }
+  GtkWindow* window() const { return window_; }
+  WebKitWebView* web_view() const { return web_view_; }
+  bool loaded() const { return loaded_; }
+  void attach_menu(GtkWidget* menu_bar);
+
+  std::string title() const override;
+  bool is_maximized() const override;
+  bool is_minimized() const override;
+  bool is_focused() const override;
+  bool is_visible() const override;
+  bool is_decorated() const override;
+  bool is_resizable() const override;
+  bool is_fullscreen() const override;
+  framework::Size inner_size() const override;
+  framework::Size outer_size() const override;
+  framework::Position outer_position() const override;
+  double scale_factor() const override;
+  void minimize() override;
+  void maximize() override;
+  void unmaximize() override;
+  void toggle_maximize() override;
+  void start_dragging() override;
+  void close() override;
+
+  // Called when the page has loaded (test control waits for it).
+  std::vector<std::function<void()>> on_loaded;
+
+ private:
+  friend class GtkBackend;
+  static gboolean on_button_press(GtkWidget*, GdkEventButton* event, HostWindow* self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, HostWindow* self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   HostWindow* self);
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    HostWindow* self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, HostWindow* self);
+  static void on_destroy(GtkWidget*, HostWindow* self);
+  void hold_unanswered(WebKitScriptMessageReply* reply);
+  void release_unanswered();
+
+  GtkBackend& backend_;
+  framework::WindowSpec spec_;
+  GtkWindow* window_ = nullptr;
+  GtkWidget* box_ = nullptr;
+  WebKitWebView* web_view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  GdkEvent* last_press_ = nullptr;
+  int last_width_ = 0;
+  int last_height_ = 0;
+  bool loaded_ = false;
+  std::deque<WebKitScriptMessageReply*> unanswered_;
+};
+
+// What the test executable's control channel may change or watch.
+struct TestHooks {
+  bool record_external = false;                 // record opened URLs instead of opening them
+  std::vector<std::string> opened_urls;
+  std::function<void(GtkWidget* dialog, const std::string& kind)> dialog_shown;
+};
+
+class GtkBackend final : public framework::Backend {
+ public:
+  GtkBackend();
+  ~GtkBackend() override;
+
+  // Runtime
+  void dispatch(std::function<void()> task) override;
+  framework::WindowControl* window(std::string_view label) override;
+  void show_message(std::string_view window_label, framework::MessageBox box,
+                    std::function<void(std::string)> answer) override;
+  void show_save_dialog(std::string_view window_label, framework::SaveDialog dialog,
+                        std::function<void(std::optional<std::string>)> answer) override;
+  std::string open_external(const std::string& url) override;
+  void run_script(std::string_view window_label, std::string script) override;
+  void quit() override;
+
+  // Backend
+  std::string start(framework::BackendSetup setup) override;
+  std::string create_window(const framework::WindowSpec& spec) override;
+  std::string install_menu(const framework::MenuBar& menu) override;
+  void run(std::function<void()> ready) override;
+
+  HostWindow* host_window(std::string_view label);
+  const std::vector<std::unique_ptr<HostWindow>>& windows() const { return windows_; }
+  const framework::BackendSetup& setup() const { return setup_; }
+  GtkWidget* menu_bar() const { return menu_bar_; }
+  const std::vector<GtkWidget*>& open_dialogs() const { return dialogs_; }
+  TestHooks& test_hooks() { return hooks_; }
+  void set_window_icon(int width, int height, const std::uint8_t* rgba);
+
+ private:
+  friend class HostWindow;
+  static void on_scheme_request(WebKitURISchemeRequest* request, GtkBackend* self);
+  void serve_get(WebKitURISchemeRequest* request);
+  void serve_command(WebKitURISchemeRequest* request, const std::string& path);
+  void window_destroyed(HostWindow* window);
+  GtkWindow* parent_for(std::string_view label);
+  void track_dialog(GtkWidget* dialog, const std::string& kind);
+  void untrack_dialog(GtkWidget* dialog);
+
+  framework::BackendSetup setup_;
+  WebKitWebContext* context_ = nullptr;
+  std::vector<std::unique_ptr<HostWindow>> windows_;
+  GtkWidget* menu_bar_ = nullptr;
+  std::vector<GtkWidget*> dialogs_;
+  GdkPixbuf* icon_ = nullptr;
+  bool running_ = false;
+  bool quit_requested_ = false;
+  TestHooks hooks_;
+};
+
+}  // namespace qv::platform::gtk
