@@ -32,6 +32,8 @@ const ids: CaseIds = {
   financialYear: "fy-1",
   voucherType: "vt-1",
   refreshToken: "ref-1",
+  email: "owner@example.in",
+  password: "secret pass",
 };
 
 beforeEach(() => {

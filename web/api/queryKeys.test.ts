@@ -8,7 +8,7 @@ describe("query keys", () => {
   it("begin with their resource and the company id", () => {
     const factories = Object.entries(keys).filter(([, f]) => typeof f === "object" && f !== null && "all" in f);
     for (const [name, factory] of factories) {
-      const { all, ...makers } = factory as { all: readonly string[] } & Record<string, (...a: never[]) => readonly unknown[]>;
+      const { all, ...makers } = factory as unknown as { all: readonly string[] } & Record<string, (...a: never[]) => readonly unknown[]>;
       for (const [maker, make] of Object.entries(makers)) {
         const key = (make as (...a: unknown[]) => readonly unknown[])("cid", "x", "y", "z", "w");
         expect(typeof key[0], `${name}.${maker}`).toBe("string");

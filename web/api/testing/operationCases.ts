@@ -33,6 +33,9 @@ export interface CaseIds {
   voucherType: string;
   /** The refresh token stored when the cases run (sent by logout). */
   refreshToken: string;
+  /** A user's sign-in. */
+  email: string;
+  password: string;
 }
 
 export interface OperationCase {
@@ -108,10 +111,10 @@ export const operationCases: OperationCase[] = [
   // Sign-in
   row({
     name: "authApi.login",
-    call: () => api.authApi.login("owner@example.in", "secret pass"),
+    call: (ids) => api.authApi.login(ids.email, ids.password),
     method: "POST",
     path: "/auth/login",
-    body: () => ({ email: "owner@example.in", password: "secret pass", tenantId: null }),
+    body: (ids) => ({ email: ids.email, password: ids.password, tenantId: null }),
     scope: "anonymous",
   }),
   row({
