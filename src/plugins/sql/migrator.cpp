@@ -40,6 +40,10 @@ class Query {
   int rc_;
 };
 
+std::string modified(std::int64_t version) {
+  return "migration " + std::to_string(version) + " was previously applied but has been modified";
+}
+
 std::string apply(Connection& connection, const Migration& migration, const std::vector<std::uint8_t>& checksum) {
   sqlite3* db = connection.handle();
   const auto started = std::chrono::steady_clock::now();
@@ -51,6 +55,20 @@ std::string apply(Connection& connection, const Migration& migration, const std:
   // IMMEDIATE: take the write lock first, so a second process starting at the
   // same moment waits instead of failing half-way.
   if (std::string error = connection.run_script("BEGIN IMMEDIATE"); !error.empty()) return failed(error);
+  {
+    // Another instance may have applied it while this one waited for the lock.
+    Query applied(db, "SELECT checksum FROM _schema_migrations WHERE version = ?1");
+    if (!applied.ok()) return failed(applied.error());
+    sqlite3_bind_int64(applied.get(), 1, migration.version);
+    if (applied.step() == SQLITE_ROW) {
+      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(applied.get(), 0));
+      const std::vector<std::uint8_t> stored(bytes, bytes + sqlite3_column_bytes(applied.get(), 0));
+      connection.run_script("ROLLBACK");
+      if (stored != checksum) return modified(migration.version);
+      return {};
+    }
+    if (applied.failed()) return failed(applied.error());
+  }
   if (std::string error = connection.run_script(migration.sql); !error.empty()) return failed(error);
   {
     Query insert(db,
@@ -121,7 +139,7 @@ std::string migrate(Connection& connection, const std::vector<Migration>& list) 
     const std::vector<std::uint8_t> checksum = migration_checksum(migration->sql);
     if (auto found = applied.find(migration->version); found != applied.end()) {
       if (found->second != checksum) {
-        return "migration " + std::to_string(migration->version) + " was previously applied but has been modified";
+        return modified(migration->version);
       }
       continue;
     }

@@ -1,5 +1,9 @@
 // Migrating at the first load: the refusals that protect a database the list
 // no longer describes, and the one-transaction rule for a migration.
+#include <sqlite3.h>
+
+#include <thread>
+
 #include "plugins/sql/tests/sql_fixture.h"
 
 namespace qv::sql::testing {
@@ -97,6 +101,35 @@ TEST(Migrate, AddsALaterVersionToAMigratedDatabase) {
   ASSERT_TRUE(Ok(sql.load()));
   EXPECT_TRUE(Ok(sql.select("SELECT notes FROM cache_ledgers")));
   EXPECT_EQ(RawDb(sql.database_file()).scalar("SELECT group_concat(version) FROM _schema_migrations"), "1,2");
+}
+
+TEST(Migrate, AnotherInstanceMigratingAtTheSameMomentIsNoError) {
+  TempDir tmp;
+  // The other instance: it has created the bookkeeping table and holds the write lock.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((tmp.path() / "quorvantix-cache.db").c_str(), &other), SQLITE_OK);
+  const auto run = [&](const std::string& sql) {
+    ASSERT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  };
+  run("PRAGMA journal_mode = WAL");
+  run("CREATE TABLE _schema_migrations (version BIGINT PRIMARY KEY, description TEXT NOT NULL,"
+      " installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, success BOOLEAN NOT NULL,"
+      " checksum BLOB NOT NULL, execution_time BIGINT NOT NULL)");
+  run("BEGIN IMMEDIATE");
+
+  Driver sql(tmp.path());
+  std::future<Response> loaded = sql.send("load", {{"db", "sqlite:quorvantix-cache.db"}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  run(std::string(cache_migration_1_sql()));
+  run("INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) VALUES"
+      " (1, 'cache masters + outbox queue', TRUE, X'a2aafd33467879895e6cb2f8a771e056ef05fc7b0f5ef620f14871ab14c6db91"
+      "2d23959ff31720344d89f7dd48e524af', 1000)");
+  run("COMMIT");
+  sqlite3_close(other);
+
+  EXPECT_TRUE(Ok(wait(loaded)));
+  EXPECT_EQ(RawDb(sql.database_file()).rows("SELECT version, execution_time FROM _schema_migrations"),
+            (std::vector<std::vector<std::string>>{{"1", "1000"}}));
 }
 
 }  // namespace
