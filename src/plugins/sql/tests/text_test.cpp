@@ -1,0 +1,32 @@
+// Text from the database is always valid UTF-8 on its way to the page.
+#include <gtest/gtest.h>
+
+#include "plugins/sql/text.h"
+
+namespace qv::sql {
+namespace {
+
+TEST(ValidUtf8, KeepsValidTextAndMarksEveryBrokenSequence) {
+  const std::string mark = "\xEF\xBF\xBD";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"plain", "plain"},
+      {"₹ 1,00,000.00 — ok", "₹ 1,00,000.00 — ok"},
+      {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},        // four bytes
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},        // the highest code point
+      {"a\xFF" "b", "a" + mark + "b"},                 // a byte that never starts a sequence
+      {"\xC0\xAF", mark + mark},                       // overlong
+      {"\xE0\x80\xAF", mark + mark + mark},            // overlong, three bytes
+      {"\xED\xA0\x80", mark + mark + mark},            // a surrogate
+      {"\xF4\x90\x80\x80", mark + mark + mark + mark}, // above U+10FFFF
+      {"end\xE2\x82", "end" + mark + mark},            // cut short
+      {"\x80x", mark + "x"},                           // a lone continuation byte
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(valid_utf8(input), expected) << testing::PrintToString(input);
+  }
+}
+
+}  // namespace
+}  // namespace qv::sql
