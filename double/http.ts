@@ -17,17 +17,24 @@ export class ApiFail extends Error {
 
 export const notFound = (what = "Record"): ApiFail => new ApiFail(404, "NOT_FOUND", `${what} not found`);
 
-/** A handler's answer: a JSON value (200), or a full answer. */
-export interface Reply {
-  status: number;
-  body?: unknown;
-  /** raw bytes instead of JSON */
-  raw?: Buffer;
-  headers?: Record<string, string>;
+/** A handler's full answer; any other value a handler returns is sent as JSON with status 200. */
+export class Reply {
+  constructor(
+    readonly status: number,
+    readonly body?: unknown,
+    readonly headers?: Record<string, string>,
+    /** raw bytes instead of JSON */
+    readonly raw?: Buffer,
+  ) {}
 }
 
 export function reply(status: number, body?: unknown, headers?: Record<string, string>): Reply {
-  return { status, body, headers };
+  return new Reply(status, body, headers);
+}
+
+/** A file download: the bytes with their content type and disposition. */
+export function fileReply(raw: Buffer, contentType: string, filename: string): Reply {
+  return new Reply(200, undefined, { "Content-Type": contentType, "Content-Disposition": `attachment; filename="${filename}"` }, raw);
 }
 
 export type Scope = "anonymous" | "user" | "company";

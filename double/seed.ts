@@ -185,7 +185,7 @@ export function emptyBook(company: CompanyRec, fyStarts: string[], closed: boole
       id: id("fy", start),
       label: fyLabel(start),
       startDate: start,
-      endDate: `${Number(start.slice(0, 4)) + 1}-03-31`,
+      endDate: addDays(`${Number(start.slice(0, 4)) + 1}${start.slice(4)}`, -1),
       isClosed: closed[i] ?? false,
     })),
     groups: new Map(),

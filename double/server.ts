@@ -13,10 +13,10 @@ import {
   parseJsonBody,
   preflightHeaders,
   readBody,
+  Reply,
   Router,
   sendError,
   sendJson,
-  type Reply,
 } from "./http";
 import { bulkLedgers } from "./routes/bulk";
 import { registerRoutes } from "./routes/index";
@@ -242,7 +242,7 @@ export class DoubleServer {
         res.end();
         return;
       }
-      if (isReply(result)) {
+      if (result instanceof Reply) {
         if (result.raw) {
           entry.status = result.status;
           res.writeHead(result.status, { ...corsHeaders(origin), ...result.headers, "Content-Length": String(result.raw.length) });
@@ -344,10 +344,6 @@ export class DoubleServer {
     for (const res of this.hanging) res.destroy();
     this.hanging.clear();
   }
-}
-
-function isReply(v: unknown): v is Reply {
-  return isPlainObject(v) && typeof v.status === "number" && ("body" in v || "raw" in v || "headers" in v) && Object.keys(v).every((k) => ["status", "body", "raw", "headers"].includes(k));
 }
 
 export interface StartOptions {

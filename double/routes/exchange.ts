@@ -3,7 +3,7 @@
 // items and vouchers), with a dry run that only counts.
 
 import { checkBalanced, groupByName, ledgerByName, nextVoucherNumber } from "../books";
-import { ApiFail, type Router } from "../http";
+import { ApiFail, fileReply, type Router } from "../http";
 import type { Ctx } from "../server";
 import type { BaseType, CompanyBook, EntryRec, GroupRec, VoucherRec } from "../state";
 import { nextSeq } from "../state";
@@ -322,7 +322,7 @@ export function registerExchange(r: Router<Ctx>): void {
       { name: "budgets.json", data: json([...book.budgets.values()]) },
     ];
     const name = `${slug(book.company.name)}-backup-${todayIso()}.zip`;
-    return { status: 200, raw: zipFiles(files), headers: { "Content-Type": "application/zip", "Content-Disposition": `attachment; filename="${name}"` } };
+    return fileReply(zipFiles(files), "application/zip", name);
   });
 
   r.add("POST", "/v1/imports/tally", "company", "Import an XML export (dryRun counts without writing)", (ctx) => {

@@ -3,7 +3,7 @@
 
 import { createHash } from "node:crypto";
 import { buildVoucher, GST_BASE_TYPES, ledgerInGroup, newVoucherId, nextVoucherNumber } from "../books";
-import { ApiFail, paged, readPaging, reply, type Router } from "../http";
+import { ApiFail, fileReply, paged, readPaging, reply, type Router } from "../http";
 import { STATE_NAMES } from "../seed";
 import type { Ctx } from "../server";
 import type { CompanyBook, VoucherRec } from "../state";
@@ -273,11 +273,7 @@ export function registerVouchers(r: Router<Ctx>): void {
       p.amountInWords,
     ];
     const safe = v.number.replace(/[^A-Za-z0-9-]+/g, "-");
-    return {
-      status: 200,
-      raw: simplePdf(lines),
-      headers: { "Content-Type": "application/pdf", "Content-Disposition": `attachment; filename="${safe}-${copy}.pdf"` },
-    };
+    return fileReply(simplePdf(lines), "application/pdf", `${safe}-${copy}.pdf`);
   });
 
   r.add("POST", "/v1/vouchers/:id/einvoice", "company", "Generate the e-invoice (IRN, acknowledgement, signed QR)", (ctx) => {
