@@ -48,7 +48,7 @@ describe.each(["light", "dark"] as const)("screens in the %s theme", (theme) => 
 
     const palette = await gateway.openPalette();
     await palette.type("ca");
-    await page.getByText("Ledgers", { exact: true }).waitFor();
+    await palette.waitForLedgers();
     await page.screenshot({ path: `${SHOTS}palette-${theme}.png` });
     await palette.press("Escape");
 

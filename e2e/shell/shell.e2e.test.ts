@@ -162,16 +162,25 @@ describe("the shell", () => {
     await page.waitForFunction((name) => document.querySelector("main")!.textContent!.toLowerCase().includes(name.toLowerCase()), other);
     const secondCards = await gateway.cardValues();
     expect(secondCards).not.toEqual(firstCards);
-    expect(await gateway.headerYear()).toMatch(/^FY /);
-    expect(firstYear).toMatch(/^FY /);
+    // The seed's two companies have different open years.
+    await page.waitForFunction((fy) => !document.querySelector("header")!.textContent!.includes(fy), firstYear);
+    expect(await gateway.headerYear()).toMatch(/^FY \d{4}-\d\d$/);
+    expect(await gateway.headerYear()).not.toBe(firstYear);
     expect(await page.evaluate(() => localStorage.getItem("qv.companyId"))).not.toBeNull();
   });
 
   it("Ctrl+K finds actions and ledgers; Enter on a ledger opens its trial-balance drill", async () => {
     const { gateway, page } = await signedIn();
+    // Record every location the router moves to (the drill's screen is not in this build's route table).
     await page.evaluate(() => {
-      (window as unknown as { hashes: string[] }).hashes = [];
-      window.addEventListener("hashchange", () => (window as unknown as { hashes: string[] }).hashes.push(location.hash));
+      const seen: string[] = ((window as unknown as { hashes: string[] }).hashes = []);
+      for (const name of ["pushState", "replaceState"] as const) {
+        const original = history[name].bind(history);
+        history[name] = (data: unknown, unused: string, url?: string | URL | null) => {
+          if (url) seen.push(new URL(String(url), location.href).hash);
+          original(data, unused, url);
+        };
+      }
     });
     const palette = await gateway.openPalette();
     expect(await palette.entries()).toHaveLength(48);
@@ -187,12 +196,12 @@ describe("the shell", () => {
     expect(await palette.isOpen()).toBe(true);
 
     await page.getByRole("textbox", { name: "Search" }).fill(" cash ");
-    await palette.waitForEntry(/^Cash\b/);
+    await palette.waitForLedgers();
     const entries = await palette.entries();
     const ledgerIndex = entries.findIndex((e) => /^Cash\b/.test(e));
     expect(ledgerIndex).toBeGreaterThanOrEqual(0);
     for (let i = 0; i < ledgerIndex; i++) await palette.press("ArrowDown");
-    expect(await palette.highlighted()).toMatch(/^Cash\b/);
+    expect(await palette.highlighted()).toBe(entries[ledgerIndex]);
     await palette.press("Enter");
     expect(await palette.isOpen()).toBe(false);
     const hashes = await page.evaluate(() => (window as unknown as { hashes: string[] }).hashes);
@@ -264,7 +273,7 @@ describe("the shell", () => {
   ])("the Settings section for %s holds %j", async (email, entries) => {
     const { gateway, page } = await signedIn(email, pw(email));
     expect(await gateway.settingsSectionEntries()).toEqual(entries);
-    await expect(gateway.sidebar().getByRole("link", { name: "Settings", exact: true }).count()).resolves.toBe(1);
+    await expect(gateway.sidebar().locator('a[href="#/app/settings"]').count()).resolves.toBe(1);
     const palette = await gateway.openPalette();
     const ids = await palette.entries();
     expect(ids.includes("Company settings")).toBe(entries.includes("Company"));

@@ -238,6 +238,11 @@ export class CommandPaletteModel {
     await this.dialog().getByRole("option").filter({ hasText: text }).first().waitFor({ timeout: STEP_TIMEOUT });
   }
 
+  /** Waits for the "Ledgers" heading above the ledger entries. */
+  async waitForLedgers(): Promise<void> {
+    await this.dialog().locator("div:not([role=option])", { hasText: /^Ledgers$/ }).last().waitFor({ timeout: STEP_TIMEOUT });
+  }
+
   async highlighted(): Promise<string> {
     return ((await this.dialog().locator('[role="option"][aria-selected="true"]').innerText()) ?? "").replace(/\s+/g, " ").trim();
   }
