@@ -22,5 +22,6 @@ export const GatewayPage = lazyScreen(() => import("@/shell/GatewayPage"), "Gate
  */
 export const SHELL_ROUTES: ShellRoute[] = [
   // — screens of the other areas go here —
+  { path: "/app/vouchers", screen: lazyScreen(() => import("@/vouchers/AccountingVoucherEntry"), "AccountingVoucherEntry") },
   { path: "/app/settings", screen: ServerSettingsPage },
 ];

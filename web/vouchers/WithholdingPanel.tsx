@@ -1,0 +1,168 @@
+import { useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useQuery } from "@tanstack/react-query";
+import { Percent } from "lucide-react";
+import { tdsSectionKeys, tdsSectionsApi, useAuth, type TdsSection } from "@/api";
+import { Checkbox, FieldLabel, Input, Select, cn, formatAmount } from "@/ui";
+import { AmountInput } from "./AmountInput";
+import type { EntryRow } from "./entries";
+import {
+  EMPTY_CHOICES,
+  resolveWithholding,
+  withholdingKindFor,
+  type WithholdingBlock,
+  type WithholdingChoices,
+} from "./withholding";
+
+export interface WithholdingPanelProps {
+  baseType: string;
+  entries: ReadonlyArray<EntryRow>;
+  onChange: (block: WithholdingBlock | null) => void;
+}
+
+const NO_SECTIONS: TdsSection[] = [];
+
+function sameBlock(a: WithholdingBlock | null, b: WithholdingBlock | null): boolean {
+  return JSON.stringify(a) === JSON.stringify(b);
+}
+
+/** The switchable TDS/TCS block under the entries grid; gives the voucher's `tds` member or null. */
+export function WithholdingPanel({ baseType, entries, onChange }: WithholdingPanelProps) {
+  const kind = withholdingKindFor(baseType);
+  const { companyId } = useAuth();
+  const [choices, setChoices] = useState<WithholdingChoices>(EMPTY_CHOICES);
+  const sections = useQuery({
+    queryKey: tdsSectionKeys.list(companyId),
+    queryFn: () => tdsSectionsApi.list({ limit: 100 }),
+    enabled: Boolean(companyId) && kind !== null,
+    staleTime: 0,
+  });
+  const list = sections.data?.data ?? NO_SECTIONS;
+
+  const resolved = useMemo(
+    () => (kind ? resolveWithholding(choices, kind, list, entries) : null),
+    [kind, choices, list, entries],
+  );
+  const block = resolved?.block ?? null;
+
+  // Handed over while the screen's render is being committed, so a save that forces
+  // a render (to commit a typed amount first) reads the block that goes with it.
+  const given = useRef<WithholdingBlock | null | undefined>(undefined);
+  const onChangeRef = useRef(onChange);
+  onChangeRef.current = onChange;
+  useLayoutEffect(() => {
+    if (given.current !== undefined && sameBlock(given.current, block)) return;
+    given.current = block;
+    onChangeRef.current(block);
+  }, [block]);
+
+  if (!kind || !resolved) return null;
+  const tax = kind === "tds" ? "TDS" : "TCS";
+  const set = (patch: Partial<WithholdingChoices>) => setChoices((current) => ({ ...current, ...patch }));
+
+  return (
+    <section className="rounded-lg border bg-card" data-withholding={kind}>
+      <label className="flex cursor-pointer items-center gap-2 px-3 py-2 text-sm">
+        <Checkbox checked={choices.on} onCheckedChange={(on) => set({ on })} />
+        <Percent aria-hidden className="h-4 w-4 text-muted-foreground" />
+        <span className="font-medium">{kind === "tds" ? "Deduct TDS" : "Collect TCS"}</span>
+        <span className="text-xs text-muted-foreground">keeps the voucher balanced by posting {tax} Payable</span>
+      </label>
+      {choices.on ? (
+        <div className="flex flex-col gap-2 border-t px-3 py-3">
+          {resolved.offered.length === 0 ? (
+            <p className="text-sm text-muted-foreground">
+              No active {tax} sections. Add one under Masters → TDS / TCS Sections first.
+            </p>
+          ) : (
+            <>
+              <div className="grid grid-cols-4 gap-3">
+                <div>
+                  <FieldLabel htmlFor="withholding-section">Section</FieldLabel>
+                  <Select
+                    id="withholding-section"
+                    value={choices.sectionId}
+                    onValueChange={(sectionId) => {
+                      // A chosen section fills an empty rate box with its own rate.
+                      const section = list.find((s) => s.id === sectionId);
+                      set({ sectionId, rate: choices.rate === "" && section ? section.ratePct : choices.rate });
+                    }}
+                  >
+                    <option value="">Select</option>
+                    {resolved.offered.map((s) => (
+                      <option key={s.id} value={s.id}>
+                        {s.code} · {s.nature}
+                      </option>
+                    ))}
+                  </Select>
+                </div>
+                <div>
+                  <FieldLabel htmlFor="withholding-base">Base amount</FieldLabel>
+                  <AmountInput
+                    id="withholding-base"
+                    value={resolved.base}
+                    onChange={(base) => set({ base, baseEdited: true })}
+                  />
+                </div>
+                <div>
+                  <FieldLabel htmlFor="withholding-rate">Rate %</FieldLabel>
+                  <Input
+                    id="withholding-rate"
+                    aria-label="TDS rate percent"
+                    inputMode="decimal"
+                    autoComplete="off"
+                    className="h-8 text-right font-mono"
+                    value={resolved.rate}
+                    onChange={(event) => {
+                      const rate = event.target.value.replace(/[^0-9.]/g, "");
+                      set({ rate: rate === "" && resolved.section ? resolved.section.ratePct : rate });
+                    }}
+                  />
+                </div>
+                <div>
+                  <FieldLabel htmlFor="withholding-deductee">{kind === "tds" ? "Deductee" : "Collect from"}</FieldLabel>
+                  <Select
+                    id="withholding-deductee"
+                    value={resolved.deductee}
+                    onValueChange={(deductee) => set({ deductee })}
+                  >
+                    <option value="">Party ledger</option>
+                    {resolved.parties.map((p) => (
+                      <option key={p.id} value={p.id}>
+                        {p.name}
+                      </option>
+                    ))}
+                  </Select>
+                </div>
+              </div>
+              <div className="flex items-center justify-between rounded-md bg-muted px-3 py-2 text-sm">
+                <span className="text-muted-foreground">
+                  {resolved.belowThreshold && resolved.section?.thresholdSingle
+                    ? `Below the ₹${formatAmount(resolved.section.thresholdSingle)} threshold — no ${tax} will be applied.`
+                    : kind === "tds"
+                      ? "TDS deducted on save"
+                      : "TCS collected on save"}
+                </span>
+                <span
+                  data-withholding-amount=""
+                  className={cn(
+                    "tnum font-mono font-semibold",
+                    resolved.belowThreshold ? "text-muted-foreground" : "text-primary",
+                  )}
+                >
+                  {resolved.belowThreshold ? "0.00" : formatAmount(resolved.amount)}
+                </span>
+              </div>
+            </>
+          )}
+          {resolved.parties.length === 0 ? (
+            <p className="text-xs text-destructive">
+              {kind === "tds"
+                ? "Add a credit (party) entry first — the TDS adjusts that ledger."
+                : "Add a debit (party) entry first — the TCS adjusts that ledger."}
+            </p>
+          ) : null}
+        </div>
+      ) : null}
+    </section>
+  );
+}
