@@ -13,7 +13,8 @@
 //
 // Firm "Kaveri Enterprises": companies "Kaveri Traders Pvt Ltd" (Maharashtra, 27; financial
 // years 2026-27 open and 2025-26 closed; vouchers from April to November 2026) and
-// "Kaveri Exports LLP" (Karnataka, 29; 2025-26 still open, then 2026-27; vouchers in both).
+// "Kaveri Exports LLP" (Karnataka, 29; 2025-26 still open, then 2026-27; vouchers in both;
+// journals numbered by hand).
 // Firm "Narmada Textiles": one company, "Narmada Textiles Pvt Ltd" (Gujarat, 24).
 
 import { buildVoucher, ledgerByName, nextVoucherNumber } from "./books";
@@ -328,6 +329,8 @@ interface CompanySpec {
   rngSeed: number;
   customers: number;
   suppliers: number;
+  /** the company's journals are numbered by hand */
+  manualJournals?: boolean;
 }
 
 function seedCompany(spec: CompanySpec): CompanyBook {
@@ -497,6 +500,10 @@ function seedCompany(spec: CompanySpec): CompanyBook {
   bud("Salaries Q1", "ledger", "Salaries", "Q1", null, "900000.00", "dr");
   bud("Office expenses", "ledger", "Office Expenses", "year", "Lean", "120000.00", "dr");
 
+  if (spec.manualJournals) {
+    const journal = [...book.voucherTypes.values()].find((t) => t.baseType === "journal")!;
+    journal.numbering = { method: "manual", prefix: "JV" };
+  }
   seedVouchers(book, spec, rng, customers, suppliers);
   return book;
 }
@@ -794,6 +801,7 @@ export function buildSeed(): DoubleState {
               rngSeed: 29,
               customers: 8,
               suppliers: 6,
+              manualJournals: true,
             },
             {
               key: "narmada-textiles",

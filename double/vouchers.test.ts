@@ -166,6 +166,30 @@ describe("vouchers", () => {
     expect(Buffer.from(await pdf.arrayBuffer()).subarray(0, 5).toString()).toBe("%PDF-");
   });
 
+  it("a hand-numbered type takes the typed number once, and goes on with its series without one", async () => {
+    const s = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
+    company = s.me.companies[1].id;
+    const journal = (await api("GET", "/v1/voucher-types?baseType=journal")).json.data[0];
+    expect(journal.numbering.method).toBe("manual");
+    const cashOf = await ledgerId("Cash");
+    const pettyOf = await ledgerId("Petty Cash");
+    const body = (number: string | null) => ({
+      voucherTypeId: journal.id,
+      date: "2026-06-30",
+      number,
+      status: "active",
+      clientId: crypto.randomUUID(),
+      entries: [
+        { ledgerId: cashOf, amount: "10.00", drCr: "dr" },
+        { ledgerId: pettyOf, amount: "10.00", drCr: "cr" },
+      ],
+    });
+    expect((await api("POST", "/v1/vouchers", body("JV-77"))).json.number).toBe("JV-77");
+    const dup = await api("POST", "/v1/vouchers", body("JV-77"));
+    expect([dup.status, dup.json.error.code]).toEqual([409, "CONFLICT"]);
+    expect((await api("POST", "/v1/vouchers", body(null))).json.number).toMatch(/^JV\/26-27\/\d{4}$/);
+  });
+
   it("withholding moves the tax to TDS Payable and keeps the voucher balanced", async () => {
     const sections = (await api("GET", "/v1/tds-sections?limit=100")).json.data;
     const s194j = sections.find((s: { code: string }) => s.code === "194J");

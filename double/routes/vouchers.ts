@@ -183,15 +183,12 @@ export function registerVouchers(r: Router<Ctx>): void {
     }
     const built = buildVoucher(book, body);
     const type = book.voucherTypes.get(built.fields.voucherTypeId)!;
-    let number: string;
-    if (type.numbering.method === "manual") {
-      const n = typeof body.number === "string" ? body.number.trim() : "";
-      if (!n) throw invalid("number", "This voucher type is numbered by hand: number is required");
-      if ([...book.vouchers.values()].some((v) => v.voucherTypeId === type.id && v.number === n)) throw conflict(`Voucher number ${n} is already used`);
-      number = n;
-    } else {
-      number = nextVoucherNumber(book, type, built.fields.date);
+    // A hand-typed number (manual numbering) must be free within its type; without one the type's series goes on.
+    const typed = type.numbering.method === "manual" && typeof body.number === "string" ? body.number.trim() : "";
+    if (typed && [...book.vouchers.values()].some((v) => v.voucherTypeId === type.id && v.number === typed)) {
+      throw conflict(`Voucher number ${typed} is already used`);
     }
+    const number = typed || nextVoucherNumber(book, type, built.fields.date);
     const now = nowIso();
     const v: VoucherRec = {
       id: newVoucherId(),
