@@ -208,7 +208,9 @@ void print_row(const char* what, const std::vector<double>& floor, const std::ve
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --json <file>: also write the figures there, for the page-side run to compare against.
+  const char* json_file = argc == 3 && std::string(argv[1]) == "--json" ? argv[2] : nullptr;
   std::string pattern = (fs::temp_directory_path() / "qv-sql-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path folder = pattern;
@@ -234,5 +236,21 @@ int main() {
   print_row("upsert (awaited each)", floor.upsert_us, plugin.upsert_us);
   print_row("name search", floor.search_us, plugin.search_us);
   std::printf("plugin overhead per upsert: %.1f us over the floor\n", mean(plugin.upsert_us) - mean(floor.upsert_us));
+  if (json_file != nullptr) {
+    const auto stats = [](const std::vector<double>& v) {
+      return json{{"mean", mean(v)}, {"p50", percentile(v, 0.5)}, {"p95", percentile(v, 0.95)}};
+    };
+    const json figures = {
+        {"ledgers", kLedgers},
+        {"searches", kSearches},
+        {"matches", plugin.matches},
+        {"floor", {{"upsert", stats(floor.upsert_us)}, {"search", stats(floor.search_us)}}},
+        {"plugin", {{"upsert", stats(plugin.upsert_us)}, {"search", stats(plugin.search_us)}}},
+    };
+    std::FILE* out = std::fopen(json_file, "w");
+    if (out == nullptr) return 1;
+    std::fputs(figures.dump(2).c_str(), out);
+    std::fclose(out);
+  }
   return 0;
 }
