@@ -112,6 +112,13 @@ function tbNode(n: Node): Record<string, unknown> {
   };
 }
 
+/** Sum of every ledger's opening balance (debit positive); not zero when imported openings do not balance. */
+function openingDifference(book: CompanyBook): number {
+  let sum = 0;
+  for (const l of book.ledgers.values()) sum += openingPaise(l);
+  return sum;
+}
+
 // ---- ledger statement ------------------------------------------------------------------------
 
 function counterName(book: CompanyBook, v: VoucherRec, ledgerId: string, side: DrCr): string {
@@ -243,6 +250,8 @@ export function registerReports(r: Router<Ctx>): void {
     const moved = movements(book, from, to);
     let tree = balanceTree(book, closing, roots(book, ["liability", "asset", "income", "expense"]), (l, v) => v !== 0 || moved.has(l.id));
     if (detail === "group") tree = stripLedgers(tree);
+    const diff = openingDifference(book);
+    if (diff !== 0) tree.push({ id: "computed-opening-difference", name: "Difference in Opening Balances", type: "computed", signed: -diff, children: [] });
     let debit = 0;
     let credit = 0;
     for (const n of tree) {
@@ -367,6 +376,11 @@ export function registerReports(r: Router<Ctx>): void {
       if (nature === "income" || nature === "expense") pl += closing.get(l.id) ?? 0;
     }
     if (pl !== 0) liabilities.push({ id: "computed-profit-loss", name: "Profit & Loss A/c", type: "computed", signed: pl, children: [] });
+    const diff = openingDifference(book);
+    if (diff !== 0) {
+      const node: Node = { id: "computed-opening-difference", name: "Difference in Opening Balances", type: "computed", signed: -diff, children: [] };
+      (node.signed > 0 ? assets : liabilities).push(node);
+    }
     const totalL = -liabilities.reduce((s, n) => s + n.signed, 0);
     const totalA = assets.reduce((s, n) => s + n.signed, 0);
     return {
