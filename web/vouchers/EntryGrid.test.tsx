@@ -1,0 +1,151 @@
+import { useState } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { json } from "@/api/testing/fetchRecorder";
+import { EntryGrid } from "./EntryGrid";
+import { newEntryRow, type EntryRow } from "./entries";
+import { fakeServer, renderWithApp } from "./testing/render";
+
+const LEDGERS = [
+  { id: "cash", name: "Cash" },
+  { id: "rent", name: "Rent" },
+  { id: "bank", name: "HDFC Bank" },
+];
+
+let latest: EntryRow[] = [];
+
+function Grid({ initial, onExit }: { initial: EntryRow[]; onExit?: () => void }) {
+  const [rows, setRows] = useState(initial);
+  latest = rows;
+  return <EntryGrid entries={rows} onChange={setRows} onExit={onExit} />;
+}
+
+function row(drCr: "dr" | "cr", amount: string, ledger: string | null): EntryRow {
+  return { ...newEntryRow(drCr), amount, ledger: ledger ? LEDGERS.find((l) => l.id === ledger)! : null };
+}
+
+beforeEach(() => {
+  fakeServer({
+    "/ledgers": (request: { url: string }) => {
+      const q = (new URL(request.url).searchParams.get("q") ?? "").toLowerCase();
+      const data = LEDGERS.filter((l) => l.name.toLowerCase().includes(q));
+      return json(200, { data, meta: { page: 1, limit: 20, total: data.length, totalPages: 1 } });
+    },
+  });
+});
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+});
+
+const amountBox = (n: number, side: "Debit" | "Credit") => screen.getByLabelText(`${side} of row ${n}`) as HTMLInputElement;
+const picker = (n: number) => screen.getByRole("combobox", { name: `Ledger of row ${n}` }) as HTMLInputElement;
+const sides = () => latest.map((r) => r.drCr).join(",");
+
+describe("EntryGrid", () => {
+  it("an empty list gets one dr row", () => {
+    renderWithApp(<Grid initial={[]} />);
+    expect(latest).toHaveLength(1);
+    expect(latest[0]).toMatchObject({ drCr: "dr", ledger: null });
+    expect(picker(1)).toHaveAttribute("placeholder", "Select ledger");
+  });
+
+  it("typed from the keyboard: ledger, amount, Enter to the next row, whose side balances the voucher", async () => {
+    const user = userEvent.setup();
+    renderWithApp(<Grid initial={[newEntryRow("dr")]} />);
+    await user.click(picker(1));
+    await user.keyboard("rent");
+    await screen.findByRole("option", { name: "Rent" });
+    await user.keyboard("{Enter}");
+    // The focus moves to the row's amount box and a "cr" row is appended (equal totals).
+    await waitFor(() => expect(document.activeElement).toBe(amountBox(1, "Debit")));
+    expect(sides()).toBe("dr,cr");
+    expect(picker(2)).toHaveAttribute("placeholder", "Select ledger…");
+    await user.keyboard("500{Enter}");
+    await waitFor(() => expect(document.activeElement).toBe(picker(2)));
+    expect(latest[0].amount).toBe("500.00");
+    expect(screen.getByText("Diff: 500.00")).toBeInTheDocument();
+    await user.keyboard("cash");
+    await screen.findByRole("option", { name: "Cash" });
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(document.activeElement).toBe(amountBox(2, "Credit")));
+    expect(sides()).toBe("dr,cr,cr"); // Dr 500 against Cr 0: the next row is a credit
+    await user.keyboard("500{Shift>}{Enter}{/Shift}");
+    expect(document.activeElement).toBe(picker(2));
+    expect(screen.queryByText(/^Diff:/)).toBeNull();
+  });
+
+  it("'-' in the Debit box moves the amount to the Credit column and the totals follow", async () => {
+    const user = userEvent.setup();
+    renderWithApp(<Grid initial={[row("dr", "1000.00", "rent"), row("cr", "999.99", "cash")]} />);
+    expect(screen.getByText("Diff: 0.01")).toBeInTheDocument();
+    const totals = document.querySelectorAll("[data-total]");
+    for (const t of totals) expect(t).toHaveClass("text-destructive");
+    await user.click(amountBox(1, "Debit"));
+    await user.keyboard("-");
+    expect(latest[0].drCr).toBe("cr");
+    expect(document.activeElement).toBe(amountBox(1, "Credit"));
+    expect(document.querySelector('[data-total="cr"]')?.textContent).toBe("1,999.99");
+    // Credit 1,999.99 with no debit: the totals are in the error colour but no Diff badge shows.
+    expect(screen.queryByText(/^Diff:/)).toBeNull();
+  });
+
+  it("Alt+D removes a row, never the only one; the trailing empty row comes back at once", async () => {
+    const user = userEvent.setup();
+    renderWithApp(<Grid initial={[row("dr", "100.00", "rent")]} />);
+    expect(latest).toHaveLength(2);
+    const trailingId = latest[1].id;
+    await user.click(amountBox(2, "Credit"));
+    await user.keyboard("{Alt>}d{/Alt}");
+    expect(latest).toHaveLength(2);
+    expect(latest[1].id).not.toBe(trailingId);
+
+    cleanup();
+    renderWithApp(<Grid initial={[row("dr", "", null)]} />);
+    await user.click(amountBox(1, "Debit"));
+    await user.keyboard("{Alt>}D{/Alt}");
+    expect(latest).toHaveLength(1);
+  });
+
+  it("a last row with an amount but no ledger gets no new row; Enter there only suppresses the key", async () => {
+    const user = userEvent.setup();
+    renderWithApp(<Grid initial={[row("dr", "100.00", "rent"), row("cr", "", null)]} />);
+    await user.click(amountBox(2, "Credit"));
+    await user.keyboard("100{Enter}");
+    await act(async () => new Promise((r) => setTimeout(r, 10)));
+    expect(latest).toHaveLength(2);
+    expect(latest[1].amount).toBe("");
+    await user.tab();
+    expect(latest[1].amount).toBe("100.00");
+    expect(latest).toHaveLength(2);
+  });
+
+  it("Escape in the first row's closed picker leaves the grid only while that row has no ledger", async () => {
+    const user = userEvent.setup();
+    const onExit = vi.fn();
+    renderWithApp(<Grid initial={[newEntryRow("dr")]} onExit={onExit} />);
+    await user.click(picker(1));
+    await user.keyboard("{Escape}"); // closes the list
+    expect(onExit).not.toHaveBeenCalled();
+    await user.keyboard("{Escape}");
+    expect(onExit).toHaveBeenCalledTimes(1);
+    await user.keyboard("cash");
+    await screen.findByRole("option", { name: "Cash" });
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(document.activeElement).toBe(amountBox(1, "Debit")));
+    await user.keyboard("{Shift>}{Enter}{/Shift}{Escape}{Escape}");
+    await user.click(picker(2));
+    await user.keyboard("{Escape}{Escape}");
+    expect(onExit).toHaveBeenCalledTimes(1);
+  });
+
+  it("shows per-row errors under their rows and marks the boxes invalid", () => {
+    const rows = [row("dr", "0.00", "rent"), row("cr", "", null)];
+    renderWithApp(<EntryGrid entries={rows} onChange={() => {}} errors={{ [rows[0].id]: "Enter an amount" }} />);
+    const first = document.querySelector(`[data-row-id="${rows[0].id}"]`) as HTMLElement;
+    expect(within(first).getByText("Enter an amount")).toBeInTheDocument();
+    expect(amountBox(1, "Debit")).toHaveAttribute("aria-invalid", "true");
+    expect(amountBox(2, "Credit")).not.toHaveAttribute("aria-invalid");
+  });
+});
