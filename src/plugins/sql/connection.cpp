@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "plugins/sql/text.h"
@@ -41,6 +42,16 @@ std::string first_text(sqlite3* db, const char* sql, std::string& error) {
   return value;
 }
 
+// The page reaches the one database file it loaded, not other paths: ATTACH
+// and VACUUM INTO of a named file are refused. (VACUUM itself attaches an
+// unnamed temporary database, which stays allowed.)
+int keep_to_own_file(void*, int action, const char* file, const char*, const char*, const char*) {
+  if (action == SQLITE_ATTACH && file != nullptr && file[0] != '\0' && std::strcmp(file, ":memory:") != 0) {
+    return SQLITE_DENY;
+  }
+  return SQLITE_OK;
+}
+
 bool run(sqlite3* db, const char* sql, std::string& error) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
   error = database_error(db);
@@ -65,6 +76,7 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& file, 
   std::unique_ptr<Connection> connection(new Connection(db));
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_handler(db, wait_for_lock, nullptr);
+  sqlite3_set_authorizer(db, keep_to_own_file, nullptr);
   if (!run(db, "PRAGMA foreign_keys = ON", error)) return nullptr;
   // Reads the file's header: a file that is not a database fails here, at load.
   if (!run(db, "SELECT count(*) FROM sqlite_schema", error)) return nullptr;

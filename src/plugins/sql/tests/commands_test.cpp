@@ -116,6 +116,19 @@ TEST_F(Commands, ATransactionDoesNotOutliveItsCommand) {
   EXPECT_EQ(RawDb(sql.database_file()).scalar("SELECT count(*) FROM outbox"), "20");
 }
 
+TEST_F(Commands, StatementsReachNoOtherFile) {
+  const fs::path other = tmp.path() / "other.db";
+  for (const std::string& query : {"ATTACH '" + other.string() + "' AS other", "VACUUM INTO '" + other.string() + "'"}) {
+    SCOPED_TRACE(query);
+    const Response response = sql.execute(query);
+    ASSERT_FALSE(response.is_ok());
+    EXPECT_EQ(response.error_text().rfind("error returned from database: (code: 23) ", 0), 0u) << response.error_text();
+  }
+  EXPECT_FALSE(fs::exists(other));
+  EXPECT_TRUE(Ok(sql.execute("VACUUM")));
+  EXPECT_TRUE(Ok(sql.execute("ATTACH ':memory:' AS scratch")));
+}
+
 TEST_F(Commands, CloseClosesOneOrEveryDatabase) {
   ASSERT_TRUE(Ok(sql.load("sqlite:second.db")));
   EXPECT_EQ(sql.call("close", {{"db", kUrl}}).value(), true);
