@@ -163,7 +163,14 @@ export class HostDriver {
     }
     const exit = await this.exited;
     this.display_?.stop();
-    if (!this.keepDirs) rmSync(this.dirs.root, { recursive: true, force: true });
+    if (!this.keepDirs) {
+      // The web view's helper processes may still be writing their caches.
+      try {
+        rmSync(this.dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      } catch {
+        // left for the system's temporary-file cleaning
+      }
+    }
     return exit;
   }
 }

@@ -143,6 +143,12 @@ void HostWindow::start_dragging() {
   GdkEventButton* press = &last_press_->button;
   gtk_window_begin_move_drag(window_, static_cast<gint>(press->button), static_cast<gint>(press->x_root),
                              static_cast<gint>(press->y_root), press->time);
+  // The window manager takes the pointer until the drag ends, so the web view
+  // never sees the release; without one it keeps the button held.
+  GdkEvent* release = gdk_event_copy(last_press_);
+  release->type = GDK_BUTTON_RELEASE;
+  gtk_widget_event(GTK_WIDGET(web_view_), release);
+  gdk_event_free(release);
 }
 
 void HostWindow::close() { gtk_window_close(window_); }
@@ -190,7 +196,10 @@ gboolean HostWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
 
 gboolean HostWindow::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                        HostWindow* self) {
-  if (!jsc_value_is_string(value)) return TRUE;  // not ours: dropped
+  if (!jsc_value_is_string(value)) {
+    self->hold_unanswered(reply);  // not ours: dropped
+    return TRUE;
+  }
   gchar* text = jsc_value_to_string(value);
   auto decoded = framework::decode_message(text != nullptr ? std::string_view(text) : std::string_view());
   g_free(text);

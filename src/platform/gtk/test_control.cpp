@@ -95,6 +95,23 @@ class Control {
       main->on_loaded.push_back([ok]() { ok(); });
       return;
     }
+    if (op == "load_html") {
+      // A page of our own on the app origin, to see what a page's first script sees.
+      std::string base = backend_.setup().scheme + "://" + backend_.setup().host + "/probe.html";
+      main->on_loaded.push_back([ok]() { ok(); });
+      webkit_web_view_load_html(main->web_view(), request.value("html", std::string()).c_str(), base.c_str());
+      return;
+    }
+    if (op == "load") {
+      std::string uri = request.value("uri", std::string());
+      main->on_loaded.push_back([ok]() { ok(); });
+      webkit_web_view_load_uri(main->web_view(), uri.c_str());
+      return;
+    }
+    if (op == "uri") {
+      const char* uri = webkit_web_view_get_uri(main->web_view());
+      return ok(uri ? uri : "");
+    }
     if (op == "eval") return eval(main, request.value("script", std::string()), ok, fail);
     if (op == "geometry") return ok(geometry(main));
     if (op == "resize") {
