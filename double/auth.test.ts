@@ -124,6 +124,14 @@ describe("tokens", () => {
     expect((await call(d.url, "POST", "/v1/auth/refresh", { body: { refreshToken: s.refreshToken } })).status).toBe(401);
   });
 
+  it("logout with a lapsed access token still ends the refresh token", async () => {
+    const s = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
+    await d.control.expireTokens();
+    const out = await call(d.url, "POST", "/v1/auth/logout", { token: s.accessToken, body: { refreshToken: s.refreshToken } });
+    expect(out.status).toBe(204);
+    expect((await call(d.url, "POST", "/v1/auth/refresh", { body: { refreshToken: s.refreshToken } })).status).toBe(401);
+  });
+
   it("the company header must name a company of the session's firm", async () => {
     const s = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
     const seed = await d.control.seed();

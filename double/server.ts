@@ -349,7 +349,6 @@ export class DoubleServer {
 export interface StartOptions {
   port?: number;
   tokenTtlSeconds?: number;
-  host?: string;
 }
 
 export interface RunningDouble {
@@ -381,7 +380,7 @@ export async function startDouble(opts: StartOptions = {}): Promise<RunningDoubl
   });
   await new Promise<void>((resolve, reject) => {
     http.once("error", reject);
-    http.listen(opts.port ?? 0, opts.host ?? "127.0.0.1", () => resolve());
+    http.listen(opts.port ?? 0, "127.0.0.1", () => resolve());
   });
   const addr = http.address();
   const port = typeof addr === "object" && addr ? addr.port : 0;

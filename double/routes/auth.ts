@@ -174,7 +174,9 @@ export function registerAuth(r: Router<Ctx>): void {
     return out;
   });
 
-  r.add("POST", "/v1/auth/logout", "user", "Sign out: the refresh token and the access token stop working", (ctx) => {
+  // Open to callers whose access token has already lapsed: the refresh token they hand back must
+  // stop working all the same.
+  r.add("POST", "/v1/auth/logout", "anonymous", "Sign out: the refresh token and the access token stop working", (ctx) => {
     const body = ctx.body;
     const refresh = isPlainObject(body) && typeof body.refreshToken === "string" ? body.refreshToken : null;
     ctx.srv.revoke(bearer(ctx), refresh);
