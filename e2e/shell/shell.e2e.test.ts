@@ -1,7 +1,7 @@
 // The sign-in screens and the shell, driven by keyboard in Chromium against the API double.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { Harness } from "../support/harness";
-import { LoginScreen, ServerSettingsScreen } from "../support/pages";
+import { GatewayScreen, LoginScreen, ServerSettingsScreen } from "../support/pages";
 import { localStoreValue, paymentVoucherBody, pendingRecord } from "../support/seedOutbox";
 
 const DEMO = { email: "demo@quorvantix.in", password: "demo1234" };
@@ -171,17 +171,8 @@ describe("the shell", () => {
 
   it("Ctrl+K finds actions and ledgers; Enter on a ledger opens its trial-balance drill", async () => {
     const { gateway, page } = await signedIn();
-    // Record every location the router moves to (the drill's screen is not in this build's route table).
-    await page.evaluate(() => {
-      const seen: string[] = ((window as unknown as { hashes: string[] }).hashes = []);
-      for (const name of ["pushState", "replaceState"] as const) {
-        const original = history[name].bind(history);
-        history[name] = (data: unknown, unused: string, url?: string | URL | null) => {
-          if (url) seen.push(new URL(String(url), location.href).hash);
-          original(data, unused, url);
-        };
-      }
-    });
+    // The drill's screen is not in this build's route table: record where Enter leads.
+    await gateway.recordLocations();
     const palette = await gateway.openPalette();
     expect(await palette.entries()).toHaveLength(48);
     await h.double.control.clearLog();
@@ -204,7 +195,7 @@ describe("the shell", () => {
     expect(await palette.highlighted()).toBe(entries[ledgerIndex]);
     await palette.press("Enter");
     expect(await palette.isOpen()).toBe(false);
-    const hashes = await page.evaluate(() => (window as unknown as { hashes: string[] }).hashes);
+    const hashes = await gateway.takeLocations();
     expect(hashes.some((x) => /^#\/app\/reports\/trial-balance\?ledger=[^&]+&ledgerName=Cash$/.test(x))).toBe(true);
     const searches = (await h.double.control.log()).filter((e) => e.path === "/v1/ledgers");
     expect(searches.every((e) => e.query.limit === "6" && e.query.withBalances === "true" && e.query.sort === "name")).toBe(true);
@@ -301,6 +292,87 @@ describe("the shell", () => {
     const options = await next.companySelect().locator("option").allTextContents();
     expect(options.some((o) => o.startsWith("Kaveri"))).toBe(false);
     await next.signOut();
+  });
+});
+
+describe("the Gateway", () => {
+  it("opens screens by letter and function key, not from a field or with Ctrl", async () => {
+    const { gateway, page } = await signedIn();
+    await gateway.recordLocations();
+    const expectations: [string, string[]][] = [
+      ["l", ["#/app/ledgers"]],
+      ["Shift+V", ["#/app/vouchers"]],
+      ["t", ["#/app/reports/trial-balance"]],
+      ["g", []],
+      ["Control+l", []],
+      ["F4", ["#/app/vouchers?type=contra"]],
+      ["F9", ["#/app/vouchers?type=purchase"]],
+      ["Alt+F5", ["#/app/vouchers?type=debit_note"]],
+      ["Control+Alt+F6", ["#/app/vouchers?type=credit_note"]],
+      ["F11", []],
+      ["F12", []],
+    ];
+    for (const [key, expected] of expectations) {
+      if ((await gateway.location()) !== "#/app") await page.evaluate(() => (location.hash = "#/app"));
+      await gateway.waitUntilShown();
+      await page.locator("main").click({ position: { x: 5, y: 5 } });
+      await gateway.takeLocations();
+      await page.keyboard.press(key);
+      await page.waitForTimeout(150);
+      // A screen not in the build redirects back to the Gateway; the first move is the key's.
+      const moved = (await gateway.takeLocations()).filter((l) => l !== "#/app");
+      expect([key, moved.slice(0, 1)]).toEqual([key, expected]);
+    }
+    // A letter typed into a field stays there.
+    await gateway.openPalette();
+    await page.keyboard.type("l");
+    await expect(page.getByRole("textbox", { name: "Search" }).inputValue()).resolves.toBe("l");
+    expect((await gateway.takeLocations()).filter((l) => l !== "#/app")).toEqual([]);
+  });
+
+  it("marks the rows still to come and ignores clicks on them", async () => {
+    const { gateway, page } = await signedIn();
+    const row = page.getByRole("button", { name: "O Outstanding" });
+    await expect(row.getAttribute("title")).resolves.toBe("Outstanding — coming soon");
+    await expect(row.isDisabled()).resolves.toBe(true);
+    await row.click({ force: true });
+    expect(await gateway.location()).toBe("#/app");
+  });
+
+  it("shows the first-run hint once per browser storage", async () => {
+    const { page, login } = await h.openApp({ hintShown: false });
+    await login.signIn(DEMO.email, DEMO.password);
+    await page.getByText(/^Press F5 to make a payment — /).waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("qv.firstRunHintShown"))).toBe("1");
+    await page.reload();
+    await new GatewayScreen(page).waitUntilShown();
+    await page.waitForTimeout(500);
+    expect(await page.getByText(/^Press F5 to make a payment/).count()).toBe(0);
+  });
+
+  it("the shell's dialogs: other vouchers by the bus, configuration rows", async () => {
+    const { gateway, page } = await signedIn();
+    await gateway.recordLocations();
+    await page.evaluate(() => window.dispatchEvent(new CustomEvent("qv:shell", { detail: "other-vouchers" })));
+    const picker = page.getByRole("dialog", { name: "Other vouchers" });
+    await picker.waitFor();
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
+    await picker.waitFor({ state: "detached" });
+    expect((await gateway.takeLocations())[0]).toBe("#/app/vouchers?type=journal");
+
+    const palette = await gateway.openPalette();
+    await palette.type("configuration");
+    await palette.press("Enter");
+    const config = page.getByRole("dialog", { name: "Configuration" });
+    await config.getByRole("button", { name: "Switch to dark theme" }).click();
+    await config.getByRole("button", { name: "Switch to light theme" }).waitFor();
+    expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(true);
+    await config.getByRole("button", { name: /Toggle sidebar/ }).click();
+    await config.waitFor({ state: "detached" });
+    expect(await gateway.sidebarCollapsed()).toBe(true);
   });
 });
 

@@ -206,6 +206,33 @@ export class GatewayScreen {
   location(): Promise<string> {
     return this.page.evaluate(() => location.hash);
   }
+
+  /**
+   * Starts recording every location the router moves to, so that a test can see
+   * where a key led even when that screen is not part of the build.
+   */
+  async recordLocations(): Promise<void> {
+    await this.page.evaluate(() => {
+      const w = window as unknown as { qvLocations?: string[] };
+      if (w.qvLocations) return;
+      const seen: string[] = (w.qvLocations = []);
+      for (const name of ["pushState", "replaceState"] as const) {
+        const original = history[name].bind(history);
+        history[name] = (data: unknown, unused: string, url?: string | URL | null) => {
+          if (url) seen.push(new URL(String(url), location.href).hash);
+          original(data, unused, url);
+        };
+      }
+    });
+  }
+
+  /** The locations recorded since the last call (and clears them). */
+  async takeLocations(): Promise<string[]> {
+    return this.page.evaluate(() => {
+      const w = window as unknown as { qvLocations?: string[] };
+      return (w.qvLocations ?? []).splice(0);
+    });
+  }
 }
 
 export class CommandPaletteModel {
