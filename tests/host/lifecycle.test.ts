@@ -1,0 +1,88 @@
+// Start-up and shut-down: the cache database through the real page, Quit and
+// window close ending the process after the database is closed.
+import { describe, expect, it } from "vitest";
+import { existsSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import { startHost } from "../../e2e/host/hostDriver";
+import { invokeFromPage } from "./helpers";
+
+const DB = "sqlite:quorvantix-cache.db";
+
+describe("the cache database through the page", () => {
+  it("is created on the first load only, answers statements and refusals, and is closed by Quit", async () => {
+    const host = await startHost({ keepDirs: true });
+    const folder = join(host.dirs.config, "com.quorvantix.desktop");
+    try {
+      expect(existsSync(join(folder, "quorvantix-cache.db"))).toBe(false);
+      expect(await invokeFromPage(host, "plugin:sql|load", { db: DB })).toEqual({ ok: true, value: DB });
+      expect(existsSync(join(folder, "quorvantix-cache.db"))).toBe(true);
+
+      const insert = await invokeFromPage(host, "plugin:sql|execute", {
+        db: DB,
+        query: "INSERT INTO cache_ledgers (company_id, id, name, json, updated_at) VALUES ($1, $2, $3, $4, $5)",
+        values: ["c1", "l1", "Cash", "{}", "2025-04-01T00:00:00Z"],
+      });
+      expect(insert.ok, JSON.stringify(insert)).toBe(true);
+      const rows = await invokeFromPage(host, "plugin:sql|select", {
+        db: DB,
+        query: "SELECT name FROM cache_ledgers WHERE company_id = $1",
+        values: ["c1"],
+      });
+      expect(rows).toEqual({ ok: true, value: [{ name: "Cash" }] });
+
+      const bad = await invokeFromPage(host, "plugin:sql|execute", { db: DB, query: "INSERT INTO nowhere VALUES (1)", values: [] });
+      expect(bad.ok).toBe(false);
+      expect(String(bad.error)).toContain("no such table");
+      expect(await invokeFromPage(host, "plugin:sql|load", { db: "mysql://x" })).toEqual({
+        ok: false,
+        error: "invalid connection url: mysql://x",
+      });
+
+      // 200 commands in flight at once all answer.
+      const answers = await host.eval<number>(`
+        const all = [];
+        for (let i = 0; i < 200; i++) all.push(window.hostBridge.invoke("plugin:sql|select", { db: ${JSON.stringify(DB)}, query: "SELECT $1 AS n", values: [i] }));
+        const rows = await Promise.all(all);
+        return rows.filter((r, i) => r[0].n === i).length;`);
+      expect(answers).toBe(200);
+
+      await host.send("menu_activate", { text: "Quit Quorvantix" });
+      expect(await host.exited).toEqual({ code: 0, signal: null });
+      // Closed cleanly: SQLite removes the write-ahead log with the last connection.
+      expect(readdirSync(folder).filter((f) => f.endsWith("-wal"))).toEqual([]);
+    } finally {
+      await host.stop();
+    }
+    // A second start on the same folders finds the committed row.
+    const again = await startHost({ dirs: host.dirs });
+    try {
+      await invokeFromPage(again, "plugin:sql|load", { db: DB });
+      const kept = await invokeFromPage(again, "plugin:sql|select", { db: DB, query: "SELECT name FROM cache_ledgers", values: [] });
+      expect(kept).toEqual({ ok: true, value: [{ name: "Cash" }] });
+    } finally {
+      await again.stop();
+    }
+  });
+});
+
+describe("ending the process", () => {
+  it("ends when the page's title bar closes the window", async () => {
+    const host = await startHost();
+    try {
+      await host.eval(`window.hostBridge.invoke("plugin:window|close", { label: "main" }); return null`);
+      expect(await host.exited).toEqual({ code: 0, signal: null });
+    } finally {
+      await host.stop();
+    }
+  });
+
+  it("ends when the window manager closes the window", async () => {
+    const host = await startHost();
+    try {
+      await host.send("window", { action: "close" });
+      expect(await host.exited).toEqual({ code: 0, signal: null });
+    } finally {
+      await host.stop();
+    }
+  });
+});
