@@ -17,7 +17,7 @@
 // journals numbered by hand).
 // Firm "Narmada Textiles": one company, "Narmada Textiles Pvt Ltd" (Gujarat, 24).
 
-import { buildVoucher, ledgerByName, nextVoucherNumber } from "./books";
+import { buildVoucher, closingBalances, ledgerByName, nextVoucherNumber } from "./books";
 import type {
   BaseType,
   CompanyBook,
@@ -329,6 +329,8 @@ interface CompanySpec {
   rngSeed: number;
   customers: number;
   suppliers: number;
+  /** size of the monthly rent, salaries and contract bills against the first company */
+  scale: number;
   /** the company's journals are numbered by hand */
   manualJournals?: boolean;
 }
@@ -355,7 +357,7 @@ function seedCompany(spec: CompanySpec): CompanyBook {
   // Openings: debit positive, credit negative (paise).
   book.ledgers.get(stableId(`${key}:ledger:Cash`))!.openingBalance = "85000.00";
   L("Petty Cash", "Cash-in-Hand", 1500000);
-  L("HDFC Bank Current A/c", "Bank Accounts", 64250000);
+  L("HDFC Bank Current A/c", "Bank Accounts", 84250000);
   L("ICICI Bank A/c", "Bank Accounts", 18000000);
   L("SBI Cash Credit", "Bank OD A/c", -25000000);
   const capital = L("Share Capital", "Capital Account");
@@ -590,25 +592,24 @@ function seedVouchers(book: CompanyBook, spec: CompanySpec, rng: () => number, c
             narration: `Purchase from ${supplier.name}`,
             gstInvoice: { supplyType: null, placeOfSupplyStateCode: null, zeroRated: null, roundOff: true, lines: invoiceLines(led("Purchase - Goods"), 1 + Math.floor(rng() * 2)) },
           });
-        } else if (kind === 2 || kind === 7) {
-          const a = amt(15000, 120000);
-          post("receipt", d, {
-            narration: `Received from ${customer.name}`,
-            reference: `UTR${Math.floor(rng() * 1e9)}`,
-            entries: [
-              { ledgerId: customer.id, amount: a, drCr: "cr" },
-              { ledgerId: led("HDFC Bank Current A/c"), amount: a, drCr: "dr" },
-            ],
-          });
-        } else if (kind === 4) {
-          const a = amt(10000, 90000);
-          post("payment", d, {
-            narration: `Paid to ${supplier.name}`,
-            entries: [
-              { ledgerId: supplier.id, amount: a, drCr: "dr" },
-              { ledgerId: led("HDFC Bank Current A/c"), amount: a, drCr: "cr" },
-            ],
-          });
+        } else if (kind === 2 || kind === 7 || kind === 4) {
+          // Receipts and payments settle part of what a party owes or is owed.
+          const receipt = kind !== 4;
+          const balances = closingBalances(book);
+          const open = (receipt ? customers : suppliers).filter((p) => (balances.get(p.id)! * (receipt ? 1 : -1)) > 500000);
+          if (open.length) {
+            const p = pick(open);
+            const due = Math.abs(balances.get(p.id)!);
+            const a = paiseText(Math.floor((due * (0.4 + rng() * 0.5)) / 100) * 100);
+            post(receipt ? "receipt" : "payment", d, {
+              narration: receipt ? `Received from ${p.name}` : `Paid to ${p.name}`,
+              reference: `UTR${Math.floor(rng() * 1e9)}`,
+              entries: [
+                { ledgerId: p.id, amount: a, drCr: receipt ? "cr" : "dr" },
+                { ledgerId: led("HDFC Bank Current A/c"), amount: a, drCr: receipt ? "dr" : "cr" },
+              ],
+            });
+          }
         } else if (kind === 5) {
           const exp = pick(["Electricity Charges", "Telephone & Internet", "Office Expenses", "Printing & Stationery", "Travelling Expenses", "Advertisement"]);
           const a = amt(2000, 25000);
@@ -618,18 +619,20 @@ function seedVouchers(book: CompanyBook, spec: CompanySpec, rng: () => number, c
             narration: `${exp} for the month`,
             entries: [
               { ledgerId: led(exp), amount: a, drCr: "dr", costCentreId: null, costAllocations: [{ costCentreId: cc("Head Office"), amount: half }, { costCentreId: cc("North Zone"), amount: rest }] },
-              { ledgerId: led(i % 2 ? "Cash" : "ICICI Bank A/c"), amount: a, drCr: "cr" },
+              { ledgerId: led(i % 2 ? "HDFC Bank Current A/c" : "ICICI Bank A/c"), amount: a, drCr: "cr" },
             ],
           });
         } else if (kind === 8) {
-          const a = amt(20000, 60000);
-          post("contra", d, {
-            narration: "Cash deposited into bank",
-            entries: [
-              { ledgerId: led("HDFC Bank Current A/c"), amount: a, drCr: "dr" },
-              { ledgerId: led("Cash"), amount: a, drCr: "cr" },
-            ],
-          });
+          const a = amt(5000, 15000);
+          if ((closingBalances(book).get(led("Cash")) ?? 0) > Number(a) * 100 + 2000000) {
+            post("contra", d, {
+              narration: "Cash deposited into bank",
+              entries: [
+                { ledgerId: led("HDFC Bank Current A/c"), amount: a, drCr: "dr" },
+                { ledgerId: led("Cash"), amount: a, drCr: "cr" },
+              ],
+            });
+          }
         } else {
           const a = amt(3000, 20000);
           post("receipt", d, {
@@ -641,36 +644,37 @@ function seedVouchers(book: CompanyBook, spec: CompanySpec, rng: () => number, c
           });
         }
       }
-      // Monthly fixed items: rent with TDS, salaries, contractor with TDS.
+      // Monthly fixed items: rent, salaries, a contractor with TDS.
+      const scaled = (rupees: number) => paiseText(Math.round(rupees * spec.scale) * 100);
       post("payment", day(5), {
         narration: "Office rent",
         entries: [
-          { ledgerId: led("Rent"), amount: "60000.00", drCr: "dr", costCentreId: cc("Head Office") },
-          { ledgerId: led("HDFC Bank Current A/c"), amount: "60000.00", drCr: "cr" },
+          { ledgerId: led("Rent"), amount: scaled(60000), drCr: "dr", costCentreId: cc("Head Office") },
+          { ledgerId: led("HDFC Bank Current A/c"), amount: scaled(60000), drCr: "cr" },
         ],
       });
       post("journal", day(27), {
         narration: "Salaries for the month",
         entries: [
-          { ledgerId: led("Salaries"), amount: "185000.00", drCr: "dr", costAllocations: [{ costCentreId: cc("Head Office"), amount: "110000.00" }, { costCentreId: cc("Sales Team"), amount: "75000.00" }] },
-          { ledgerId: led("Salary Payable"), amount: "185000.00", drCr: "cr" },
+          { ledgerId: led("Salaries"), amount: scaled(185000), drCr: "dr", costAllocations: [{ costCentreId: cc("Head Office"), amount: scaled(110000) }, { costCentreId: cc("Sales Team"), amount: scaled(75000) }] },
+          { ledgerId: led("Salary Payable"), amount: scaled(185000), drCr: "cr" },
         ],
       });
       post("payment", day(28), {
         narration: "Salaries paid",
         entries: [
-          { ledgerId: led("Salary Payable"), amount: "185000.00", drCr: "dr" },
-          { ledgerId: led("HDFC Bank Current A/c"), amount: "185000.00", drCr: "cr" },
+          { ledgerId: led("Salary Payable"), amount: scaled(185000), drCr: "dr" },
+          { ledgerId: led("HDFC Bank Current A/c"), amount: scaled(185000), drCr: "cr" },
         ],
       });
       const contractor = suppliers[suppliers.length > 6 ? 6 : 0];
       post("journal", day(20), {
         narration: "Housekeeping contract bill",
         entries: [
-          { ledgerId: led("Contract Labour"), amount: "45000.00", drCr: "dr", costCentreId: cc("Head Office") },
-          { ledgerId: contractor.id, amount: "45000.00", drCr: "cr" },
+          { ledgerId: led("Contract Labour"), amount: scaled(45000), drCr: "dr", costCentreId: cc("Head Office") },
+          { ledgerId: contractor.id, amount: scaled(45000), drCr: "cr" },
         ],
-        tds: { sectionId: sec("194C"), baseAmount: "45000.00", overrideRatePct: null, deducteeLedgerId: contractor.id },
+        tds: { sectionId: sec("194C"), baseAmount: scaled(45000), overrideRatePct: null, deducteeLedgerId: contractor.id },
       });
       if (m % 2 === 1) {
         const c = customers[m % customers.length];
@@ -785,6 +789,7 @@ export function buildSeed(): DoubleState {
               rngSeed: 27,
               customers: 18,
               suppliers: 12,
+              scale: 1,
             },
             {
               key: "kaveri-exports",
@@ -801,6 +806,7 @@ export function buildSeed(): DoubleState {
               rngSeed: 29,
               customers: 8,
               suppliers: 6,
+              scale: 0.3,
               manualJournals: true,
             },
             {
@@ -815,6 +821,7 @@ export function buildSeed(): DoubleState {
               rngSeed: 24,
               customers: 5,
               suppliers: 4,
+              scale: 0.2,
             },
           ];
           for (const spec of specs) {
