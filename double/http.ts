@@ -119,6 +119,10 @@ export function readBody(req: IncomingMessage): Promise<Buffer> {
       else resolve(Buffer.concat(chunks));
     });
     req.on("error", reject);
+    // A client that goes away mid-body never sends "end".
+    req.on("close", () => {
+      if (!req.complete) reject(new ApiFail(400, "BAD_REQUEST", "The request body was cut short"));
+    });
   });
 }
 

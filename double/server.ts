@@ -146,6 +146,7 @@ export class DoubleServer {
     try {
       raw = await readBody(req);
     } catch (e) {
+      if (res.destroyed || req.socket.destroyed) return;
       const fail = e instanceof ApiFail ? e : new ApiFail(400, "BAD_REQUEST", "The request body could not be read");
       sendError(res, fail, corsHeaders(origin));
       return;
