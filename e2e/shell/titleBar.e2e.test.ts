@@ -1,0 +1,149 @@
+// The custom title bar inside the real desktop host, on its own X display with a
+// window manager: dragging moves the window, the middle button and a double
+// click on the bar maximise and restore it, and the close button ends the program.
+import { spawn } from "node:child_process";
+import { existsSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { afterEach, describe, expect, it } from "vitest";
+import { startHost, type HostDriver } from "../host/hostDriver";
+
+const root = resolve(fileURLToPath(new URL("../..", import.meta.url)));
+const executable = process.env.QV_HOST_EXE ?? join(root, "build", "quorvantix-test");
+const hostBuilt = existsSync(executable);
+if (!hostBuilt) console.warn(`title bar tests skipped: ${executable} is not built`);
+
+interface Geometry {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  maximized: boolean;
+  origin: { x: number; y: number };
+  webView: { x: number; y: number };
+}
+
+let host: HostDriver | undefined;
+afterEach(async () => {
+  await host?.stop();
+  host = undefined;
+});
+
+const pause = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+function xdotool(display: string, ...args: string[]): Promise<void> {
+  return new Promise((ok, fail) => {
+    const p = spawn("xdotool", args, { env: { ...process.env, DISPLAY: display }, stdio: "ignore" });
+    p.on("error", fail);
+    p.on("exit", (code) => (code === 0 ? ok() : fail(new Error(`xdotool ${args.join(" ")}: ${code}`))));
+  });
+}
+
+async function until<T>(read: () => Promise<T>, test: (value: T) => boolean, what: string, ms = 10000): Promise<T> {
+  const end = Date.now() + ms;
+  let value = await read();
+  while (!test(value)) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(value)}`);
+    await pause(100);
+    value = await read();
+  }
+  return value;
+}
+
+/** Screen position of the centre of the page element matched by `selector` (or a point inside the bar). */
+async function screenPoint(h: HostDriver, selector: string, dx?: number): Promise<{ x: number; y: number }> {
+  const g = await h.send<Geometry>("geometry");
+  const rect = await h.eval<{ x: number; y: number; width: number; height: number }>(
+    `const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+     return { x: r.x, y: r.y, width: r.width, height: r.height };`,
+  );
+  return {
+    x: Math.round(g.origin.x + g.webView.x + rect.x + (dx ?? rect.width / 2)),
+    y: Math.round(g.origin.y + g.webView.y + rect.y + rect.height / 2),
+  };
+}
+
+const middleButtonName = (h: HostDriver) =>
+  h.eval<string | null>(
+    `const b = document.querySelector('[data-testid="title-bar"] button:nth-of-type(2)'); return b && b.getAttribute("aria-label");`,
+  );
+
+describe.skipIf(!hostBuilt)("title bar inside the host", () => {
+  it("is drawn with its three buttons and the product name", async () => {
+    host = await startHost({ executable });
+    const bar = await until(
+      () => host!.eval<string[] | null>(
+        `const bar = document.querySelector('[data-testid="title-bar"]');
+         return bar && [bar.innerText.trim(), ...[...bar.querySelectorAll("button")].map((b) => b.getAttribute("aria-label"))];`,
+      ),
+      (v) => v !== null,
+      "the title bar",
+    );
+    expect(bar).toEqual(["Quorvantix", "Minimize", "Maximize", "Close"]);
+  });
+
+  it("drags the window by the bar, maximises and restores by double click and by its button", async () => {
+    host = await startHost({ executable });
+    const h = host;
+    await until(() => middleButtonName(h), (v) => v === "Maximize", "the title bar");
+    await h.send("move", { x: 200, y: 150 });
+    const before = await until(() => h.send<Geometry>("geometry"), (g) => g.x === 200 && g.y === 150, "the window at 200,150");
+
+    // Drag from an empty spot of the bar.
+    const grip = await screenPoint(h, '[data-testid="title-bar"] > div', 300);
+    await xdotool(h.display, "mousemove", String(grip.x), String(grip.y));
+    await xdotool(h.display, "mousedown", "1");
+    for (let step = 1; step <= 10; step++) {
+      await xdotool(h.display, "mousemove", String(grip.x + step * 12), String(grip.y + step * 8));
+      await pause(30);
+    }
+    await xdotool(h.display, "mouseup", "1");
+    const moved = await until(() => h.send<Geometry>("geometry"), (g) => g.x !== before.x || g.y !== before.y, "the window to move");
+    expect(moved.x - before.x).toBeGreaterThan(60);
+    expect(moved.y - before.y).toBeGreaterThan(40);
+    expect(moved.maximized).toBe(false);
+
+    // A press on a button does not drag: the window stays where it is.
+    const minimizePoint = await screenPoint(h, '[aria-label="Minimize"]');
+    await xdotool(h.display, "mousemove", String(minimizePoint.x), String(minimizePoint.y));
+    await xdotool(h.display, "mousedown", "1");
+    await xdotool(h.display, "mousemove", String(minimizePoint.x + 80), String(minimizePoint.y + 60));
+    await xdotool(h.display, "mousemove", String(minimizePoint.x + 200), String(minimizePoint.y + 200));
+    await xdotool(h.display, "mouseup", "1");
+    await pause(300);
+    const still = await h.send<Geometry>("geometry");
+    expect([still.x, still.y]).toEqual([moved.x, moved.y]);
+
+    // Double click on the bar: maximised, and the middle button turns into Restore.
+    const bar = await screenPoint(h, '[data-testid="title-bar"] > div', 300);
+    await xdotool(h.display, "mousemove", String(bar.x), String(bar.y));
+    await xdotool(h.display, "click", "--repeat", "2", "--delay", "80", "1");
+    await until(() => h.send<Geometry>("geometry"), (g) => g.maximized, "the window to maximise");
+    await until(() => middleButtonName(h), (v) => v === "Restore", "the Restore button");
+
+    // The Restore button restores, the Maximize button maximises again.
+    const restore = await screenPoint(h, '[aria-label="Restore"]');
+    await xdotool(h.display, "mousemove", String(restore.x), String(restore.y));
+    await xdotool(h.display, "click", "1");
+    await until(() => h.send<Geometry>("geometry"), (g) => !g.maximized, "the window to restore");
+    await until(() => middleButtonName(h), (v) => v === "Maximize", "the Maximize button");
+
+    const maximize = await screenPoint(h, '[aria-label="Maximize"]');
+    await xdotool(h.display, "mousemove", String(maximize.x), String(maximize.y));
+    await xdotool(h.display, "click", "1");
+    await until(() => h.send<Geometry>("geometry"), (g) => g.maximized, "the window to maximise again");
+    await until(() => middleButtonName(h), (v) => v === "Restore", "the Restore button again");
+  });
+
+  it("closes the window, and with it the program, by the close button", async () => {
+    host = await startHost({ executable });
+    const h = host;
+    await until(() => middleButtonName(h), (v) => v === "Maximize", "the title bar");
+    const close = await screenPoint(h, '[aria-label="Close"]');
+    await xdotool(h.display, "mousemove", String(close.x), String(close.y));
+    await xdotool(h.display, "click", "1");
+    const exit = await Promise.race([h.exited, pause(15000).then(() => null)]);
+    expect(exit).not.toBeNull();
+    expect(exit!.code).toBe(0);
+  });
+});
