@@ -386,8 +386,8 @@ function readGst(book: CompanyBook, type: VoucherTypeRec, body: Record<string, u
     }
   });
   const taxLedger = (kind: string) => {
-    const l = ledgerByName(book, `${kind} ${sides.taxPrefix}`);
-    if (!l) fail(`The company has no ${kind} ${sides.taxPrefix} ledger`, "gstInvoice");
+    const l = ledgerByName(book, `${sides.taxPrefix} ${kind}`);
+    if (!l) fail(`The company has no ${sides.taxPrefix} ${kind} ledger`, "gstInvoice");
     return l;
   };
   for (const [kind, amt] of [["CGST", cgstT], ["SGST", sgstT], ["IGST", igstT], ["Cess", cessT]] as const) {
