@@ -126,6 +126,9 @@ describe("stock items and batches", () => {
     expect((await api("GET", `/v1/stock-items/${made.json.id}`)).json).toEqual(expect.objectContaining({ hsnCode: "8443", cessRatePct: null, valuationMethod: "fifo" }));
     const row = (await api("GET", "/v1/stock-items?q=label&withStock=true&limit=50")).json.data[0];
     expect(row).toEqual(expect.objectContaining({ hsnSac: "8443", closingQty: "4.0000", closingValue: "36000.00", belowReorder: true, isBatchTracked: true }));
+    const plain = (await api("GET", "/v1/stock-items?q=label&limit=200")).json.data[0];
+    expect(plain).not.toHaveProperty("closingQty");
+    expect(plain).not.toHaveProperty("belowReorder");
     expect((await api("POST", "/v1/stock-items", body)).json.error.code).toBe("CONFLICT");
 
     const batch = await api("POST", "/v1/batches", { stockItemId: made.json.id, name: "LOT-1", mfgDate: "2026-10-01", expiryDate: null });

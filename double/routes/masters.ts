@@ -429,24 +429,28 @@ export function registerMasters(r: Router<Ctx>): void {
     const q = ctx.query.get("q");
     const items = [...book.stockItems.values()].filter((i) => matchesSearch(`${i.name} ${i.hsnCode ?? ""}`, q)).sort((a, b) => a.name.localeCompare(b.name));
     const page = paged(items, readPaging(ctx.query, 50));
-    const pos = stockPosition(book);
+    // Stock figures only when asked for (withStock=true).
+    const pos = bool(ctx.query, "withStock") ? stockPosition(book) : null;
     return {
       data: page.data.map((i) => {
-        const p = pos.get(i.id)!;
-        const reorder = i.reorderLevel === null ? null : Number(i.reorderLevel);
-        return {
+        const row: Record<string, unknown> = {
           id: i.id,
           name: i.name,
           hsnSac: i.hsnCode,
           gstRate: i.gstRate,
           cessRate: i.cessRatePct,
           unit: i.unitId ? book.units.get(i.unitId)?.symbol ?? null : null,
-          closingQty: p.closingQty.toFixed(4),
-          closingValue: paiseText(p.closingValue),
           reorderLevel: i.reorderLevel,
-          belowReorder: reorder !== null && p.closingQty < reorder,
           isBatchTracked: i.isBatchTracked,
         };
+        if (pos) {
+          const p = pos.get(i.id)!;
+          const reorder = i.reorderLevel === null ? null : Number(i.reorderLevel);
+          row.closingQty = p.closingQty.toFixed(4);
+          row.closingValue = paiseText(p.closingValue);
+          row.belowReorder = reorder !== null && p.closingQty < reorder;
+        }
+        return row;
       }),
       meta: page.meta,
     };
