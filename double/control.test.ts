@@ -30,6 +30,18 @@ describe("faults", () => {
     expect([res.status, res.text, res.headers.get("content-type")]).toEqual([502, "<html>Bad gateway</html>", "text/html; charset=utf-8"]);
   });
 
+  it("a fault can answer any body and headers, e.g. a file in a disposition form of the test's choosing", async () => {
+    await d.control.fault("GET /health", {
+      status: 200,
+      body: "%PDF-1.4",
+      contentType: "application/pdf",
+      headers: { "Content-Disposition": "attachment; filename*=UTF-8''inv%201.pdf" },
+      times: 1,
+    });
+    const res = await health();
+    expect([res.status, res.text, res.headers.get("content-disposition")]).toEqual([200, "%PDF-1.4", "attachment; filename*=UTF-8''inv%201.pdf"]);
+  });
+
   it("a dropped connection fails the request without an answer", async () => {
     await d.control.fault("GET /health", { drop: true, times: 1 });
     await expect(health()).rejects.toThrow();

@@ -9,6 +9,8 @@ export interface FaultSpec {
   /** answer with this raw text instead of the envelope (an HTML error page, garbage, the empty text) */
   body?: string;
   contentType?: string;
+  /** further answer headers, e.g. a Content-Disposition in some form */
+  headers?: Record<string, string>;
   /** wait this long first; without status, hang or drop the request then goes on normally */
   delayMs?: number;
   /** never answer (the connection stays open until the client gives up or the double closes) */

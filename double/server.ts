@@ -207,11 +207,13 @@ export class DoubleServer {
       if (fault.status !== undefined) {
         if (fault.body !== undefined) {
           entry.status = fault.status;
-          res.writeHead(fault.status, { ...corsHeaders(origin), "Content-Type": fault.contentType ?? "text/html; charset=utf-8" });
+          res.writeHead(fault.status, { ...corsHeaders(origin), "Content-Type": fault.contentType ?? "text/html; charset=utf-8", ...fault.headers });
           res.end(fault.body);
           return;
         }
-        return answerFail(new ApiFail(fault.status, fault.code ?? "INTERNAL", fault.message ?? "Injected failure", fault.details ?? null));
+        entry.status = fault.status;
+        sendError(res, new ApiFail(fault.status, fault.code ?? "INTERNAL", fault.message ?? "Injected failure", fault.details ?? null), { ...corsHeaders(origin), ...fault.headers });
+        return;
       }
     }
 

@@ -311,7 +311,7 @@ export function registerVouchers(r: Router<Ctx>): void {
     const km = typeof body.distanceKm === "number" && body.distanceKm > 0 ? body.distanceKm : 100;
     const now = nowIso();
     const ewbNo = String(1800000000000 + (parseInt(createHash("sha256").update(v.id).digest("hex").slice(0, 8), 16) % 99999999999)).slice(0, 12);
-    v.eway = { ewbNo, ewbDate: now, ewbValidUpto: `${addDays(now.slice(0, 10), Math.max(1, Math.ceil(km / 200)))}T23:59:00.000Z`, status: "active" };
+    v.eway = { ewbNo, ewbDate: now, ewbValidUpto: `${addDays(now.slice(0, 10), Math.max(1, Math.ceil(km / 200)))}T23:59:00.000Z`, status: "generated" };
     v.updatedAt = now;
     return { testMode: true, ewbNo, ewbDate: v.eway.ewbDate, ewbValidUpto: v.eway.ewbValidUpto };
   });
