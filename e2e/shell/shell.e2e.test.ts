@@ -423,6 +423,29 @@ describe("sync status pop-over", () => {
     await gateway.sync.waitForButton("Sync status: Online");
   });
 
+  it("signing out stops the engine; its waiting vouchers go out after the next sign-in", async () => {
+    await h.double.control.fault("POST /v1/vouchers", { status: 503, code: "SERVICE_UNAVAILABLE", message: "Busy" });
+    const { login, page } = await withQueued(1);
+    let gateway = await login.signIn(DEMO.email, DEMO.password);
+    await gateway.sync.waitForButton(/^Sync status: Syncing 1…/);
+    const again = await gateway.signOut();
+
+    // A stopped engine no longer answers the web view's online event with a probe.
+    await h.double.control.clearLog();
+    await page.context().setOffline(true);
+    await page.context().setOffline(false);
+    await page.waitForTimeout(1000);
+    expect((await h.double.control.log()).filter((e) => e.path === "/health")).toHaveLength(0);
+    expect(await page.evaluate(() => JSON.parse(localStorage.getItem("qv.local.v1")!).outbox.length)).toBe(1);
+
+    await h.double.control.clearFaults();
+    gateway = await again.signIn(DEMO.email, DEMO.password);
+    await gateway.sync.waitForButton("Sync status: Online");
+    const sent = (await h.double.control.log()).filter((e) => e.method === "POST" && e.path === "/v1/vouchers" && e.status < 300);
+    expect(sent).toHaveLength(1);
+    expect(sent[0].headers.authorization).toMatch(/^Bearer /);
+  });
+
   it("a 422 rejection shows its reason and the warning; Retry sends it, Discard asks first", async () => {
     await h.double.control.fault("POST /v1/vouchers", {
       status: 422,
