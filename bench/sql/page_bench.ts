@@ -74,7 +74,7 @@ return { upsert: upsertStats, search: stats(searchTimes), matches };
 const host = await startHost({ executable: process.env.QV_HOST_EXE });
 let page: { upsert: Stats; search: Stats; matches: number };
 try {
-  page = await host.eval(pageScript);
+  page = await host.send("eval", { script: pageScript }, 600_000);
 } finally {
   await host.stop();
 }
