@@ -1,0 +1,80 @@
+// Fails the N-th operation of the local store for N = 1, 2, ... until no fault
+// fires, while vouchers are saved and pushed; after each run the outbox must
+// recover: every stored record is sent once it can be, none is created twice on
+// the server, and the sending guard is free.
+import { afterEach, expect, it } from "vitest";
+import { BrowserStore } from "./browserStore";
+import { SyncEngine } from "./syncEngine";
+import { ScriptedServer } from "./testing/scriptedServer";
+import type { LocalStore } from "./types";
+
+function storeFailingAt(inner: LocalStore, n: number) {
+  let calls = 0;
+  let fired = false;
+  const store = new Proxy(inner, {
+    get(target, name, receiver) {
+      const value = Reflect.get(target, name, receiver);
+      if (typeof value !== "function") return value;
+      return (...args: unknown[]) => {
+        calls += 1;
+        if (calls === n) {
+          fired = true;
+          return Promise.reject(new Error("disk I/O error"));
+        }
+        return (value as (...a: unknown[]) => unknown).apply(target, args);
+      };
+    },
+  });
+  return { store, fired: () => fired };
+}
+
+afterEach(() => window.localStorage.clear());
+
+it("recovers from a failure of any single store operation while saving and sending", async () => {
+  let runs = 0;
+  for (let n = 1; ; n++) {
+    window.localStorage.clear();
+    const inner = new BrowserStore(window.localStorage);
+    const { store, fired } = storeFailingAt(inner, n);
+    const server = new ScriptedServer();
+    const created = new Map<string, number>();
+    const deps = server.deps(store);
+    const engine = new SyncEngine({
+      ...deps,
+      events: () => null,
+      createVoucher: async (body, companyId) => {
+        const answer = await deps.createVoucher!(body, companyId);
+        const clientId = String(body.clientId);
+        created.set(clientId, (created.get(clientId) ?? 0) + 1);
+        return { id: `v-${clientId}`, number: answer.number };
+      },
+    });
+
+    const outcomes = await Promise.allSettled([
+      engine.start("co-1"),
+      engine.enqueueVoucher("co-1", { type: "payment" }, "one"),
+      engine.enqueueVoucher("co-1", { type: "receipt" }, "two"),
+    ]);
+    for (const outcome of outcomes) {
+      if (outcome.status === "rejected") expect(outcome.reason).toEqual(new Error("disk I/O error"));
+    }
+    if (!fired()) break;
+    runs += 1;
+
+    // Recovery with a healthy store: the guard is free and the next push sends what waits.
+    await engine.push();
+    engine.stop();
+    const records = await inner.listOutbox("co-1");
+    expect(engine.getState()).toMatchObject({ syncing: false, pending: 0 });
+    for (const record of records) {
+      expect(record, `run ${n}`).toMatchObject({ status: "synced", serverId: `v-${record.clientId}` });
+    }
+    // A resend of a record left "syncing" reaches the server again with the same client id; the
+    // server keeps one voucher per client id, so at most that one extra request is seen.
+    for (const [clientId, count] of created) {
+      expect(records.some((r) => r.clientId === clientId), `run ${n}`).toBe(true);
+      expect(count, `run ${n}`).toBeLessThanOrEqual(2);
+    }
+  }
+  expect(runs).toBeGreaterThan(10);
+});
