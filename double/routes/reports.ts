@@ -622,6 +622,8 @@ export function registerReports(r: Router<Ctx>): void {
     const { from, to } = period(ctx);
     const categoryId = ctx.query.get("categoryId");
     if (categoryId && !book.costCategories.has(categoryId)) throw invalid("categoryId", "Unknown cost category");
+    const detail = ctx.query.get("detail") ?? "category";
+    if (detail !== "category" && detail !== "centre") throw invalid("detail", 'detail must be "category" or "centre"');
     const sums = new Map<string, { dr: number; cr: number }>();
     for (const l of costLines(book, from, to)) {
       const s = sums.get(l.centreId) ?? { dr: 0, cr: 0 };
@@ -642,16 +644,25 @@ export function registerReports(r: Router<Ctx>): void {
         });
     let tdr = 0;
     let tcr = 0;
-    const rows = [...book.costCategories.values()]
-      .filter((c) => !categoryId || c.id === categoryId)
-      .map((cat) => {
-        const kids = make(null, cat.id, 1);
-        const dr = kids.reduce((s, k) => s + k.dr, 0);
-        const cr = kids.reduce((s, k) => s + k.cr, 0);
-        tdr += dr;
-        tcr += cr;
-        return { id: cat.id, name: cat.name, type: "category", depth: 0, ...netOf(dr, cr), children: kids.map((k) => k.node) };
-      });
+    const cats = [...book.costCategories.values()].filter((c) => !categoryId || c.id === categoryId);
+    // By category: each category over its centres; by centre: the centres' own trees.
+    const rows =
+      detail === "category"
+        ? cats.map((cat) => {
+            const kids = make(null, cat.id, 1);
+            const dr = kids.reduce((s, k) => s + k.dr, 0);
+            const cr = kids.reduce((s, k) => s + k.cr, 0);
+            tdr += dr;
+            tcr += cr;
+            return { id: cat.id, name: cat.name, type: "category", depth: 0, ...netOf(dr, cr), children: kids.map((k) => k.node) };
+          })
+        : cats.flatMap((cat) =>
+            make(null, cat.id, 0).map((k) => {
+              tdr += k.dr;
+              tcr += k.cr;
+              return k.node;
+            }),
+          );
     return { period: { from, to }, rows, totals: netOf(tdr, tcr) };
   });
 
