@@ -241,6 +241,8 @@ TEST_F(Commands, ShutdownFinishesWorkInFlightThenRefuses) {
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_TRUE(Ok(answer.get()));
   }
+  // Every connection is closed: the last one folded the log into the file and removed it.
+  EXPECT_FALSE(fs::exists(fs::path(sql.database_file()).concat("-wal")));
   EXPECT_EQ(RawDb(sql.database_file()).scalar("SELECT count(*) FROM outbox"), "50");
   EXPECT_FALSE(sql.select("SELECT 1").is_ok());
   EXPECT_TRUE(FailsWith(sql.load(), "the SQL plugin has shut down"));
