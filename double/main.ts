@@ -20,7 +20,10 @@ if (ttl !== undefined && !(Number(ttl) > 0)) {
   process.exit(2);
 }
 
-const double = await startDouble({ port, tokenTtlSeconds: ttl === undefined ? undefined : Number(ttl) });
+const double = await startDouble({ port, tokenTtlSeconds: ttl === undefined ? undefined : Number(ttl) }).catch((e: Error) => {
+  console.error(`API double could not listen on 127.0.0.1:${port}: ${e.message}`);
+  process.exit(1);
+});
 console.log(`API double listening on ${double.url}`);
 
 const stop = () => {

@@ -21,6 +21,8 @@ import {
   reqText,
 } from "./common";
 
+const byName = new Intl.Collator("en", { sensitivity: "base", numeric: true });
+
 function groupView(g: GroupRec) {
   return { id: g.id, name: g.name, parentId: g.parentId, nature: g.nature, isSystem: g.isSystem, createdAt: g.createdAt };
 }
@@ -135,7 +137,7 @@ export function registerAccounts(r: Router<Ctx>): void {
     const sort = q.get("sort") ?? "name";
     const desc = sort.startsWith("-");
     const key = desc ? sort.slice(1) : sort;
-    if (key === "name") rows.sort((a, b) => a.name.localeCompare(b.name, "en", { sensitivity: "base" }));
+    if (key === "name") rows.sort((a, b) => byName.compare(a.name, b.name));
     else if (key === "createdAt") rows.sort((a, b) => (a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : 0));
     else throw invalid("sort", 'sort must be "name", "-name", "createdAt" or "-createdAt"');
     if (desc) rows = rows.reverse();
