@@ -215,7 +215,6 @@ export function registerVouchers(r: Router<Ctx>): void {
     const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
     const body = bodyObject(ctx);
     if (v.status === "cancelled") throw new ApiFail(422, "VOUCHER_CANCELLED", "A cancelled voucher cannot be changed");
-    if (v.einvoice && v.einvoice.status !== "cancelled") throw new ApiFail(422, "EINVOICE_LOCKED", "Cancel the e-invoice before changing the invoice");
     // Members not sent keep their stored values; new entries or invoice lines come with their own tds (or none).
     const rebuilt = body.entries !== undefined || body.gstInvoice !== undefined;
     const merged: Record<string, unknown> = {
