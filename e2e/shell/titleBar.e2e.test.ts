@@ -39,6 +39,20 @@ function xdotool(display: string, ...args: string[]): Promise<void> {
   });
 }
 
+/**
+ * Clicks like a hand does: each press held for a moment. (An instant press and
+ * release can finish before the window manager has taken over a move started by
+ * the press, which then swallows the next press.)
+ */
+async function click(display: string, times = 1): Promise<void> {
+  for (let i = 0; i < times; i++) {
+    if (i > 0) await pause(90);
+    await xdotool(display, "mousedown", "1");
+    await pause(70);
+    await xdotool(display, "mouseup", "1");
+  }
+}
+
 async function until<T>(read: () => Promise<T>, test: (value: T) => boolean, what: string, ms = 10000): Promise<T> {
   const end = Date.now() + ms;
   let value = await read();
@@ -117,20 +131,20 @@ describe.skipIf(!hostBuilt)("title bar inside the host", () => {
     // Double click on the bar: maximised, and the middle button turns into Restore.
     const bar = await screenPoint(h, '[data-testid="title-bar"] > div', 300);
     await xdotool(h.display, "mousemove", String(bar.x), String(bar.y));
-    await xdotool(h.display, "click", "--repeat", "2", "--delay", "80", "1");
+    await click(h.display, 2);
     await until(() => h.send<Geometry>("geometry"), (g) => g.maximized, "the window to maximise");
     await until(() => middleButtonName(h), (v) => v === "Restore", "the Restore button");
 
     // The Restore button restores, the Maximize button maximises again.
     const restore = await screenPoint(h, '[aria-label="Restore"]');
     await xdotool(h.display, "mousemove", String(restore.x), String(restore.y));
-    await xdotool(h.display, "click", "1");
+    await click(h.display);
     await until(() => h.send<Geometry>("geometry"), (g) => !g.maximized, "the window to restore");
     await until(() => middleButtonName(h), (v) => v === "Maximize", "the Maximize button");
 
     const maximize = await screenPoint(h, '[aria-label="Maximize"]');
     await xdotool(h.display, "mousemove", String(maximize.x), String(maximize.y));
-    await xdotool(h.display, "click", "1");
+    await click(h.display);
     await until(() => h.send<Geometry>("geometry"), (g) => g.maximized, "the window to maximise again");
     await until(() => middleButtonName(h), (v) => v === "Restore", "the Restore button again");
   });
@@ -141,7 +155,7 @@ describe.skipIf(!hostBuilt)("title bar inside the host", () => {
     await until(() => middleButtonName(h), (v) => v === "Maximize", "the title bar");
     const close = await screenPoint(h, '[aria-label="Close"]');
     await xdotool(h.display, "mousemove", String(close.x), String(close.y));
-    await xdotool(h.display, "click", "1");
+    await click(h.display);
     const exit = await Promise.race([h.exited, pause(15000).then(() => null)]);
     expect(exit).not.toBeNull();
     expect(exit!.code).toBe(0);
