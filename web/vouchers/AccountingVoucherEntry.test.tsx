@@ -1,0 +1,174 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { MemoryRouter, Route, Routes, useLocation } from "react-router-dom";
+import { json } from "@/api/testing/fetchRecorder";
+import { syncEngine, type EnqueueResult } from "@/offline";
+import { ToastProvider } from "@/ui";
+import { AccountingVoucherEntry } from "./AccountingVoucherEntry";
+import { fakeServer, renderWithApp, session } from "./testing/render";
+
+const LEDGERS = [
+  { id: "rent", name: "Rent" },
+  { id: "cash", name: "Cash" },
+];
+const TYPES = [{ id: "vt-pay", name: "Payment", baseType: "payment", isSystem: true, numbering: { method: "automatic" } }];
+
+function Where() {
+  const location = useLocation();
+  return <span data-testid="where">{location.pathname + location.search}</span>;
+}
+
+function mount(auth = session()) {
+  return renderWithApp(
+    <ToastProvider>
+      <MemoryRouter initialEntries={["/app/vouchers"]}>
+        <Routes>
+          <Route path="/app/vouchers" element={<AccountingVoucherEntry />} />
+          <Route path="*" element={null} />
+        </Routes>
+        <Where />
+      </MemoryRouter>
+    </ToastProvider>,
+    auth,
+  );
+}
+
+beforeEach(() => {
+  fakeServer({
+    "/voucher-types": { data: TYPES, meta: { page: 1, limit: 100, total: 1, totalPages: 1 } },
+    "/cost-centres": { data: [] },
+    "/tds-sections": { data: [] },
+    "/ledgers": (request: { url: string }) => {
+      const q = (new URL(request.url).searchParams.get("q") ?? "").toLowerCase();
+      const data = LEDGERS.filter((l) => l.name.toLowerCase().includes(q));
+      return json(200, { data, meta: { page: 1, limit: 20, total: data.length, totalPages: 1 } });
+    },
+  });
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  vi.unstubAllGlobals();
+});
+
+async function typeVoucher(user: ReturnType<typeof userEvent.setup>, second = "500") {
+  await waitFor(() => expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled());
+  await user.click(screen.getByRole("combobox", { name: "Ledger of row 1" }));
+  await user.keyboard("rent");
+  await screen.findByRole("option", { name: "Rent" });
+  await user.keyboard("{Enter}");
+  await waitFor(() => expect(screen.getByLabelText("Debit of row 1")).toHaveFocus());
+  await user.keyboard("500{Enter}");
+  await waitFor(() => expect(screen.getByRole("combobox", { name: "Ledger of row 2" })).toHaveFocus());
+  await user.keyboard("cash");
+  await screen.findByRole("option", { name: "Cash" });
+  await user.keyboard("{Enter}");
+  await waitFor(() => expect(screen.getByLabelText("Credit of row 2")).toHaveFocus());
+  await user.keyboard(second); // left in the box, not committed
+}
+
+describe("AccountingVoucherEntry saving", () => {
+  it("commits the amount being typed, saves, resets keeping the date and invalidates the report and ledger keys", async () => {
+    const user = userEvent.setup();
+    const enqueue = vi.spyOn(syncEngine, "enqueueVoucher").mockResolvedValue({ status: "synced", clientId: "c1", serverId: "v1", serverNumber: "PMT/9" });
+    const { client } = mount();
+    const invalidate = vi.spyOn(client, "invalidateQueries");
+    const date = document.querySelector("#voucher-date") as HTMLInputElement;
+    fireEvent.change(date, { target: { value: "2026-05-04" } });
+    await typeVoucher(user);
+    await user.keyboard("{Control>}a{/Control}");
+    await screen.findByText("Voucher PMT/9 saved");
+    expect(enqueue).toHaveBeenCalledTimes(1);
+    const [companyId, body, label] = enqueue.mock.calls[0];
+    expect(companyId).toBe("company-1");
+    expect(label).toBe("Payment · ₹500.00");
+    expect(body).toMatchObject({ voucherTypeId: "vt-pay", date: "2026-05-04", entries: [{ ledgerId: "rent", amount: "500.00" }, { ledgerId: "cash", amount: "500.00", drCr: "cr" }] });
+    expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toEqual([["trial-balance"], ["ledgers"], ["day-book"], ["tds-summary"]]);
+    await waitFor(() => expect(document.querySelectorAll("[data-row-id]")).toHaveLength(1));
+    expect(date.value).toBe("2026-05-04");
+    expect(screen.getByText("Dated 04-05-2026 · Enter moves to the next field · + Dr, − Cr")).toBeInTheDocument();
+  });
+
+  it("a base that follows the rows includes the amount still being typed", async () => {
+    const user = userEvent.setup();
+    fakeServer({
+      "/voucher-types": { data: TYPES, meta: { page: 1, limit: 100, total: 1, totalPages: 1 } },
+      "/cost-centres": { data: [] },
+      "/tds-sections": { data: [{ id: "s1", code: "194C", nature: "Contractors", sectionType: "tds", ratePct: "1.00", thresholdSingle: null, thresholdAnnual: null, isActive: true }] },
+      "/ledgers": (request: { url: string }) => {
+        const q = (new URL(request.url).searchParams.get("q") ?? "").toLowerCase();
+        const data = LEDGERS.filter((l) => l.name.toLowerCase().includes(q));
+        return json(200, { data, meta: { page: 1, limit: 20, total: data.length, totalPages: 1 } });
+      },
+    });
+    const enqueue = vi.spyOn(syncEngine, "enqueueVoucher").mockResolvedValue({ status: "queued", clientId: "c" });
+    mount();
+    await waitFor(() => expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled());
+    await user.click(screen.getByRole("checkbox"));
+    await user.selectOptions(await screen.findByLabelText("Section"), "s1");
+    // The party (Cr) row first, then the base (Dr) row whose amount is never left.
+    await user.click(screen.getByRole("combobox", { name: "Ledger of row 1" }));
+    await user.keyboard("cash");
+    await screen.findByRole("option", { name: "Cash" });
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(screen.getByLabelText("Debit of row 1")).toHaveFocus());
+    await user.keyboard("-700{Enter}");
+    await waitFor(() => expect(screen.getByRole("combobox", { name: "Ledger of row 2" })).toHaveFocus());
+    await user.keyboard("rent");
+    await screen.findByRole("option", { name: "Rent" });
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(screen.getByLabelText("Credit of row 2")).toHaveFocus());
+    await user.keyboard("+700{Control>}a{/Control}");
+    await screen.findByText("Saved locally — will sync when you reconnect.");
+    expect(enqueue.mock.calls[0][1]).toMatchObject({
+      tds: { sectionId: "s1", baseAmount: "700.00", overrideRatePct: null, deducteeLedgerId: "cash" },
+    });
+  });
+
+  it.each<[string, EnqueueResult | Error, string]>([
+    ["a conflict with its error", { status: "conflict", clientId: "c", error: "UNBALANCED_VOUCHER: Debits and credits do not match" }, "UNBALANCED_VOUCHER: Debits and credits do not match"],
+    ["a conflict without one", { status: "conflict", clientId: "c", error: "" }, "The server rejected this voucher."],
+    ["a store that cannot be written", new Error("SQLite not available"), "SQLite not available"],
+  ])("keeps the voucher and shows %s", async (_case, outcome, text) => {
+    const user = userEvent.setup();
+    const spy = vi.spyOn(syncEngine, "enqueueVoucher");
+    if (outcome instanceof Error) spy.mockRejectedValue(outcome);
+    else spy.mockResolvedValue(outcome);
+    mount();
+    await typeVoucher(user);
+    await user.keyboard("{Control>}a{/Control}");
+    expect(await screen.findByRole("alert")).toHaveTextContent(text);
+    expect(document.querySelectorAll("[data-row-id]")).toHaveLength(3);
+    expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled();
+  });
+
+  it("a second Ctrl+A while saving does nothing; the queued toast follows", async () => {
+    const user = userEvent.setup();
+    let finish: (r: EnqueueResult) => void = () => {};
+    const enqueue = vi.spyOn(syncEngine, "enqueueVoucher").mockImplementation(() => new Promise((resolve) => (finish = resolve)));
+    mount();
+    await typeVoucher(user);
+    await user.keyboard("{Control>}a{/Control}");
+    expect(screen.getByRole("button", { name: /Saving…/ })).toBeDisabled();
+    await user.keyboard("{Control>}a{/Control}");
+    expect(enqueue).toHaveBeenCalledTimes(1);
+    await act(async () => finish({ status: "queued", clientId: "c" }));
+    await screen.findByText("Saved locally — will sync when you reconnect.");
+  });
+
+  it("without a voucher type the save stops with its text; Escape outside fields goes to /app", async () => {
+    const user = userEvent.setup();
+    fakeServer({ "/voucher-types": { data: [], meta: { page: 1, limit: 1, total: 0, totalPages: 1 } }, "/cost-centres": { data: [] }, "/tds-sections": { data: [] } });
+    mount();
+    await user.click(screen.getByRole("heading"));
+    await user.keyboard("{Control>}a{/Control}");
+    expect(await screen.findByRole("alert")).toHaveTextContent("Voucher type not loaded yet — is the API running?");
+    await user.click(screen.getByRole("textbox", { name: "Narration:" }));
+    await user.keyboard("{Escape}");
+    expect(screen.getByTestId("where").textContent).toBe("/app/vouchers");
+    screen.getByRole("button", { name: "Back to Gateway" }).focus();
+    await user.keyboard("{Escape}");
+    expect(screen.getByTestId("where").textContent).toBe("/app");
+  });
+});
