@@ -50,7 +50,7 @@ std::string Application::run() {
   };
 
   std::string error = backend_->start(std::move(setup));
-  if (!error.empty()) return error;
+  if (!error.empty()) return "error while running application: " + error;
 
   std::string setup_error;
   backend_->run([&]() {

@@ -69,7 +69,8 @@ describe("ending the process", () => {
   it("ends when the page's title bar closes the window", async () => {
     const host = await startHost();
     try {
-      await host.eval(`window.hostBridge.invoke("plugin:window|close", { label: "main" }); return null`);
+      // The process may end before the eval's answer arrives.
+      host.eval(`window.hostBridge.invoke("plugin:window|close", { label: "main" }); return null`).catch(() => null);
       expect(await host.exited).toEqual({ code: 0, signal: null });
     } finally {
       await host.stop();
