@@ -1,9 +1,11 @@
 // Start-up and shut-down: the cache database through the real page, Quit and
 // window close ending the process after the database is closed.
 import { describe, expect, it } from "vitest";
-import { existsSync, readdirSync } from "node:fs";
-import { join } from "node:path";
-import { startHost } from "../../e2e/host/hostDriver";
+import { spawn, spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { startDisplay, startHost } from "../../e2e/host/hostDriver";
 import { invokeFromPage } from "./helpers";
 
 const DB = "sqlite:quorvantix-cache.db";
@@ -84,6 +86,47 @@ describe("ending the process", () => {
       expect(await host.exited).toEqual({ code: 0, signal: null });
     } finally {
       await host.stop();
+    }
+  });
+});
+
+describe("more ending", () => {
+  it("Quit ends the process while the page is busy, without asking", async () => {
+    const host = await startHost();
+    try {
+      host.eval(`const end = Date.now() + 5000; while (Date.now() < end) {} return null`).catch(() => null);
+      await new Promise((r) => setTimeout(r, 300));
+      await host.send("menu_activate", { text: "Quit Quorvantix" });
+      const started = Date.now();
+      expect(await host.exited).toEqual({ code: 0, signal: null });
+      expect(Date.now() - started).toBeLessThan(4000);
+      expect(host.stderr).not.toMatch(/CRITICAL|WARNING/);
+    } finally {
+      await host.stop();
+    }
+  });
+});
+
+describe("the release executable", () => {
+  it("opens its window with no arguments and creates no database", async () => {
+    const exe = join(dirname(process.env.QV_HOST_EXE ?? "build/quorvantix-test"), "quorvantix");
+    const display = await startDisplay();
+    const root = mkdtempSync(join(tmpdir(), "qv-release-"));
+    const env = { ...process.env, DISPLAY: display.display, GSETTINGS_BACKEND: "memory", XDG_CONFIG_HOME: join(root, "c"), XDG_DATA_HOME: join(root, "d"), XDG_CACHE_HOME: join(root, "k") };
+    const child = spawn(exe, [], { env, stdio: "ignore" });
+    try {
+      let found = "";
+      for (let i = 0; i < 100 && !found; i++) {
+        await new Promise((r) => setTimeout(r, 100));
+        found = spawnSync("xdotool", ["search", "--name", "^Quorvantix$"], { env }).stdout?.toString().trim() ?? "";
+      }
+      expect(found).not.toBe("");
+      expect(existsSync(join(root, "c", "com.quorvantix.desktop", "quorvantix-cache.db"))).toBe(false);
+    } finally {
+      child.kill("SIGTERM");
+      await new Promise((r) => child.on("exit", r));
+      display.stop();
+      rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     }
   });
 });

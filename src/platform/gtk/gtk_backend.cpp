@@ -519,7 +519,7 @@ std::string GtkBackend::create_window(const framework::WindowSpec& spec) {
   w->box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_end(GTK_BOX(w->box_), GTK_WIDGET(w->web_view_), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(w->window_), w->box_);
-  if (menu_bar_ != nullptr) w->attach_menu(menu_bar_);
+  if (menu_bar_ != nullptr && gtk_widget_get_parent(menu_bar_) == nullptr) w->attach_menu(menu_bar_);
 
   windows_.push_back(std::move(owned));
   gtk_widget_show_all(GTK_WIDGET(w->window_));
@@ -564,11 +564,10 @@ std::string GtkBackend::install_menu(const framework::MenuBar& menu) {
   }
   gtk_widget_show_all(bar);
   menu_bar_ = bar;
-  for (auto& w : windows_) {
-    // Every existing window, and every window created later, gets the menu.
-    if (windows_.size() > 1 && w.get() != windows_.front().get()) continue;
-    w->attach_menu(bar);
-  }
+  // A GTK menu bar has one parent: it goes to the first window without one
+  // (the application has only `main`; a window created later gets it in
+  // create_window when it is still free).
+  if (!windows_.empty()) windows_.front()->attach_menu(bar);
   return {};
 }
 
