@@ -2,12 +2,16 @@
 // The SQLite mirror inside the desktop host, through the real bridge and the
 // real SQL plugin: a pull's 10,000 ledger upserts (one statement per record)
 // against a bare loop of the same number of bridge commands (the floor), and
-// getLedgers with a search text over the 10,000 mirrored ledgers.
+// getLedgers with a search text over the 10,000 mirrored ledgers; then a drain
+// of 1,000 queued vouchers to the API double against a bare loop of the same
+// POSTs from the host's page (the floor).
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { it } from "vitest";
+import { startDouble } from "../../double/server";
 import { startHost } from "../../e2e/host/hostDriver";
+import { paymentVoucherBody } from "../../e2e/support/seedOutbox";
 import { buildOfflineBundle } from "../../e2e/offline/buildBundle";
 import { ms, percentile, report } from "./figures";
 
@@ -95,6 +99,71 @@ it.skipIf(!existsSync(executable))("mirrors and searches 10,000 ledgers inside t
     ]);
   } finally {
     await host.stop();
+    rmSync(outDir, { recursive: true, force: true });
+  }
+});
+
+it.skipIf(!existsSync(executable))("drains 1,000 queued vouchers from the host's page", async () => {
+  const outDir = mkdtempSync(join(tmpdir(), "qv-offline-hostdrain-"));
+  const double = await startDouble({ port: 0 });
+  const host = await startHost({ executable });
+  try {
+    const bundle = await buildOfflineBundle(outDir, double.url);
+    await host.eval(`${bundle.script}\nreturn true;`);
+    const demo = (await double.control.seed()).demo;
+    const { body } = await paymentVoucherBody(double.url, demo.email, demo.password, "10.00");
+    const args = JSON.stringify({ apiUrl: double.url, email: demo.email, password: demo.password, body });
+    const figures = await host.send<{ floorBefore: number; floorAfter: number; drain: number; left: number }>(
+      "eval",
+      {
+        script: `
+          const { apiUrl, email, password, body } = ${args};
+          const COUNT = 1000;
+          const { api, offline } = window.qv;
+          api.localSettings.setApiUrl(apiUrl);
+          const tokens = await api.authApi.login(email, password);
+          api.localSettings.setTokens(tokens.accessToken, tokens.refreshToken);
+          const companyId = (await api.authApi.me()).companies[0].id;
+          const post = () => fetch(apiUrl + "/v1/vouchers", {
+            method: "POST",
+            headers: { "Content-Type": "application/json", Authorization: "Bearer " + tokens.accessToken, "X-Company-Id": companyId },
+            body: JSON.stringify({ ...body, clientId: crypto.randomUUID() }),
+          }).then((answer) => answer.json());
+          const floorLoop = async () => {
+            const t = performance.now();
+            for (let i = 0; i < COUNT; i++) await post();
+            return performance.now() - t;
+          };
+          for (let i = 0; i < 200; i++) await post();
+          const floorBefore = await floorLoop();
+          let reachable = false;
+          const engine = new offline.SyncEngine({ events: () => null, networkAvailable: () => reachable });
+          await engine.start(companyId);
+          for (let i = 0; i < COUNT; i++) await engine.enqueueVoucher(companyId, body, "Drain " + i);
+          reachable = true;
+          const t = performance.now();
+          await engine.push();
+          const drain = performance.now() - t;
+          engine.stop();
+          const left = await offline.localStore().pendingCount(companyId);
+          const floorAfter = await floorLoop();
+          return { floorBefore, floorAfter, drain, left };
+        `,
+      },
+      900_000,
+    );
+    if (figures.left !== 0) throw new Error(`${figures.left} records were not sent`);
+    const rate = (took: number) => (1000 / took) * 1000;
+    const floor = (figures.floorBefore + figures.floorAfter) / 2;
+    report("Draining 1,000 queued vouchers from the host's page (SQLite store, real bridge) to the API double", [
+      ["bare loop of POSTs from the page (floor, mean of before and after)", `${rate(floor).toFixed(0)} vouchers/s`],
+      ["  before / after", `${rate(figures.floorBefore).toFixed(0)} / ${rate(figures.floorAfter).toFixed(0)} vouchers/s`],
+      ["push, SQLite store", `${rate(figures.drain).toFixed(0)} vouchers/s`],
+      ["  ratio to the floor (goal >= 0.7)", `${(floor / figures.drain).toFixed(2)}x`],
+    ]);
+  } finally {
+    await host.stop();
+    await double.close();
     rmSync(outDir, { recursive: true, force: true });
   }
 });
