@@ -45,6 +45,7 @@ std::string Application::run() {
   setup.window_event = [this](std::string_view label, std::string_view event, const nlohmann::json& payload) {
     events_->emit(event, label, payload);
   };
+  setup.page_loading = [this](std::string_view label) { events_->drop_page(label); };
   setup.menu_event = [this](std::string_view id) {
     if (menu_handler_) menu_handler_(id);
   };

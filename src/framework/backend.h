@@ -72,6 +72,8 @@ struct BackendSetup {
   // A window event (for example the resize event) for the event hub.
   std::function<void(std::string_view window_label, std::string_view event, const nlohmann::json& payload)>
       window_event;
+  // A new page starts loading in a window: the old page's state ends.
+  std::function<void(std::string_view window_label)> page_loading;
   // A custom menu item was chosen.
   std::function<void(std::string_view item_id)> menu_event;
 };

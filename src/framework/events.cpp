@@ -17,6 +17,11 @@ void EventHub::unlisten(std::string_view event, std::uint32_t id) {
   std::erase_if(listeners_, [&](const Listener& l) { return l.id == id && l.event == event; });
 }
 
+void EventHub::drop_page(std::string_view page_label) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(listeners_, [&](const Listener& l) { return l.page_label == page_label; });
+}
+
 std::size_t EventHub::listener_count() const {
   std::lock_guard lock(mutex_);
   return listeners_.size();

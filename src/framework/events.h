@@ -29,6 +29,9 @@ class EventHub {
   // Delivers an event to every subscription whose target matches. Main thread.
   void emit(std::string_view event, std::string_view target_label, const nlohmann::json& payload);
 
+  // Drops the subscriptions of a window's page (a new page is loading).
+  void drop_page(std::string_view page_label);
+
   std::size_t listener_count() const;
 
  private:

@@ -27,6 +27,15 @@ TEST(Events, DeliversToMatchingSubscriptionsUntilUnlistened) {
   EXPECT_EQ(hub.listener_count(), 2u);
 }
 
+TEST(Events, ANewPageDropsTheOldPagesSubscriptions) {
+  testing::FakeRuntime runtime;
+  EventHub hub(runtime);
+  hub.listen("window:resized", "main", "main", 1);
+  hub.listen("window:resized", "other", "main", 2);
+  hub.drop_page("main");
+  EXPECT_EQ(hub.listener_count(), 1u);
+}
+
 TEST(Events, UnlistenNeedsTheEventName) {
   testing::FakeRuntime runtime;
   EventHub hub(runtime);

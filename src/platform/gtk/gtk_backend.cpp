@@ -255,6 +255,7 @@ void HostWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, HostWind
   if (event == WEBKIT_LOAD_STARTED) {
     self->loaded_ = false;
     self->release_unanswered();
+    if (self->backend_.setup_.page_loading) self->backend_.setup_.page_loading(self->spec_.label);
   }
   if (event != WEBKIT_LOAD_FINISHED) return;
   self->loaded_ = true;
