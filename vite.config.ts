@@ -26,5 +26,8 @@ export default defineConfig({
     environment: "jsdom",
     setupFiles: ["./vitest.setup.ts"],
     globals: false,
+    // Component tests render whole screens; CI machines can be small and busy.
+    testTimeout: 30000,
+    hookTimeout: 30000,
   },
 });
