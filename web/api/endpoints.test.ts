@@ -101,6 +101,39 @@ describe("operations without a selected company", () => {
   });
 });
 
+describe("record ids that cannot stay one path segment", () => {
+  const withPathIds = operationCases.filter((c) => c.path(ids) !== c.path(idsAll("x")));
+
+  /** Every record id of the cases replaced by one value; sign-in values and companies kept. */
+  function idsAll(value: string): CaseIds {
+    const keep = new Set<keyof CaseIds>(["company", "otherCompany", "refreshToken", "email", "password"]);
+    return Object.fromEntries(
+      Object.entries(ids).map(([key, id]) => [key, keep.has(key as keyof CaseIds) ? id : value]),
+    ) as unknown as CaseIds;
+  }
+
+  it("covers the operations that name a record in their path", () => {
+    expect(withPathIds.length).toBeGreaterThan(40);
+  });
+
+  it.each(["..", ".", ""])("%j fails every such operation before any request", async (id) => {
+    const requests = installFetch(() => json(200, { data: [] }));
+    for (const c of withPathIds) {
+      await expect(c.call(idsAll(id)), c.name).rejects.toThrow(new Error("Invalid record id"));
+    }
+    await expect(api.companiesApi.financialYears(id)).rejects.toThrow("Invalid record id");
+    await expect(api.currenciesApi.removeRate("cur-1", id)).rejects.toThrow("Invalid record id");
+    expect(requests.map((r) => r.url)).toEqual([]);
+  });
+
+  it("still sends ids that merely contain dots", async () => {
+    const requests = installFetch(() => json(200, {}));
+    await api.vouchersApi.get("...");
+    await api.ledgersApi.get("a.b");
+    expect(requests.map((r) => pathOf(r.url))).toEqual(["/v1/vouchers/...", "/v1/ledgers/a.b"]);
+  });
+});
+
 describe("operation details", () => {
   it("login sends the chosen firm, or null when none was chosen", async () => {
     const requests = installFetch(() => json(200, { accessToken: "a", refreshToken: "r" }));

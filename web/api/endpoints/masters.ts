@@ -21,7 +21,7 @@ import type {
   UnitBody,
 } from "../records";
 import type { DataList, QueryParams, TreeList } from "../types";
-import { companyScope, copyQuery, withId } from "./shared";
+import { companyScope, copyQuery, segment, withId } from "./shared";
 
 /** The four operations every tree master offers. */
 function treeMaster(path: string) {
@@ -100,7 +100,7 @@ export const currenciesApi = {
   },
   async removeRate(currencyId: string, rateId: string): Promise<unknown> {
     return apiRequest(
-      withId("/currencies", currencyId, "rates", encodeURIComponent(rateId)),
+      withId("/currencies", currencyId, "rates", segment(rateId)),
       companyScope({ method: "DELETE" }),
     );
   },
