@@ -84,6 +84,11 @@ describe("paise arithmetic", () => {
     ["diff", "5.25", "3", "2.25"],
     ["diff", "1", "1", "0.00"],
     ["add", "99999999999.99", "0.01", "100000000000.00"],
+    // whole paise are added exactly, also past the binary range of exact integers
+    ["add", "90071992547409.92", "0.01", "90071992547409.93"],
+    // paise beyond the binary range count as no number
+    ["add", "1e307", "5", "5.00"],
+    ["sub", "5", "-1e308", "5.00"],
   ])("%s %s and %s gives %s", (op, a, b, result) => {
     const fn = { add: addAmounts, sub: subtractAmounts, diff: amountDifference }[op]!;
     expect(fn(a, b)).toBe(result);
@@ -106,6 +111,15 @@ describe("paise arithmetic", () => {
     expect(sumAmounts(["-0.001", "0"])).toBe("0.00");
     expect(sumAmounts(Array.from({ length: 10 }, () => "0.1"))).toBe("1.00");
     expect(sumAmounts(["5", "Infinity", null, undefined])).toBe("5.00");
+    expect(sumAmounts(["1e307", "5"])).toBe("5.00");
+  });
+
+  it("adds totals beyond the binary range without overflowing or failing", () => {
+    expect(addAmounts("1e306", "1e306")).toMatch(/^2\d{306}\.\d\d$/);
+    expect(amountDifference("-1e306", "1e306")).toMatch(/^2\d{306}\.\d\d$/);
+    expect(subtractAmounts("-1e306", "1e306")).toMatch(/^-2\d{306}\.\d\d$/);
+    expect(sumAmounts(["1e306", "1e306", "1e306"])).toMatch(/^3\d{306}\.\d\d$/);
+    expect(compareAmounts("1e306", "1.5e306")).toBe(-1);
   });
 });
 

@@ -28,23 +28,27 @@ function toNumber(value: number | string): number {
   return typeof value === "number" ? value : readDecimal(value);
 }
 
-/** Paise of one operand; absent or empty counts as 0, anything not a finite number as NaN. */
-function toPaise(value: string | null | undefined): number {
-  if (value === undefined || value === null || value === "") return 0;
+/**
+ * Paise of one operand, as an exact integer; absent or empty counts as 0. Text
+ * that is not a finite number, or whose paise are beyond the binary range, gives
+ * null. The sums are then made on big integers, so no total overflows or loses
+ * a paisa however large.
+ */
+function toPaise(value: string | null | undefined): bigint | null {
+  if (value === undefined || value === null || value === "") return 0n;
   const amount = readDecimal(value);
-  if (!Number.isFinite(amount)) return Number.NaN;
-  // Math.round goes up on an exact half (toward +∞); `+ 0` turns -0 into 0.
-  return Math.round(amount * 100) + 0;
+  if (!Number.isFinite(amount)) return null;
+  // Math.round goes up on an exact half (toward +∞), so minus half a paisa is 0.
+  const paise = Math.round(amount * 100);
+  return Number.isFinite(paise) ? BigInt(paise) : null;
 }
 
 /** Operands of the two-operand functions: text that is not a number counts as 0. */
-function operandPaise(value: string | null | undefined): number {
-  const paise = toPaise(value);
-  return Number.isNaN(paise) ? 0 : paise;
+function operandPaise(value: string | null | undefined): bigint {
+  return toPaise(value) ?? 0n;
 }
 
-function fromPaise(paise: number): AmountString {
-  const total = BigInt(paise);
+function fromPaise(total: bigint): AmountString {
   const negative = total < 0n;
   const abs = negative ? -total : total;
   const rupees = abs / 100n;
@@ -68,16 +72,14 @@ export function compareAmounts(a?: string | null, b?: string | null): -1 | 0 | 1
 
 /** Total of a list; absent or empty entries count as 0, entries that are not numbers are skipped. */
 export function sumAmounts(values: ReadonlyArray<string | null | undefined>): AmountString {
-  let total = 0;
-  for (const value of values) {
-    const paise = toPaise(value);
-    if (!Number.isNaN(paise)) total += paise;
-  }
+  let total = 0n;
+  for (const value of values) total += toPaise(value) ?? 0n;
   return fromPaise(total);
 }
 
 export function amountDifference(a?: string | null, b?: string | null): AmountString {
-  return fromPaise(Math.abs(operandPaise(a) - operandPaise(b)));
+  const difference = operandPaise(a) - operandPaise(b);
+  return fromPaise(difference < 0n ? -difference : difference);
 }
 
 export function isZeroAmount(value: AmountLike): boolean {
