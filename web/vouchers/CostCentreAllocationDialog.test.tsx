@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cleanup, render, screen, within } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { CostCentreAllocationDialog } from "./CostCentreAllocationDialog";
 import type { CostCentreAssignment } from "./allocation";
@@ -79,7 +79,7 @@ describe("CostCentreAllocationDialog", () => {
     render(<Harness value={value} onApply={onApply} />);
     expect(screen.getByLabelText("Cost centre 1")).toHaveValue("sz");
     const add = screen.getByRole("button", { name: "Add centre" });
-    for (let i = 1; i < 50; i++) await user.click(add);
+    for (let i = 1; i < 50; i++) fireEvent.click(add);
     expect(screen.getAllByRole("button", { name: "Remove allocation" })).toHaveLength(50);
     expect(add).toBeDisabled();
     await user.click(screen.getByRole("button", { name: "Clear allocation" }));

@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useRef, type KeyboardEvent } from "react";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, type KeyboardEvent } from "react";
 import { Badge, BADGE_TONES, cn, formatAmount, isZeroAmount, type AmountString, type DrCr } from "@/ui";
 import type { Ledger } from "@/api";
 import { AmountInput } from "./AmountInput";
@@ -42,35 +42,58 @@ export function EntryGrid({ entries, onChange, onExit, errors }: EntryGridProps)
     [emit],
   );
 
-  const chooseLedger = (row: EntryRow, hit: Ledger) => {
-    changeRow(row.id, { ledger: { id: hit.id, name: hit.name } });
-    setTimeout(() => amounts.current.get(row.id)?.focus(), 0);
-  };
+  const onExitRef = useRef(onExit);
+  onExitRef.current = onExit;
 
-  const amountKeys = (row: EntryRow, event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey) {
-      event.preventDefault();
-      const list = latest.current;
-      const at = list.findIndex((r) => r.id === row.id);
-      // Leave the box first so its amount is committed before the next row is looked up.
-      setTimeout(() => {
-        const current = latest.current;
-        const index = current.findIndex((r) => r.id === row.id);
-        const next = current[(index >= 0 ? index : at) + 1];
-        if (next) pickers.current.get(next.id)?.focus();
-      }, 0);
-      return;
-    }
-    if (event.key === "Enter" && event.shiftKey && !event.ctrlKey && !event.altKey) {
-      event.preventDefault();
-      pickers.current.get(row.id)?.focus();
-      return;
-    }
-    if (event.altKey && !event.ctrlKey && event.key.toLowerCase() === "d") {
-      event.preventDefault();
-      emit(removeRow(latest.current, row.id));
-    }
-  };
+  // One stable set of row actions, so that a change redraws only the rows it touches.
+  const actions = useMemo<RowActions>(
+    () => ({
+      registerPicker: (id, handle) => {
+        if (handle) pickers.current.set(id, handle);
+        else pickers.current.delete(id);
+      },
+      registerAmount: (id, element) => {
+        if (element) amounts.current.set(id, element);
+        else amounts.current.delete(id);
+      },
+      chooseLedger: (id, hit) => {
+        changeRow(id, { ledger: { id: hit.id, name: hit.name } });
+        setTimeout(() => amounts.current.get(id)?.focus(), 0);
+      },
+      commitAmount: (id, amount) => {
+        if (amount !== latest.current.find((r) => r.id === id)?.amount) changeRow(id, { amount });
+      },
+      changeSide: (id, side) => {
+        if (side !== latest.current.find((r) => r.id === id)?.drCr) changeRow(id, { drCr: side });
+      },
+      escapeClosed: (id) => {
+        const first = latest.current[0];
+        if (first && first.id === id && !first.ledger) onExitRef.current?.();
+      },
+      amountKeys: (id, event) => {
+        if (event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey) {
+          event.preventDefault();
+          // Leave the box first (a zero-delay timer) so its amount is committed before the next row is looked up.
+          setTimeout(() => {
+            const current = latest.current;
+            const next = current[current.findIndex((r) => r.id === id) + 1];
+            if (next) pickers.current.get(next.id)?.focus();
+          }, 0);
+          return;
+        }
+        if (event.key === "Enter" && event.shiftKey && !event.ctrlKey && !event.altKey) {
+          event.preventDefault();
+          pickers.current.get(id)?.focus();
+          return;
+        }
+        if (event.altKey && !event.ctrlKey && event.key.toLowerCase() === "d") {
+          event.preventDefault();
+          emit(removeRow(latest.current, id));
+        }
+      },
+    }),
+    [changeRow, emit],
+  );
 
   const totals = entryTotals(entries);
   const unbalanced = !totals.balanced;
@@ -83,59 +106,9 @@ export function EntryGrid({ entries, onChange, onExit, errors }: EntryGridProps)
         <span className="text-right">Debit</span>
         <span className="text-right">Credit</span>
       </div>
-      {entries.map((row, index) => {
-        const error = errors?.[row.id];
-        return (
-          <div key={row.id} data-row-id={row.id} className="row-focus-within border-b last:border-b-0">
-            <div className={cn(COLUMNS, "px-2 py-1")}>
-              <span className="text-center font-mono text-xs text-muted-foreground">{index + 1}</span>
-              <LedgerCombobox
-                ref={(handle) => {
-                  if (handle) pickers.current.set(row.id, handle);
-                  else pickers.current.delete(row.id);
-                }}
-                aria-label={`Ledger of row ${index + 1}`}
-                value={row.ledger}
-                placeholder={index === 0 ? "Select ledger" : "Select ledger…"}
-                invalid={Boolean(error)}
-                onSelect={(hit) => chooseLedger(row, hit)}
-                onEscapeClosed={() => {
-                  if (index === 0 && !latest.current[0]?.ledger) onExit?.();
-                }}
-              />
-              {/* One box that moves between the columns, so a side change keeps its focus and typed text. */}
-              <AmountInput
-                ref={(element) => {
-                  if (element) amounts.current.set(row.id, element);
-                  else amounts.current.delete(row.id);
-                }}
-                aria-label={`${row.drCr === "dr" ? "Debit" : "Credit"} of row ${index + 1}`}
-                className={row.drCr === "dr" ? "col-start-3 row-start-1" : "col-start-4 row-start-1"}
-                value={row.amount}
-                drCr={row.drCr}
-                invalid={Boolean(error)}
-                onChange={(amount: AmountString) => {
-                  if (amount !== latest.current.find((r) => r.id === row.id)?.amount) changeRow(row.id, { amount });
-                }}
-                onDrCrChange={(side: DrCr) => {
-                  if (side !== row.drCr) changeRow(row.id, { drCr: side });
-                }}
-                onKeyDown={(event) => amountKeys(row, event)}
-              />
-              <span
-                aria-hidden
-                className={cn(
-                  "row-start-1 text-center text-muted-foreground",
-                  row.drCr === "dr" ? "col-start-4" : "col-start-3",
-                )}
-              >
-                —
-              </span>
-            </div>
-            {error ? <div className="px-2 pb-1 pl-12 text-xs text-destructive">{error}</div> : null}
-          </div>
-        );
-      })}
+      {entries.map((row, index) => (
+        <GridRow key={row.id} row={row} index={index} error={errors?.[row.id]} actions={actions} />
+      ))}
       <div className={cn(COLUMNS, "border-t bg-table-header px-2 py-1.5 text-sm font-semibold")}>
         <span />
         <span className="flex items-center gap-2">
@@ -156,3 +129,59 @@ export function EntryGrid({ entries, onChange, onExit, errors }: EntryGridProps)
     </div>
   );
 }
+
+interface RowActions {
+  registerPicker: (id: string, handle: LedgerComboboxHandle | null) => void;
+  registerAmount: (id: string, element: HTMLInputElement | null) => void;
+  chooseLedger: (id: string, hit: Ledger) => void;
+  commitAmount: (id: string, amount: AmountString) => void;
+  changeSide: (id: string, side: DrCr) => void;
+  escapeClosed: (id: string) => void;
+  amountKeys: (id: string, event: KeyboardEvent<HTMLInputElement>) => void;
+}
+
+interface GridRowProps {
+  row: EntryRow;
+  index: number;
+  error: string | undefined;
+  actions: RowActions;
+}
+
+const GridRow = memo(function GridRow({ row, index, error, actions }: GridRowProps) {
+  const id = row.id;
+  return (
+    <div data-row-id={id} className="row-focus-within border-b last:border-b-0">
+      <div className={cn(COLUMNS, "px-2 py-1")}>
+        <span className="text-center font-mono text-xs text-muted-foreground">{index + 1}</span>
+        <LedgerCombobox
+          ref={(handle) => actions.registerPicker(id, handle)}
+          aria-label={`Ledger of row ${index + 1}`}
+          value={row.ledger}
+          placeholder={index === 0 ? "Select ledger" : "Select ledger…"}
+          invalid={Boolean(error)}
+          onSelect={(hit) => actions.chooseLedger(id, hit)}
+          onEscapeClosed={() => actions.escapeClosed(id)}
+        />
+        {/* One box that moves between the columns, so a side change keeps its focus and typed text. */}
+        <AmountInput
+          ref={(element) => actions.registerAmount(id, element)}
+          aria-label={`${row.drCr === "dr" ? "Debit" : "Credit"} of row ${index + 1}`}
+          className={row.drCr === "dr" ? "col-start-3 row-start-1" : "col-start-4 row-start-1"}
+          value={row.amount}
+          drCr={row.drCr}
+          invalid={Boolean(error)}
+          onChange={(amount) => actions.commitAmount(id, amount)}
+          onDrCrChange={(side) => actions.changeSide(id, side)}
+          onKeyDown={(event) => actions.amountKeys(id, event)}
+        />
+        <span
+          aria-hidden
+          className={cn("row-start-1 text-center text-muted-foreground", row.drCr === "dr" ? "col-start-4" : "col-start-3")}
+        >
+          —
+        </span>
+      </div>
+      {error ? <div className="px-2 pb-1 pl-12 text-xs text-destructive">{error}</div> : null}
+    </div>
+  );
+});

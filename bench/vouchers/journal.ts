@@ -1,0 +1,142 @@
+// A journal of 100 rows typed from the keyboard in Chromium against the API
+// double, with the main-thread time of every step read from the browser's own
+// task counter (DevTools "TaskDuration") before and after the step:
+//   ledger choice   Enter on a hit: the row takes the ledger and a row is appended
+//   amount commit   Enter in the amount box: the amount is committed, the totals
+//                   and the trailing row follow, the focus moves to the next row
+//   save            Ctrl+A until the success toast is shown
+// Beside them, in the same run, a bare key stroke typed into an amount box (the
+// box's own work only) is measured the same way as the baseline of the ratios.
+import type { CDPSession, Page } from "playwright-core";
+import { Harness } from "../../e2e/support/harness";
+import { VoucherEntryScreen } from "../../e2e/vouchers/voucherEntryPage";
+
+const ROWS = Number(process.env.ROWS ?? 100);
+const FRAME_MS = 16;
+
+interface Cost {
+  /** every main-thread task, painting included (in software rendering it dominates) */
+  task: number;
+  /** script, style and layout: the screen's own work */
+  work: number;
+}
+
+async function counters(cdp: CDPSession): Promise<Cost> {
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  const ms = (name: string) => (metrics.find((m) => m.name === name)?.value ?? 0) * 1000;
+  return { task: ms("TaskDuration"), work: ms("ScriptDuration") + ms("RecalcStyleDuration") + ms("LayoutDuration") };
+}
+
+// Each step is given a fixed window with no calls into the page, so that the counter holds
+// the screen's own work (and the page's background work, measured alone as "idle").
+const WINDOW_MS = 150;
+
+async function settle(page: Page, until: () => Promise<boolean>): Promise<void> {
+  await page.waitForTimeout(WINDOW_MS);
+  if (!(await until())) throw new Error("the screen did not follow within the window");
+}
+
+async function measure(cdp: CDPSession, step: () => Promise<void>): Promise<Cost> {
+  const before = await counters(cdp);
+  await step();
+  const after = await counters(cdp);
+  return { task: after.task - before.task, work: after.work - before.work };
+}
+
+function stats(values: number[]) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
+  return { median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
+}
+
+const fmt = (ms: number) => `${ms.toFixed(2).padStart(7)} ms`;
+
+async function main() {
+  const h = await Harness.start();
+  try {
+    const { page, login } = await h.openApp({ viewport: { width: 1366, height: 820 } });
+    const gateway = await login.signIn("demo@quorvantix.in", "demo1234");
+    const screen = await VoucherEntryScreen.openFrom(gateway, "F7");
+    await screen.waitUntilReady();
+    await screen.startRows();
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Performance.enable");
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? "");
+
+    const choices: Cost[] = [];
+    const commits: Cost[] = [];
+    const strokes: Cost[] = [];
+    const idle: Cost[] = [];
+    for (let row = 1; row <= ROWS; row++) {
+      const search = row % 2 === 1 ? "rent" : "cash";
+      await page.keyboard.type(search);
+      await page.getByRole("listbox").getByRole("option").first().waitFor();
+      await page.waitForFunction(
+        (q) => document.querySelector('[role="option"][aria-selected="true"] u')?.textContent?.toLowerCase() === q,
+        search,
+      );
+      await page.waitForTimeout(40);
+      choices.push(
+        await measure(cdp, async () => {
+          await page.keyboard.press("Enter");
+          await settle(page, async () => /^(Debit|Credit) of row \d+$/.test(await focused()));
+        }),
+      );
+      // The amount: every key stroke but the last is typed plainly; the last one is the baseline.
+      await page.keyboard.type("1000");
+      idle.push(await measure(cdp, async () => page.waitForTimeout(WINDOW_MS)));
+      strokes.push(
+        await measure(cdp, async () => {
+          await page.keyboard.type(".");
+          await page.waitForTimeout(WINDOW_MS);
+        }),
+      );
+      commits.push(
+        await measure(cdp, async () => {
+          await page.keyboard.press("Enter");
+          await settle(page, async () => (await focused()) === `Ledger of row ${row + 1}`);
+        }),
+      );
+    }
+    const shown = await page.locator("[data-row-id]").count();
+    const save = await measure(cdp, async () => {
+      await page.keyboard.press("Control+a");
+      await page.locator('[aria-live="polite"] [data-kind="success"]').waitFor({ timeout: 60000 });
+      await page.waitForTimeout(40);
+    });
+    const posted = (await h.double.control.log()).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
+    const entries = JSON.parse(posted[posted.length - 1].body).entries.length;
+
+    // Background work of an idle window (caret blink, timers, the counter's own calls) is taken off each step.
+    const quiet = { task: stats(idle.map((c) => c.task)).median, work: stats(idle.map((c) => c.work)).median };
+    const net = (values: Cost[], key: keyof Cost) => values.map((v) => Math.max(0, v[key] - quiet[key]));
+    console.log(`Journal of ${ROWS} rows by keyboard in Chromium: main-thread time per step (${shown} grid rows at the end, ${entries} entries posted)`);
+    console.log(`  idle ${WINDOW_MS} ms window, taken off every step: task ${fmt(quiet.task)}, script+style+layout ${fmt(quiet.work)}`);
+    for (const key of ["work", "task"] as const) {
+      console.log(key === "work" ? "  script + style + layout (the screen's own work):" : "  all main-thread tasks (painting included; software rendering here):");
+      const base = stats(net(strokes, key)).median;
+      console.log(`    step               median        p95        max   p95 / 16 ms   median / key stroke`);
+      for (const [name, values] of [
+        ["key stroke (base)", strokes],
+        ["ledger choice", choices],
+        ["amount commit", commits],
+      ] as const) {
+        const s = stats(net(values, key));
+        console.log(
+          `    ${name.padEnd(17)} ${fmt(s.median)} ${fmt(s.p95)} ${fmt(s.max)}   ${(s.p95 / FRAME_MS).toFixed(2).padStart(8)}     ${(s.median / Math.max(base, 0.01)).toFixed(2).padStart(8)}`,
+        );
+      }
+      const first = stats(net(commits, key).slice(0, 10)).median;
+      const last = stats(net(commits, key).slice(-10)).median;
+      console.log(`    amount commit, rows 1-10 vs ${ROWS - 9}-${ROWS} (median): ${fmt(first)} vs ${fmt(last)}, ratio ${(last / Math.max(first, 0.01)).toFixed(2)}`);
+      console.log(`    save (Ctrl+A to the toast, ${entries} entries): ${fmt(save[key])}, ${(save[key] / FRAME_MS).toFixed(2)} × 16 ms`);
+    }
+  } finally {
+    await h.stop();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
