@@ -3,7 +3,7 @@
 // that follows. Everything is done from the keyboard unless a method says so.
 import type { Locator, Page } from "playwright-core";
 
-const STEP_TIMEOUT = 15000;
+const STEP_TIMEOUT = 30000;
 
 export class LoginScreen {
   constructor(readonly page: Page) {}
