@@ -16,6 +16,10 @@ export interface DialogProps {
 export function Dialog({ open, onOpenChange, children }: DialogProps) {
   const onOpenChangeRef = useRef(onOpenChange);
   onOpenChangeRef.current = onOpenChange;
+  // Whether the mouse button went down on the veil itself. A press that starts in
+  // the content (selecting a field's text) and is released over the veil ends in a
+  // click on the veil too; that one must not close the dialog and lose the form.
+  const pressedOnVeil = useRef(false);
 
   useEffect(() => {
     if (!open) return;
@@ -34,7 +38,14 @@ export function Dialog({ open, onOpenChange, children }: DialogProps) {
     <div
       data-dialog-overlay=""
       className="fixed inset-0 z-50 flex items-start justify-center overflow-y-auto bg-foreground/30 px-4 py-[10vh]"
-      onClick={() => onOpenChangeRef.current(false)}
+      onMouseDown={(event) => {
+        pressedOnVeil.current = event.target === event.currentTarget;
+      }}
+      onClick={(event) => {
+        const onVeil = pressedOnVeil.current && event.target === event.currentTarget;
+        pressedOnVeil.current = false;
+        if (onVeil) onOpenChangeRef.current(false);
+      }}
     >
       {children}
     </div>,

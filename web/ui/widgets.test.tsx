@@ -160,10 +160,19 @@ describe("Dialog", () => {
         </DialogContent>
       </Dialog>,
     );
-    fireEvent.click(screen.getByRole("button", { name: "inside" }));
+    const veil = document.querySelector("[data-dialog-overlay]")!;
+    const inside = screen.getByRole("button", { name: "inside" });
+    fireEvent.mouseDown(inside);
+    fireEvent.click(inside);
     expect(onOpenChange).not.toHaveBeenCalled();
     expect(onContentClick).toHaveBeenCalledTimes(1);
-    fireEvent.click(document.querySelector("[data-dialog-overlay]")!);
+    // A press inside (selecting a field's text) released over the veil: the
+    // browser clicks their common ancestor, the veil; the dialog stays.
+    fireEvent.mouseDown(inside);
+    fireEvent.click(veil);
+    expect(onOpenChange).not.toHaveBeenCalled();
+    fireEvent.mouseDown(veil);
+    fireEvent.click(veil);
     expect(onOpenChange).toHaveBeenCalledWith(false);
   });
 });
