@@ -330,6 +330,19 @@ describe("the Gateway", () => {
     expect((await gateway.takeLocations()).filter((l) => l !== "#/app")).toEqual([]);
   });
 
+  it("shows a dash on every card when the trial balance fails", async () => {
+    await h.double.control.fault("GET /v1/reports/trial-balance", { status: 500, code: "INTERNAL", message: "Report failed" });
+    const { gateway } = await signedIn();
+    expect(await gateway.cardValues()).toEqual({ Cash: "—", Bank: "—", Receivable: "—", Payable: "—" });
+  });
+
+  it("signs out to the login screen also when the server cannot be reached", async () => {
+    const { gateway, page } = await signedIn();
+    await h.double.control.down(true);
+    await gateway.signOut();
+    expect(await page.evaluate(() => [localStorage.getItem("qv.accessToken"), localStorage.getItem("qv.companyId")])).toEqual([null, null]);
+  });
+
   it("marks the rows still to come and ignores clicks on them", async () => {
     const { gateway, page } = await signedIn();
     const row = page.getByRole("button", { name: "O Outstanding" });
