@@ -4,6 +4,7 @@ import { BookOpen, Command, Search } from "lucide-react";
 import { ledgersApi, useAuth } from "@/api";
 import { Kbd, cn, formatAmount, isZeroAmount } from "@/ui";
 import { filterPaletteActions, type PaletteAction } from "./paletteActions";
+import { useVeilClose } from "./veilClose";
 
 export type PaletteMode = "command" | "goto";
 
@@ -35,6 +36,7 @@ function OpenPalette({ mode, actions, onClose, onOpenLedger }: Props) {
   const [highlight, setHighlight] = useState(0);
   const inputRef = useRef<HTMLInputElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
+  const veil = useVeilClose(onClose);
   const q = text.trim();
 
   const ledgers = useQuery({
@@ -102,13 +104,12 @@ function OpenPalette({ mode, actions, onClose, onOpenLedger }: Props) {
   const firstLedger = entries.findIndex((e) => e.kind === "ledger");
 
   return (
-    <div className="fixed inset-0 z-40 bg-foreground/30 px-6 pt-[12vh]" onClick={onClose}>
+    <div className="fixed inset-0 z-40 bg-foreground/30 px-6 pt-[12vh]" {...veil}>
       <div
         role="dialog"
         aria-modal="true"
         aria-label={goto ? "Go to" : "Command palette"}
         className="mx-auto w-full max-w-[560px] overflow-hidden rounded-lg border bg-popover text-popover-foreground shadow-dialog"
-        onClick={(event) => event.stopPropagation()}
       >
         <div className="flex items-center gap-2 border-b px-3">
           {goto ? <Search className="h-4 w-4 text-muted-foreground" /> : <Command className="h-4 w-4 text-muted-foreground" />}

@@ -1,8 +1,10 @@
 import { useEffect, type ReactNode } from "react";
 import { X } from "lucide-react";
+import { useVeilClose } from "./veilClose";
 
 /** Frame of the shell's small dialogs: veil, centred panel, title and close button; Escape closes. */
 export function ShellDialog({ title, onClose, children }: { title: string; onClose: () => void; children: ReactNode }) {
+  const veil = useVeilClose(onClose);
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== "Escape") return;
@@ -15,13 +17,12 @@ export function ShellDialog({ title, onClose, children }: { title: string; onClo
   }, [onClose]);
 
   return (
-    <div className="fixed inset-0 z-40 flex items-center justify-center bg-foreground/30 p-6" onClick={onClose}>
+    <div className="fixed inset-0 z-40 flex items-center justify-center bg-foreground/30 p-6" {...veil}>
       <div
         role="dialog"
         aria-modal="true"
         aria-label={title}
         className="w-full max-w-[480px] rounded-lg border bg-card text-card-foreground shadow-dialog"
-        onClick={(event) => event.stopPropagation()}
       >
         <div className="flex items-center justify-between border-b px-4 py-3">
           <h2 className="text-base font-semibold">{title}</h2>
