@@ -35,6 +35,8 @@ describe("start-up and sign-in", () => {
     const login = await new LoginScreen(page).waitUntilShown();
     expect(await page.evaluate(() => location.hash)).toBe("#/login");
     expect(await login.serverLinkText()).toBe(`Server: ${h.apiUrl}`);
+    // A plain browser has no host: no title bar.
+    expect(await page.locator('[data-testid="title-bar"]').count()).toBe(0);
     const gateway = await login.signIn(DEMO.email, DEMO.password);
     expect(await gateway.location()).toBe("#/app");
     const cards = await gateway.cardValues();
