@@ -149,6 +149,16 @@ describe.skipIf(!hostBuilt)("title bar inside the host", () => {
     await until(() => middleButtonName(h), (v) => v === "Restore", "the Restore button again");
   });
 
+  it("minimises the window by its button", async () => {
+    host = await startHost({ executable });
+    const h = host;
+    await until(() => middleButtonName(h), (v) => v === "Maximize", "the title bar");
+    const minimize = await screenPoint(h, '[aria-label="Minimize"]');
+    await xdotool(h.display, "mousemove", String(minimize.x), String(minimize.y));
+    await click(h.display);
+    await until(() => h.send<Geometry & { minimized: boolean }>("geometry"), (g) => g.minimized, "the window to minimise");
+  });
+
   it("closes the window, and with it the program, by the close button", async () => {
     host = await startHost({ executable });
     const h = host;
