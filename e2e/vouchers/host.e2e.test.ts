@@ -1,0 +1,161 @@
+// Inside the desktop host: a voucher typed while the server is down lands in the
+// real cache database's outbox, is still there after the application is closed
+// and started again, and is sent exactly once when the server is back.
+import Database from "better-sqlite3";
+import { execFile } from "node:child_process";
+import { existsSync, rmSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { promisify } from "node:util";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startDouble, type RunningDouble } from "../../double/server";
+import { startHost, type HostDriver } from "../host/hostDriver";
+
+const run = promisify(execFile);
+const EXE = process.env.QV_HOST_EXE ?? resolve(__dirname, "../../build/quorvantix-test");
+
+let double: RunningDouble;
+let host: HostDriver | null = null;
+let dirsRoot: string | null = null;
+
+beforeAll(async () => {
+  double = await startDouble({ port: 0 });
+});
+afterAll(async () => {
+  await host?.stop();
+  if (dirsRoot) rmSync(dirsRoot, { recursive: true, force: true });
+  await double?.close();
+});
+
+/** Keys sent by the X server to the host's window, as a user would type them. */
+async function keys(h: HostDriver, ...args: string[]): Promise<void> {
+  await run("xdotool", args, { env: { ...process.env, DISPLAY: h.display } });
+}
+
+/** Polls a page expression until it is true. */
+async function until(h: HostDriver, expression: string, timeoutMs = 20000): Promise<void> {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    if (await h.eval<boolean>(`return Boolean(${expression});`)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`timed out waiting for ${expression}`);
+}
+
+const focusedLabel = `document.activeElement?.getAttribute("aria-label")`;
+
+async function chooseLedger(h: HostDriver, search: string, name: string) {
+  await keys(h, "type", "--delay", "30", search);
+  await until(h, `[...document.querySelectorAll('[role="option"] span')].some((s) => s.textContent === ${JSON.stringify(name)})`);
+  const highlighted = `document.querySelector('[role="option"][aria-selected="true"] span')?.textContent`;
+  // Down arrow to the hit of that name (other hits match too); the list may still be settling.
+  for (let i = 0; i < 40 && (await h.eval<string>(`return ${highlighted};`)) !== name; i++) {
+    await keys(h, "key", "Down");
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  await until(h, `${highlighted} === ${JSON.stringify(name)}`);
+  await keys(h, "key", "Return");
+  await until(h, `document.activeElement?.hasAttribute("data-amount-input")`);
+}
+
+function cacheDb(h: HostDriver) {
+  return new Database(join(h.dirs.config, "com.quorvantix.desktop", "quorvantix-cache.db"), { readonly: true });
+}
+
+function mirroredLedgers(h: HostDriver): number {
+  const db = cacheDb(h);
+  try {
+    return (db.prepare("SELECT count(*) AS n FROM cache_ledgers").get() as { n: number }).n;
+  } finally {
+    db.close();
+  }
+}
+
+function outbox(h: HostDriver) {
+  const db = cacheDb(h);
+  try {
+    return db.prepare("SELECT client_id, label, status, attempts, payload FROM outbox").all() as {
+      client_id: string;
+      label: string;
+      status: string;
+      attempts: number;
+      payload: string;
+    }[];
+  } finally {
+    db.close();
+  }
+}
+
+describe.skipIf(!existsSync(EXE))("voucher entry in the desktop host", () => {
+  it("keeps a voucher saved while the server is down across a restart and sends it once", async () => {
+    const seed = await double.control.seed();
+    const login = await fetch(`${double.url}/v1/auth/login`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ ...seed.demo, tenantId: null }),
+    }).then((r) => r.json() as Promise<{ accessToken: string; refreshToken: string }>);
+    const companyId = seed.tenants[0].companies[0].id;
+
+    host = await startHost({ executable: EXE, keepDirs: true });
+    dirsRoot = host.dirs.root;
+    await host.eval(`
+      localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
+      localStorage.setItem("qv.accessToken", ${JSON.stringify(login.accessToken)});
+      localStorage.setItem("qv.refreshToken", ${JSON.stringify(login.refreshToken)});
+      localStorage.setItem("qv.companyId", ${JSON.stringify(companyId)});
+      localStorage.setItem("qv.firstRunHintShown", "1");
+      location.hash = "#/app/vouchers?type=payment";
+      setTimeout(() => location.reload(), 0);
+      return true;
+    `);
+    await new Promise((r) => setTimeout(r, 500));
+    await host.send("wait_load");
+    await until(host, `[...document.querySelectorAll("button")].some((b) => /Save voucher/.test(b.textContent) && !b.disabled)`);
+    // The masters are mirrored at start, so the picker answers from the cache while the server is down.
+    await until(host, `document.querySelector('[aria-label^="Sync status: Online"]')`);
+    const pulled = Date.now() + 20000;
+    while (mirroredLedgers(host) === 0 && Date.now() < pulled) await new Promise((r) => setTimeout(r, 200));
+    expect(mirroredLedgers(host)).toBeGreaterThan(0);
+
+    await double.control.down(true);
+    await keys(host, "key", "F2");
+    await until(host, `document.activeElement?.id === "voucher-date"`);
+    // The date box may take several Tab stops (one per date part) before the first row.
+    for (let i = 0; i < 6 && (await host.eval<string>(`return ${focusedLabel} ?? "";`)) !== "Ledger of row 1"; i++) {
+      await keys(host, "key", "Tab");
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    await until(host, `${focusedLabel} === "Ledger of row 1"`);
+    await chooseLedger(host, "rent", "Rent");
+    await keys(host, "type", "--delay", "30", "1500");
+    await keys(host, "key", "Return");
+    await until(host, `${focusedLabel} === "Ledger of row 2"`);
+    await chooseLedger(host, "cash", "Cash");
+    await keys(host, "type", "--delay", "30", "1500");
+    await keys(host, "key", "ctrl+a");
+    await until(host, `document.body.textContent.includes("Saved locally — will sync when you reconnect.")`);
+
+    const queued = outbox(host);
+    expect(queued).toHaveLength(1);
+    expect(queued[0]).toMatchObject({ label: "Payment · ₹1,500.00", status: "pending" });
+    const clientId = queued[0].client_id;
+    expect(JSON.parse(queued[0].payload).entries.map((e: { amount: string }) => e.amount)).toEqual(["1500.00", "1500.00"]);
+
+    // Closed and started again on the same folders, with the server still down: the record waits.
+    const dirs = host.dirs;
+    await host.stop();
+    host = await startHost({ executable: EXE, keepDirs: true, dirs });
+    expect(outbox(host).map((r) => [r.client_id, r.status])).toEqual([[clientId, "pending"]]);
+    await host.stop();
+
+    // The server is back: the next start restores the sign-in, synchronises and sends it once.
+    await double.control.down(false);
+    await double.control.clearLog();
+    host = await startHost({ executable: EXE, keepDirs: true, dirs });
+    await until(host, `document.querySelector('[aria-label="Sync status: Online"]')`, 30000);
+    const deadline = Date.now() + 20000;
+    while (outbox(host)[0]?.status !== "synced" && Date.now() < deadline) await new Promise((r) => setTimeout(r, 200));
+    expect(outbox(host).map((r) => [r.client_id, r.status])).toEqual([[clientId, "synced"]]);
+    const posts = (await double.control.log()).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
+    expect(posts.map((p) => JSON.parse(p.body).clientId)).toEqual([clientId]);
+  }, 180_000);
+});
