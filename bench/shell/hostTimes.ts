@@ -8,6 +8,7 @@ import { spawn } from "node:child_process";
 import { pathToFileURL } from "node:url";
 import { startDouble } from "../../double/server";
 import { startDisplay, startHost, type HostDriver } from "../../e2e/host/hostDriver";
+import { pointHostAt, signInToCardsScript } from "../../e2e/support/hostSignIn";
 
 const runs = Number(process.argv[2] ?? process.env.RUNS ?? 5);
 const executable = process.env.QV_HOST_EXE!;
@@ -62,45 +63,11 @@ function floorToScripts(display: string): Promise<number> {
   });
 }
 
-/** Signs in through the login form and waits, inside the page, for the four cards to show figures. */
-const SIGN_IN_TO_CARDS = (email: string, password: string) => `
-  const wait = async (test, what) => {
-    const end = Date.now() + 30000;
-    for (;;) {
-      const v = test();
-      if (v) return v;
-      if (Date.now() > end) throw new Error("timed out: " + what);
-      await new Promise((r) => setTimeout(r, 2));
-    }
-  };
-  await wait(() => document.querySelector("#email"), "login form");
-  const set = (el, value) => {
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(el, value);
-    el.dispatchEvent(new Event("input", { bubbles: true }));
-  };
-  set(document.querySelector("#email"), ${JSON.stringify(email)});
-  set(document.querySelector("#password"), ${JSON.stringify(password)});
-  await new Promise((r) => requestAnimationFrame(() => r()));
-  const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Sign in");
-  const started = performance.now();
-  button.click();
-  await wait(() => {
-    const main = document.querySelector("main");
-    if (!main || main.querySelector(".animate-pulse")) return false;
-    const text = main.innerText;
-    return ["Cash", "Bank", "Receivable", "Payable"].every((l) => text.includes(l)) && (text.match(/₹/g) || []).length >= 4;
-  }, "Gateway cards");
-  return performance.now() - started;
-`;
-
 async function signInToCards(display: string, apiUrl: string): Promise<number> {
   const host: HostDriver = await startHost({ executable, display });
   try {
-    await host.eval(`localStorage.setItem("qv.apiUrl", ${JSON.stringify(apiUrl)}); localStorage.setItem("qv.firstRunHintShown", "1"); return true;`);
-    await host.eval(`location.hash = "#/login"; location.reload(); return true;`).catch(() => undefined);
-    await pause(200);
-    await host.send("wait_load", {}, 60000);
-    return await host.eval<number>(SIGN_IN_TO_CARDS("demo@quorvantix.in", "demo1234"));
+    await pointHostAt(host, apiUrl);
+    return await host.eval<number>(signInToCardsScript("demo@quorvantix.in", "demo1234"));
   } finally {
     await host.stop();
   }

@@ -1,12 +1,15 @@
-// The custom title bar inside the real desktop host, on its own X display with a
-// window manager: dragging moves the window, the middle button and a double
-// click on the bar maximise and restore it, and the close button ends the program.
+// The shell inside the real desktop host, on its own X display with a window
+// manager: signing in against the API double from the app origin, and the
+// custom title bar (dragging moves the window, the middle button and a double
+// click on the bar maximise and restore it, the close button ends the program).
 import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it } from "vitest";
+import { startDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
+import { pointHostAt, signInToCardsScript } from "../support/hostSignIn";
 
 const root = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 const executable = process.env.QV_HOST_EXE ?? join(root, "build", "quorvantix-test");
@@ -81,6 +84,31 @@ const middleButtonName = (h: HostDriver) =>
   h.eval<string | null>(
     `const b = document.querySelector('[data-testid="title-bar"] button:nth-of-type(2)'); return b && b.getAttribute("aria-label");`,
   );
+
+describe.skipIf(!hostBuilt)("sign-in inside the host", () => {
+  it("signs in against the double and fills the Gateway, the engine's cache database in place", async () => {
+    const double = await startDouble({ port: 0 });
+    try {
+      host = await startHost({ executable });
+      await pointHostAt(host, double.url);
+      await host.eval<number>(signInToCardsScript("demo@quorvantix.in", "demo1234"));
+      const header = await host.eval<string>(`return document.querySelector("header").innerText;`);
+      expect(header).toContain("Anita Deshpande · Kaveri Enterprises");
+      expect(header).toMatch(/FY \d{4}-\d\d/);
+      // The sync engine started for the company and reached the server.
+      await until(
+        () => host!.eval<string>(`return document.querySelector('[aria-label^="Sync status"]').getAttribute("aria-label");`),
+        (v) => v === "Sync status: Online",
+        "the sync status to read online",
+      );
+      expect(existsSync(join(host.dirs.config, "com.quorvantix.desktop", "quorvantix-cache.db"))).toBe(true);
+    } finally {
+      await host?.stop();
+      host = undefined;
+      await double.close();
+    }
+  });
+});
 
 describe.skipIf(!hostBuilt)("title bar inside the host", () => {
   it("is drawn with its three buttons and the product name", async () => {

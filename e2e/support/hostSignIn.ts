@@ -1,0 +1,49 @@
+// Signing in inside the desktop host, through its control channel: the page's
+// own login form is filled and submitted, and the script waits in the page for
+// the Gateway's four cards to show figures.
+import type { HostDriver } from "../host/hostDriver";
+
+/** Points the host's application at a server and reloads it on the login screen. */
+export async function pointHostAt(host: HostDriver, apiUrl: string): Promise<void> {
+  await host.eval(
+    `localStorage.setItem("qv.apiUrl", ${JSON.stringify(apiUrl)});
+     localStorage.setItem("qv.firstRunHintShown", "1");
+     return true;`,
+  );
+  await host.eval(`location.hash = "#/login"; location.reload(); return true;`).catch(() => undefined);
+  await new Promise((r) => setTimeout(r, 200));
+  await host.send("wait_load", {}, 60000);
+}
+
+/** A page script: signs in and answers the milliseconds from the click on "Sign in" to the cards filled. */
+export function signInToCardsScript(email: string, password: string): string {
+  return `
+  const wait = async (test, what) => {
+    const end = Date.now() + 30000;
+    for (;;) {
+      const v = test();
+      if (v) return v;
+      if (Date.now() > end) throw new Error("timed out: " + what);
+      await new Promise((r) => setTimeout(r, 2));
+    }
+  };
+  await wait(() => document.querySelector("#email"), "login form");
+  const set = (el, value) => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(el, value);
+    el.dispatchEvent(new Event("input", { bubbles: true }));
+  };
+  set(document.querySelector("#email"), ${JSON.stringify(email)});
+  set(document.querySelector("#password"), ${JSON.stringify(password)});
+  await new Promise((r) => requestAnimationFrame(() => r()));
+  const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Sign in");
+  const started = performance.now();
+  button.click();
+  await wait(() => {
+    const main = document.querySelector("main");
+    if (!main || main.querySelector(".animate-pulse")) return false;
+    const text = main.innerText;
+    return ["Cash", "Bank", "Receivable", "Payable"].every((l) => text.includes(l)) && (text.match(/₹/g) || []).length >= 4;
+  }, "Gateway cards");
+  return performance.now() - started;
+`;
+}
