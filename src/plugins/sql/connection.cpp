@@ -97,6 +97,8 @@ bool Connection::create(const std::filesystem::path& file, std::string& error) {
     return false;
   }
   sqlite3_extended_result_codes(db, 1);
+  // Another instance starting at the same moment may be setting the file up.
+  sqlite3_busy_handler(db, wait_for_lock, nullptr);
   const std::string mode = first_text(db, "PRAGMA journal_mode = WAL", error);
   if (error.empty() && mode != "wal") {
     error = "error returned from database: the new database file could not be put into write-ahead-log mode";

@@ -30,7 +30,8 @@ class Connection {
   // file cannot be opened or is not an SQLite database.
   static std::unique_ptr<Connection> open(const std::filesystem::path& file, std::string& error);
 
-  // Creates a new, empty database file in write-ahead-log mode.
+  // Makes a new, empty database file (or an empty file already there) a
+  // database in write-ahead-log mode.
   static bool create(const std::filesystem::path& file, std::string& error);
 
   ~Connection();

@@ -56,6 +56,18 @@ std::string make_folder(const fs::path& folder) {
   return {};
 }
 
+// Whether the file is still to be made into a database: it is missing, or it
+// is empty (a start that ended between creating the file and setting it up).
+// A database file, in write-ahead-log mode or not, is never empty.
+bool holds_no_database(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(file, ec);
+  if (!fs::exists(status)) return true;
+  if (!fs::is_regular_file(status)) return false;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  return !ec && size == 0;
+}
+
 const std::string* string_arg(const json& args, const char* name) {
   auto found = args.find(name);
   if (found == args.end() || !found->is_string()) return nullptr;
@@ -199,11 +211,8 @@ class SqlPlugin final : public Plugin {
     if (std::string error = make_folder(*folder); !error.empty()) return Response::error(error);
 
     const fs::path file = *folder / *file_name;
-    std::error_code ec;
     std::string error;
-    if (!fs::exists(fs::symlink_status(file, ec)) && !Connection::create(file, error)) {
-      return Response::error(error);
-    }
+    if (holds_no_database(file) && !Connection::create(file, error)) return Response::error(error);
     std::shared_ptr<Pool> pool = Pool::open(file, connections_, error);
     if (!pool) return Response::error(error);
 

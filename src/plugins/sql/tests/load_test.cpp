@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "plugins/sql/tests/sql_fixture.h"
 
@@ -98,6 +100,36 @@ TEST(Load, AnExistingFileKeepsItsJournalMode) {
   EXPECT_EQ(sql.select("PRAGMA synchronous").value(), json::parse(R"([{"synchronous":2}])"));
   EXPECT_TRUE(Ok(sql.select("SELECT * FROM before_us")));
   EXPECT_TRUE(Ok(sql.select("SELECT * FROM outbox")));
+}
+
+// A first start that ended between creating the file and setting it up leaves
+// an empty file: it holds no database yet and is set up as a new one, also
+// while another instance holds it locked for a moment.
+TEST(Load, AnEmptyFileIsSetUpAsANewDatabase) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked by another instance" : "not locked");
+    TempDir tmp;
+    const fs::path file = tmp.path() / "quorvantix-cache.db";
+    std::ofstream(file).close();
+    ASSERT_EQ(fs::file_size(file), 0u);
+
+    sqlite3* other = nullptr;
+    if (locked) {
+      ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    Driver sql(tmp.path());
+    std::future<Response> loaded = sql.send("load", {{"db", "sqlite:quorvantix-cache.db"}});
+    if (locked) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+    }
+    ASSERT_TRUE(Ok(wait(loaded)));
+    EXPECT_EQ(RawDb(file).scalar("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(sql.select("PRAGMA synchronous").value(), json::parse(R"([{"synchronous":1}])"));
+    EXPECT_TRUE(Ok(sql.select("SELECT * FROM outbox")));
+  }
 }
 
 TEST(Load, RefusesUrlsThatAreNotAFileNameInTheFolder) {
