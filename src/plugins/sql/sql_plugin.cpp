@@ -58,7 +58,7 @@ std::string make_folder(const fs::path& folder) {
 
 // Whether the file is still to be made into a database: it is missing, or it
 // is empty (a start that ended between creating the file and setting it up).
-// A database file, in write-ahead-log mode or not, is never empty.
+// A file that holds anything of a database, in either journal mode, is never empty.
 bool holds_no_database(const fs::path& file) {
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(file, ec);
