@@ -160,6 +160,7 @@ describe("the shell", () => {
     const firstCards = await gateway.cardValues();
     const first = await gateway.selectedCompanyName();
     const other = first === "Kaveri Traders Pvt Ltd" ? "Kaveri Exports LLP" : "Kaveri Traders Pvt Ltd";
+    await h.double.control.clearLog();
     await gateway.switchCompany(other);
     await page.waitForFunction((name) => document.querySelector("main")!.textContent!.toLowerCase().includes(name.toLowerCase()), other);
     const secondCards = await gateway.cardValues();
@@ -168,7 +169,11 @@ describe("the shell", () => {
     await page.waitForFunction((fy) => !document.querySelector("header")!.textContent!.includes(fy), firstYear);
     expect(await gateway.headerYear()).toMatch(/^FY \d{4}-\d\d$/);
     expect(await gateway.headerYear()).not.toBe(firstYear);
-    expect(await page.evaluate(() => localStorage.getItem("qv.companyId"))).not.toBeNull();
+    // The sync engine now works for the new company: its pull names it.
+    const companyId = await page.evaluate(() => localStorage.getItem("qv.companyId"));
+    await expect
+      .poll(async () => (await h.double.control.log()).some((e) => e.path === "/v1/sync/pull" && e.headers["x-company-id"] === companyId), { timeout: 15000 })
+      .toBe(true);
   });
 
   it("Ctrl+K finds actions and ledgers; Enter on a ledger opens its trial-balance drill", async () => {
