@@ -118,6 +118,33 @@ describe("voucher entry", () => {
     expect(await postedVouchers(since)).toHaveLength(1);
   });
 
+  it("keeps the picker and the voucher types working while the web view reports offline", async () => {
+    const { screen, page, context, gateway } = await openEntry();
+    await screen.waitUntilReady();
+    // The masters are mirrored into browser storage by the pull at start.
+    await page.waitForFunction(() => {
+      const doc = JSON.parse(localStorage.getItem("qv.local.v1") ?? "{}");
+      return Object.values(doc.ledgers ?? {}).some((list) => Array.isArray(list) && list.length > 0);
+    });
+    await context.setOffline(true);
+    await gateway.sync.waitForButton(/^Sync status: Offline$/);
+    // A search never asked before is answered from the mirror although the web view is offline.
+    await screen.startRows();
+    await screen.enterRow("rent", "Rent", "900");
+    await screen.enterRow("cash", "Cash", "900", { stay: true });
+    await screen.save();
+    expect(await screen.toast("info")).toBe("Saved locally — will sync when you reconnect.");
+    // A kind switched to while offline still finds its voucher type.
+    await screen.switchKind("F6", "Receipt Voucher");
+    await screen.waitUntilReady();
+
+    const since = await lastLogId();
+    await context.setOffline(false);
+    await gateway.sync.waitForButton(/^Sync status: Online$/, 20000);
+    const posts = await postedVouchers(since);
+    expect(posts.map((p) => JSON.parse(p.body).entries.map((e: { amount: string }) => e.amount))).toEqual([["900.00", "900.00"]]);
+  });
+
   it.each([
     ["UNBALANCED_VOUCHER", 422, "Debits and credits do not match"],
     ["CONFLICT", 422, "A voucher with this number already exists"],

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { flushSync } from "react-dom";
 import { useNavigate, useSearchParams } from "react-router-dom";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
@@ -176,7 +176,6 @@ export function AccountingVoucherEntry() {
         return;
       }
       if (event.key === "Escape" && !event.ctrlKey && !event.altKey && !isEditableTarget(event.target)) {
-        if (event.defaultPrevented) return;
         event.preventDefault();
         leave();
       }
@@ -276,30 +275,14 @@ export function AccountingVoucherEntry() {
         <section className="rounded-lg border bg-card" aria-label="Cost-centre allocation">
           <h2 className="border-b px-3 py-2 text-sm font-semibold">Cost-centre allocation</h2>
           <ul>
-            {allocatable.map((row) => {
-              const summary = allocationSummary(allocations.get(row.id), centres);
-              return (
-                <li key={row.id} className="flex items-center gap-3 border-b px-3 py-1.5 text-sm last:border-b-0">
-                  <span className="min-w-0 flex-1 truncate">{row.ledger?.name}</span>
-                  <span className="tnum font-mono text-xs">
-                    {row.drCr === "dr" ? "Dr" : "Cr"} {formatAmount(row.amount)}
-                  </span>
-                  {summary ? (
-                    <span className="flex items-center gap-2">
-                      <span className="text-muted-foreground">Cost centre:</span>
-                      <span>{summary}</span>
-                      <Button size="inline" variant="secondary" onClick={() => setAllocationRow(row.id)}>
-                        Edit
-                      </Button>
-                    </span>
-                  ) : (
-                    <Button size="inline" variant="secondary" onClick={() => setAllocationRow(row.id)}>
-                      + Allocate
-                    </Button>
-                  )}
-                </li>
-              );
-            })}
+            {allocatable.map((row) => (
+              <AllocationLine
+                key={row.id}
+                row={row}
+                summary={allocationSummary(allocations.get(row.id), centres)}
+                onOpen={setAllocationRow}
+              />
+            ))}
           </ul>
         </section>
       ) : null}
@@ -364,3 +347,34 @@ export function AccountingVoucherEntry() {
     </div>
   );
 }
+
+interface AllocationLineProps {
+  row: EntryRow;
+  summary: string | null;
+  onOpen: (rowId: string) => void;
+}
+
+/** One line of the cost-centre panel; redrawn only when its row or its allocation changes. */
+const AllocationLine = memo(function AllocationLine({ row, summary, onOpen }: AllocationLineProps) {
+  return (
+    <li className="flex items-center gap-3 border-b px-3 py-1.5 text-sm last:border-b-0">
+      <span className="min-w-0 flex-1 truncate">{row.ledger?.name}</span>
+      <span className="tnum font-mono text-xs">
+        {row.drCr === "dr" ? "Dr" : "Cr"} {formatAmount(row.amount)}
+      </span>
+      {summary ? (
+        <span className="flex items-center gap-2">
+          <span className="text-muted-foreground">Cost centre:</span>
+          <span>{summary}</span>
+          <Button size="inline" variant="secondary" onClick={() => onOpen(row.id)}>
+            Edit
+          </Button>
+        </span>
+      ) : (
+        <Button size="inline" variant="secondary" onClick={() => onOpen(row.id)}>
+          + Allocate
+        </Button>
+      )}
+    </li>
+  );
+});
