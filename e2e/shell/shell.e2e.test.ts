@@ -105,6 +105,10 @@ describe("start-up and sign-in", () => {
       await page.waitForFunction(() => location.hash === "#/app");
       await gateway.waitUntilShown();
     }
+    // The login screen stays open to a signed-in user (a new sign-in replaces the tokens).
+    await page.evaluate(() => (location.hash = "#/login"));
+    await new LoginScreen(page).waitUntilShown();
+    expect(await page.evaluate(() => location.hash)).toBe("#/login");
   });
 });
 
