@@ -275,7 +275,7 @@ GtkBackend::~GtkBackend() {
 }
 
 void GtkBackend::dispatch(std::function<void()> task) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new Task{std::move(task)}, free_task);
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, new Task{std::move(task)}, free_task);
 }
 
 HostWindow* GtkBackend::host_window(std::string_view label) {
