@@ -91,30 +91,48 @@ describe("voucher entry", () => {
     expect(await postedVouchers(since)).toHaveLength(0);
   });
 
-  it("queues while the server is down, counts it in the header, and Sync now delivers it once", async () => {
+  it("queues while the server cannot post (503), counts it in the header, and Sync now delivers it once", async () => {
     const { screen, page, gateway } = await openEntry();
     await screen.waitUntilReady();
-    await h.double.control.down(true);
+    // The server refuses to post for a passing reason (503); the web view and the health check stay up.
+    await h.double.control.fault("POST /v1/vouchers", { status: 503, code: "SERVICE_UNAVAILABLE", message: "Busy" });
     await screen.startRows();
     await screen.enterRow("rent", "Rent", "1500");
     await screen.enterRow("cash", "Cash", "1500", { stay: true });
     await screen.save();
     expect(await screen.toast("info")).toBe("Saved locally — will sync when you reconnect.");
-    await gateway.sync.waitForButton(/^Sync status: Offline$/);
+    await gateway.sync.waitForButton(/^Sync status: Syncing 1…$/);
     await page.locator("header").getByText("1", { exact: true }).waitFor();
     await gateway.sync.open();
     expect(await gateway.sync.rows()).toEqual(["Payment · ₹1,500.00 Waiting to sync"]);
 
-    await h.double.control.down(false);
+    await h.double.control.clearFaults();
     const since = await lastLogId();
-    // The pop-over's Sync now stays disabled until a probe finds the server again.
-    await page.evaluate(() => window.dispatchEvent(new Event("online")));
+    await gateway.sync.syncNow();
     await gateway.sync.waitForButton(/^Sync status: Online$/, 20000);
+    await gateway.sync.panel().getByText("All vouchers are synced.").waitFor();
     const posts = await postedVouchers(since);
     expect(posts).toHaveLength(1);
     expect(JSON.parse(posts[0].body).entries.map((e: { amount: string }) => e.amount)).toEqual(["1500.00", "1500.00"]);
     await gateway.sync.syncNow();
     await page.waitForTimeout(500);
+    expect(await postedVouchers(since)).toHaveLength(1);
+  });
+
+  it("queues with the connection dropped and sends it when the network comes back", async () => {
+    const { screen, page, gateway } = await openEntry();
+    await screen.waitUntilReady();
+    await h.double.control.down(true);
+    await screen.startRows();
+    await screen.enterRow("rent", "Rent", "1200");
+    await screen.enterRow("cash", "Cash", "1200", { stay: true });
+    await screen.save();
+    expect(await screen.toast("info")).toBe("Saved locally — will sync when you reconnect.");
+    await gateway.sync.waitForButton(/^Sync status: Offline$/);
+    await h.double.control.down(false);
+    const since = await lastLogId();
+    await page.evaluate(() => window.dispatchEvent(new Event("online")));
+    await gateway.sync.waitForButton(/^Sync status: Online$/, 20000);
     expect(await postedVouchers(since)).toHaveLength(1);
   });
 
