@@ -4,14 +4,15 @@
 import Database from "better-sqlite3";
 import { execFile } from "node:child_process";
 import { existsSync, rmSync } from "node:fs";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
 
 const run = promisify(execFile);
-const EXE = process.env.QV_HOST_EXE ?? resolve(__dirname, "../../build/quorvantix-test");
+const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
 let double: RunningDouble;
 let host: HostDriver | null = null;
