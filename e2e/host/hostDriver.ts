@@ -24,6 +24,9 @@
 //   opened_urls / clear_opened_urls   addresses handed to the system browser (recorded, not opened)
 //   menu, menu_activate {item|text}, menu_events
 //   listeners                         the number of event subscriptions
+//   load_html {html}                  loads a page of your own on the app origin (host scripts included)
+//   load {uri}                        loads an app-origin address, e.g. "quorvantix://localhost/index.html"
+//   uri                               the web view's current address
 //   quit
 //
 // The executable: QV_HOST_EXE, else <repository>/build/quorvantix-test. Its XDG folders are a fresh

@@ -230,11 +230,6 @@ gboolean HostWindow::on_script_message(WebKitUserContentManager*, JSCValue* valu
   return TRUE;
 }
 
-static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
-  if (g_getenv("QV_DEBUG_LOAD")) g_printerr("load failed: %s: %s\n", uri, error ? error->message : "");
-  return FALSE;
-}
-
 void HostWindow::hold_unanswered(WebKitScriptMessageReply* reply) {
   // A released reply would settle the page's promise; a dropped request gets
   // no answer, so its reply is kept (a bounded number of them, per page).
@@ -512,7 +507,6 @@ std::string GtkBackend::create_window(const framework::WindowSpec& spec) {
 
   g_signal_connect(w->web_view_, "decide-policy", G_CALLBACK(&HostWindow::on_decide_policy), w);
   g_signal_connect(w->web_view_, "button-press-event", G_CALLBACK(&HostWindow::on_button_press), w);
-  g_signal_connect(w->web_view_, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(w->web_view_, "load-changed", G_CALLBACK(&HostWindow::on_load_changed), w);
   g_signal_connect(w->window_, "configure-event", G_CALLBACK(&HostWindow::on_configure), w);
   g_signal_connect(w->window_, "destroy", G_CALLBACK(&HostWindow::on_destroy), w);
