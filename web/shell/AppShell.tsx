@@ -124,7 +124,7 @@ export function AppShell() {
     syncEngine.stop();
     await signOut();
     queryClient.clear();
-    navigate("/login");
+    navigate("/login", { replace: true });
   };
 
   return (
