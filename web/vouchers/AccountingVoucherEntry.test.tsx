@@ -157,6 +157,31 @@ describe("AccountingVoucherEntry saving", () => {
     await screen.findByText("Saved locally — will sync when you reconnect.");
   });
 
+  it("under manual numbering offers the number box and sends the typed number; Auto otherwise", async () => {
+    const user = userEvent.setup();
+    fakeServer({
+      "/voucher-types": { data: [{ ...TYPES[0], numbering: { method: "manual" } }], meta: { page: 1, limit: 100, total: 1, totalPages: 1 } },
+      "/cost-centres": { data: [] },
+      "/tds-sections": { data: [] },
+      "/ledgers": (request: { url: string }) => {
+        const q = (new URL(request.url).searchParams.get("q") ?? "").toLowerCase();
+        const data = LEDGERS.filter((l) => l.name.toLowerCase().includes(q));
+        return json(200, { data, meta: { page: 1, limit: 20, total: data.length, totalPages: 1 } });
+      },
+    });
+    const enqueue = vi.spyOn(syncEngine, "enqueueVoucher").mockResolvedValue({ status: "queued", clientId: "c" });
+    mount();
+    const number = await screen.findByPlaceholderText("Voucher number");
+    expect(screen.queryByText("Auto")).toBeNull();
+    await user.click(number);
+    await user.keyboard("PV/42");
+    await typeVoucher(user);
+    await user.keyboard("{Control>}a{/Control}");
+    await screen.findByText("Saved locally — will sync when you reconnect.");
+    expect(enqueue.mock.calls[0][1]).toMatchObject({ number: "PV/42" });
+    expect(screen.getByPlaceholderText("Voucher number")).toHaveValue("");
+  });
+
   it("without a voucher type the save stops with its text; Escape outside fields goes to /app", async () => {
     const user = userEvent.setup();
     fakeServer({ "/voucher-types": { data: [], meta: { page: 1, limit: 1, total: 0, totalPages: 1 } }, "/cost-centres": { data: [] }, "/tds-sections": { data: [] } });
