@@ -365,6 +365,29 @@ describe("state for the screens", () => {
     expect(result.current.status).toBe("offline");
   });
 
+  it("counts the waiting records of the company it works for, also when an older count answers last", async () => {
+    await queued("a1", 1);
+    await queued("a2", 2);
+    await queued("b1", 3, { companyId: "co-2" });
+    // The cache database may answer commands in any order: the count for the
+    // company left behind arrives after the one for the new company.
+    const late = deferred();
+    const slow: LocalStore = Object.assign(Object.create(store) as LocalStore, {
+      pendingCount: async (companyId: string) => {
+        if (companyId === "co-1") await late.promise;
+        return store.pendingCount(companyId);
+      },
+    });
+    server.networkUp = false;
+    makeEngine(slow);
+    const first = engine.start("co-1");
+    await engine.start("co-2");
+    expect(engine.getState().pending).toBe(1);
+    late.resolve();
+    await first;
+    expect(engine.getState().pending).toBe(1);
+  });
+
   it("tells passing failures from final ones and makes version 4 ids", () => {
     const retryable = [0, 401, 408, 429, 500, 503, 599].every(isRetryableStatus);
     const final = [400, 403, 404, 409, 422].some(isRetryableStatus);

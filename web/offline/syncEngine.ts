@@ -137,7 +137,9 @@ export class SyncEngine {
     const companyId = this.companyId;
     if (!companyId) return;
     try {
-      this.emit({ pending: await this.deps.store().pendingCount(companyId) });
+      const pending = await this.deps.store().pendingCount(companyId);
+      // A count that answers after a company switch belongs to the company left behind.
+      if (this.companyId === companyId) this.emit({ pending });
     } catch {
       // The count stays as it was; the next refresh tries again.
     }
