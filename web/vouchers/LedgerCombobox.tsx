@@ -53,7 +53,13 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
 
   useImperativeHandle(ref, () => ({ focus: () => inputRef.current?.focus() }), []);
 
-  const query = useQuery({ ...ledgerPickerQueryOptions(companyId, search), enabled: open && Boolean(companyId) });
+  // Closed pickers neither ask nor listen: a grid of many rows shares the empty search's key,
+  // and every row would otherwise be redrawn whenever the open picker's answer arrives.
+  const query = useQuery({
+    ...ledgerPickerQueryOptions(companyId, search),
+    enabled: open && Boolean(companyId),
+    subscribed: open,
+  });
   const hits = open && query.data ? query.data.data : [];
 
   const [seen, setSeen] = useState({ search, count: hits.length });
