@@ -4,6 +4,7 @@ import { BookOpen, Command, Search } from "lucide-react";
 import { ledgersApi, useAuth } from "@/api";
 import { Kbd, cn, formatAmount, isZeroAmount } from "@/ui";
 import { filterPaletteActions, type PaletteAction } from "./paletteActions";
+import { useEscapeLayer } from "./escapeLayers";
 import { useVeilClose } from "./veilClose";
 
 export type PaletteMode = "command" | "goto";
@@ -68,6 +69,8 @@ function OpenPalette({ mode, actions, onClose, onOpenLedger }: Props) {
     else onOpenLedger(entry.ledger);
   };
 
+  useEscapeLayer(onClose);
+
   // Latest values for the capture-phase key listener.
   const live = useRef({ entries, highlight });
   live.current = { entries, highlight };
@@ -75,11 +78,7 @@ function OpenPalette({ mode, actions, onClose, onOpenLedger }: Props) {
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       const { entries: list, highlight: current } = live.current;
-      if (event.key === "Escape") {
-        event.preventDefault();
-        event.stopPropagation();
-        onClose();
-      } else if (event.key === "ArrowDown") {
+      if (event.key === "ArrowDown") {
         event.preventDefault();
         setHighlight(Math.max(0, Math.min(current + 1, list.length - 1)));
       } else if (event.key === "ArrowUp") {

@@ -1,6 +1,11 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { useState } from "react";
+import { CommandPalette } from "./CommandPalette";
 import { ShellDialog } from "./ShellDialog";
+
+vi.mock("@/api", () => ({ useAuth: () => ({ companyId: null }), ledgersApi: { list: vi.fn() } }));
+vi.mock("@tanstack/react-query", () => ({ useQuery: () => ({ data: undefined }) }));
 
 afterEach(cleanup);
 
@@ -38,5 +43,34 @@ describe("ShellDialog", () => {
     window.removeEventListener("keydown", screenKeys);
     expect(onClose).toHaveBeenCalledTimes(1);
     expect(screenKeys.mock.calls.map(([e]) => (e as KeyboardEvent).key)).toEqual(["a"]);
+  });
+
+  it("with the palette open over a dialog, one Escape closes the palette only, the next the dialog", () => {
+    const screenKeys = vi.fn();
+    window.addEventListener("keydown", screenKeys);
+    function Stack() {
+      const [dialog, setDialog] = useState(true);
+      const [palette, setPalette] = useState(true);
+      return (
+        <>
+          {dialog && (
+            <ShellDialog title="Configuration" onClose={() => setDialog(false)}>
+              <p>body</p>
+            </ShellDialog>
+          )}
+          <CommandPalette open={palette} mode="command" actions={[]} onClose={() => setPalette(false)} onOpenLedger={() => {}} />
+        </>
+      );
+    }
+    render(<Stack />);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog", { name: "Command palette" })).toBeNull();
+    expect(screen.getByRole("dialog", { name: "Configuration" })).toBeTruthy();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog", { name: "Configuration" })).toBeNull();
+    expect(screenKeys).not.toHaveBeenCalled();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screenKeys).toHaveBeenCalledTimes(1);
+    window.removeEventListener("keydown", screenKeys);
   });
 });

@@ -1,20 +1,12 @@
-import { useEffect, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { X } from "lucide-react";
+import { useEscapeLayer } from "./escapeLayers";
 import { useVeilClose } from "./veilClose";
 
 /** Frame of the shell's small dialogs: veil, centred panel, title and close button; Escape closes. */
 export function ShellDialog({ title, onClose, children }: { title: string; onClose: () => void; children: ReactNode }) {
   const veil = useVeilClose(onClose);
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.preventDefault();
-      event.stopPropagation();
-      onClose();
-    };
-    window.addEventListener("keydown", onKey, true);
-    return () => window.removeEventListener("keydown", onKey, true);
-  }, [onClose]);
+  useEscapeLayer(onClose);
 
   return (
     <div className="fixed inset-0 z-40 flex items-center justify-center bg-foreground/30 p-6" {...veil}>

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { CloudOff, RefreshCw, Trash2, TriangleAlert, Wifi, WifiOff } from "lucide-react";
 import { SYNC_STATUS_DOT, syncEngine, useSyncStatus, type OutboxRecord } from "@/offline";
 import { Kbd, cn } from "@/ui";
+import { useEscapeLayer } from "./escapeLayers";
 import { DISCARD_QUESTION, askUser, syncStatusText } from "./syncStatusText";
 
 const OPEN_STATUSES = ["pending", "syncing", "conflict"] as const;
@@ -43,21 +44,15 @@ export function SyncStatusMenu() {
     if (popoverOpen) void loadRecords();
   }, [popoverOpen, pending, status, loadRecords]);
 
+  useEscapeLayer(() => setPopoverOpen(false), popoverOpen);
+
   useEffect(() => {
     if (!popoverOpen) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.preventDefault();
-      event.stopPropagation();
-      setPopoverOpen(false);
-    };
     const onPress = (event: MouseEvent) => {
       if (!rootRef.current?.contains(event.target as Node)) setPopoverOpen(false);
     };
-    window.addEventListener("keydown", onKey, true);
     window.addEventListener("mousedown", onPress, true);
     return () => {
-      window.removeEventListener("keydown", onKey, true);
       window.removeEventListener("mousedown", onPress, true);
     };
   }, [popoverOpen]);

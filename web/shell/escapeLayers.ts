@@ -1,0 +1,34 @@
+import { useEffect, useRef } from "react";
+
+// The shell's overlays (the command palette, the shell dialogs and the sync
+// pop-over) close on Escape, which they catch in the capture phase and consume.
+// When several are open at once (the palette opened over a dialog or over the
+// pop-over), one Escape closes only the one opened last.
+
+const layers: Array<{ close: () => void }> = [];
+
+function onEscape(event: KeyboardEvent) {
+  if (event.key !== "Escape") return;
+  const top = layers[layers.length - 1];
+  if (!top) return;
+  event.preventDefault();
+  event.stopPropagation();
+  top.close();
+}
+
+/** While `active`, an Escape pressed anywhere closes this overlay, if it is the top one, and goes no further. */
+export function useEscapeLayer(close: () => void, active = true) {
+  const latest = useRef(close);
+  latest.current = close;
+  useEffect(() => {
+    if (!active) return;
+    const layer = { close: () => latest.current() };
+    layers.push(layer);
+    if (layers.length === 1) window.addEventListener("keydown", onEscape, true);
+    return () => {
+      const at = layers.indexOf(layer);
+      if (at >= 0) layers.splice(at, 1);
+      if (layers.length === 0) window.removeEventListener("keydown", onEscape, true);
+    };
+  }, [active]);
+}
