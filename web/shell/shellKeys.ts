@@ -12,10 +12,11 @@ type KeyLike = Pick<KeyboardEvent, "key" | "ctrlKey" | "altKey">;
 
 /** The shell's action for a key press, tested in a fixed order; null when the shell does not bind it. */
 export function shellKeyAction(event: KeyLike): ShellKeyAction | null {
-  const key = event.key.toLowerCase();
+  // Only Ctrl+B takes the letter in either case; the other letters as named.
+  const key = event.key;
   const ctrlOnly = event.ctrlKey && !event.altKey;
   const altOnly = event.altKey && !event.ctrlKey;
-  if (ctrlOnly && key === "b") return { kind: "toggle-sidebar" };
+  if (ctrlOnly && key.toLowerCase() === "b") return { kind: "toggle-sidebar" };
   if (ctrlOnly && key === "k") return { kind: "palette", mode: "command" };
   if (altOnly && key === "g") return { kind: "palette", mode: "goto" };
   if (altOnly && key === "p") return { kind: "print" };

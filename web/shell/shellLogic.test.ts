@@ -24,7 +24,7 @@ describe("shell keys", () => {
     expect(shellKeyAction(event)).toEqual(action);
   });
 
-  it.each([key("b", { ctrl: true, alt: true }), key("F5"), key("b"), key("g", { ctrl: true }), key("k", { alt: true })])(
+  it.each([key("b", { ctrl: true, alt: true }), key("F5"), key("b"), key("g", { ctrl: true }), key("k", { alt: true }), key("K", { ctrl: true }), key("G", { alt: true })])(
     "leaves %o alone",
     (event) => expect(shellKeyAction(event)).toBeNull(),
   );
