@@ -13,6 +13,15 @@ export function ServerSettingsPage() {
   const [checking, setChecking] = useState(false);
   const fieldRef = useRef<HTMLInputElement>(null);
 
+  // A check still running when the user leaves (Cancel, Escape) stores nothing.
+  const shown = useRef(true);
+  useEffect(() => {
+    shown.current = true;
+    return () => {
+      shown.current = false;
+    };
+  }, []);
+
   useEffect(() => fieldRef.current?.focus(), []);
 
   useEffect(() => {
@@ -32,7 +41,9 @@ export function ServerSettingsPage() {
       return;
     }
     setChecking(true);
-    if (!(await serverAnswers(candidate))) {
+    const answered = await serverAnswers(candidate);
+    if (!shown.current) return;
+    if (!answered) {
       setError(UNREACHABLE_ERROR);
       setChecking(false);
       return;
