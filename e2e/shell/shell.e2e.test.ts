@@ -250,6 +250,16 @@ describe("the shell", () => {
     await gateway.sync.panel().waitFor({ state: "detached" });
     expect(await escapes()).toBe(0);
 
+    // Stacked: the palette opened over the pop-over goes first, then the pop-over.
+    await gateway.sync.open();
+    await gateway.openPalette();
+    await palette.press("Escape");
+    expect(await palette.isOpen()).toBe(false);
+    expect(await gateway.sync.panel().count()).toBe(1);
+    await page.keyboard.press("Escape");
+    await gateway.sync.panel().waitFor({ state: "detached" });
+    expect(await escapes()).toBe(0);
+
     await page.keyboard.press("Escape");
     expect(await escapes()).toBe(1);
   });
