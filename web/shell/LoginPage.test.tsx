@@ -1,5 +1,6 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter } from "react-router-dom";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
 const login = vi.hoisted(() => vi.fn());
@@ -10,13 +11,15 @@ import { LoginPage, signInErrorText } from "./LoginPage";
 
 const session = { status: "signed-out", hydrate: vi.fn(async () => undefined) } as unknown as AuthSession;
 
-function renderLogin() {
+function renderLogin(client = new QueryClient()) {
   return render(
-    <MemoryRouter>
-      <AuthContext.Provider value={session}>
-        <LoginPage />
-      </AuthContext.Provider>
-    </MemoryRouter>,
+    <QueryClientProvider client={client}>
+      <MemoryRouter>
+        <AuthContext.Provider value={session}>
+          <LoginPage />
+        </AuthContext.Provider>
+      </MemoryRouter>
+    </QueryClientProvider>,
   );
 }
 
@@ -58,5 +61,18 @@ describe("LoginPage", () => {
     });
     fireEvent.click(screen.getByRole("button", { name: /Kaveri Enterprises/ }));
     expect(login).toHaveBeenCalledTimes(2);
+  });
+
+  it("a sign-in over a live session drops every cached answer of the previous one", async () => {
+    const client = new QueryClient();
+    client.setQueryData(["team-members"], [{ name: "someone of the previous firm" }]);
+    client.setQueryData(["trial-balance", "c1", "gateway"], { rows: [] });
+    login.mockResolvedValueOnce({ accessToken: "a2", refreshToken: "r2" });
+    renderLogin(client);
+    fireEvent.change(screen.getByLabelText(/Email/), { target: { value: "next@quorvantix.in" } });
+    fireEvent.change(screen.getByLabelText(/Password/), { target: { value: "next1234" } });
+    fireEvent.submit(screen.getByRole("button", { name: "Sign in" }).closest("form")!);
+    await waitFor(() => expect(session.hydrate).toHaveBeenCalled());
+    expect(client.getQueryCache().getAll()).toHaveLength(0);
   });
 });

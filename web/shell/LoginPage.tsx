@@ -1,5 +1,6 @@
 import { useState, type FormEvent } from "react";
 import { Link, useNavigate } from "react-router-dom";
+import { useQueryClient } from "@tanstack/react-query";
 import { BookOpen, Server } from "lucide-react";
 import { ApiError, authApi, localSettings, requiresTenantSelection, useAuth, type TenantChoice } from "@/api";
 import { Button, FieldLabel, Input } from "@/ui";
@@ -13,6 +14,7 @@ export function signInErrorText(error: unknown): string {
 export function LoginPage() {
   const navigate = useNavigate();
   const { hydrate } = useAuth();
+  const queryClient = useQueryClient();
   const [email, setEmail] = useState("");
   const [password, setPassword] = useState("");
   const [tenants, setTenants] = useState<TenantChoice[] | null>(null);
@@ -29,6 +31,9 @@ export function LoginPage() {
         setBusy(false);
         return;
       }
+      // A sign-in over a live session starts from an empty cache, so the new
+      // user never sees what the previous one had loaded.
+      queryClient.clear();
       localSettings.setTokens(answer.accessToken, answer.refreshToken);
       await hydrate();
       navigate("/app", { replace: true });
