@@ -157,6 +157,23 @@ describe("AccountingVoucherEntry saving", () => {
     await screen.findByText("Saved locally — will sync when you reconnect.");
   });
 
+  it.each([
+    ["Enter", "{Enter}", 1],
+    ["Ctrl+Enter", "{Control>}{Enter}{/Control}", 1],
+    ["Shift+Enter", "{Shift>}{Enter}{/Shift}", 0],
+  ])("%s in the narration saves only without Shift", async (_key, keys, saves) => {
+    const user = userEvent.setup();
+    const enqueue = vi.spyOn(syncEngine, "enqueueVoucher").mockResolvedValue({ status: "queued", clientId: "c" });
+    mount();
+    await typeVoucher(user);
+    await user.click(screen.getByRole("textbox", { name: "Narration:" }));
+    await user.keyboard("Being rent");
+    await user.keyboard(keys);
+    if (saves) await screen.findByText("Saved locally — will sync when you reconnect.");
+    else expect(screen.getByRole("textbox", { name: "Narration:" })).toHaveValue("Being rent\n");
+    expect(enqueue).toHaveBeenCalledTimes(saves);
+  });
+
   it("under manual numbering offers the number box and sends the typed number; Auto otherwise", async () => {
     const user = userEvent.setup();
     fakeServer({

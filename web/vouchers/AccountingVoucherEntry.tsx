@@ -213,7 +213,7 @@ export function AccountingVoucherEntry() {
   const chosenRow = allocationRow ? rows.find((row) => row.id === allocationRow) : undefined;
 
   const onNarrationKeyDown = (event: ReactKeyboardEvent<HTMLTextAreaElement>) => {
-    if (event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey) {
+    if (event.key === "Enter" && !event.shiftKey) {
       event.preventDefault();
       void save();
     }
