@@ -18,7 +18,8 @@ std::string lower(std::string_view text) {
 
 std::variant<Incoming, Malformed> decode_message(std::string_view text) {
   if (text.size() > kMaxMessageBytes) return Malformed{"message too large"};
-  nlohmann::json message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  // Read with the order of object keys kept: plugins see the arguments as written.
+  Args message = Args::parse(text, nullptr, /*allow_exceptions=*/false);
   if (message.is_discarded()) return Malformed{"not JSON"};
   if (!message.is_object()) return Malformed{"not an object"};
 
@@ -68,14 +69,22 @@ std::string not_found_text(std::string_view command_id) {
 }
 
 std::string encode_reply(const Response& response) {
-  nlohmann::json envelope;
-  if (response.is_ok()) {
-    envelope = {{"ok", true}, {"value", response.value()}};
-  } else {
-    envelope = {{"ok", false}, {"error", response.error_text()}};
-  }
   // Invalid UTF-8 in a text is replaced rather than thrown.
-  return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  constexpr auto replace = nlohmann::json::error_handler_t::replace;
+  if (!response.is_ok()) {
+    return R"({"ok":false,"error":)" + nlohmann::json(response.error_text()).dump(-1, ' ', false, replace) + "}";
+  }
+  constexpr std::string_view head = R"({"ok":true,"value":)";
+  std::string out;
+  if (response.has_json_text()) {
+    const std::string& value = response.json_text();
+    out.reserve(head.size() + value.size() + 1);
+    out.append(head).append(value);
+  } else {
+    out.append(head).append(response.value().dump(-1, ' ', false, replace));
+  }
+  out.push_back('}');
+  return out;
 }
 
 std::string make_invoke_key() {

@@ -31,7 +31,7 @@ inline constexpr std::size_t kMaxMessageBytes = 64u * 1024u * 1024u;
 struct Incoming {
   std::string key;
   std::string command;  // the full id, "plugin:<name>|<command>"
-  nlohmann::json args = nlohmann::json::object();
+  Args args = Args::object();
   std::vector<std::uint8_t> body;
   std::map<std::string, std::string> headers;  // names lower-case
   std::string window_label;

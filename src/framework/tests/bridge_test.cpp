@@ -207,6 +207,19 @@ TEST(Reply, ErrorTextsAndInvalidUtf8AreEncoded) {
   EXPECT_EQ(b["value"], "bad \xEF\xBF\xBD byte");
 }
 
+TEST(Reply, WrittenJsonTextPassesThroughAsItIs) {
+  EXPECT_EQ(encode_reply(Response::ok_text(R"([{"b":2,"a":1}])")), R"({"ok":true,"value":[{"b":2,"a":1}]})");
+  EXPECT_EQ(encode_reply(Response::ok(Json::object({{"b", 2}, {"a", 1}}))), R"({"ok":true,"value":{"a":1,"b":2}})");
+  EXPECT_EQ(encode_reply(Response::ok()), R"({"ok":true,"value":null})");
+}
+
+TEST_F(DispatchTest, ArgumentsReachThePluginInTheOrderThePageWroteThem) {
+  auto answer = call(R"({"key":"the-key","cmd":"plugin:echo|say","args":{"z":1,"a":{"y":2,"b":3}}})");
+  ASSERT_TRUE(answer);
+  ASSERT_EQ(echo_.received.size(), 1u);
+  EXPECT_EQ(echo_.received[0].args.dump(), R"({"z":1,"a":{"y":2,"b":3}})");
+}
+
 TEST(InvokeKey, IsRandomAndLong) {
   std::string a = make_invoke_key(), b = make_invoke_key();
   EXPECT_EQ(a.size(), 32u);

@@ -58,6 +58,11 @@ bool run(sqlite3* db, const char* sql, std::string& error) {
   return false;
 }
 
+// [rows changed, last inserted row id]
+Response changes_answer(sqlite3_int64 changed, sqlite3_int64 last_id) {
+  return Response::ok_text("[" + std::to_string(changed) + "," + std::to_string(last_id) + "]");
+}
+
 }  // namespace
 
 std::string database_error(sqlite3* db) {
@@ -112,7 +117,7 @@ Connection::~Connection() {
   sqlite3_close(db_);
 }
 
-Response Connection::prepare(std::string_view query, const nlohmann::json& values, sqlite3_stmt*& out) {
+Response Connection::prepare(std::string_view query, const framework::Args& values, sqlite3_stmt*& out) {
   out = nullptr;
   if (query.find('\0') != std::string_view::npos) return Response::error("the query contains a NUL character");
 
@@ -167,10 +172,10 @@ void Connection::finish(sqlite3_stmt* stmt) {
   if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-Response Connection::execute(std::string_view query, const nlohmann::json& values) {
+Response Connection::execute(std::string_view query, const framework::Args& values) {
   sqlite3_stmt* stmt = nullptr;
   if (Response prepared = prepare(query, values, stmt); !prepared.is_ok()) return prepared;
-  if (stmt == nullptr) return Response::ok(nlohmann::json::array({0, sqlite3_last_insert_rowid(db_)}));
+  if (stmt == nullptr) return changes_answer(0, sqlite3_last_insert_rowid(db_));
 
   const sqlite3_int64 before = sqlite3_total_changes64(db_);
   int rc;
@@ -186,35 +191,42 @@ Response Connection::execute(std::string_view query, const nlohmann::json& value
   const sqlite3_int64 changed = sqlite3_total_changes64(db_) == before ? 0 : sqlite3_changes64(db_);
   const sqlite3_int64 last_id = sqlite3_last_insert_rowid(db_);
   finish(stmt);
-  return Response::ok(nlohmann::json::array({changed, last_id}));
+  return changes_answer(changed, last_id);
 }
 
-Response Connection::select(std::string_view query, const nlohmann::json& values) {
+Response Connection::select(std::string_view query, const framework::Args& values) {
   sqlite3_stmt* stmt = nullptr;
   if (Response prepared = prepare(query, values, stmt); !prepared.is_ok()) return prepared;
-  nlohmann::json rows = nlohmann::json::array();
-  if (stmt == nullptr) return Response::ok(std::move(rows));
+  if (stmt == nullptr) return Response::ok_text("[]");
 
+  // The rows are written straight into the answer's JSON text: each object
+  // keeps the statement's column order, and no document is built on the way.
   const int columns = sqlite3_column_count(stmt);
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(columns));
+  std::vector<std::string> keys;  // `"name":` per column, written once
+  keys.reserve(static_cast<std::size_t>(columns));
   for (int i = 0; i < columns; ++i) {
     const char* name = sqlite3_column_name(stmt, i);
-    names.push_back(valid_utf8(name ? name : ""));
+    std::string key(i == 0 ? "{" : ",");
+    append_json_string(key, name ? name : "");
+    key.push_back(':');
+    keys.push_back(std::move(key));
   }
 
+  std::string rows = "[";
   int rc;
   std::string error;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    nlohmann::json row = nlohmann::json::object();
+    if (rows.size() > 1) rows.push_back(',');
+    if (columns == 0) rows.push_back('{');
     for (int i = 0; i < columns; ++i) {
-      row[names[static_cast<std::size_t>(i)]] = column_value(stmt, i, error);
+      rows.append(keys[static_cast<std::size_t>(i)]);
+      append_column_json(rows, stmt, i, error);
       if (!error.empty()) {
         finish(stmt);
         return Response::error(std::move(error));
       }
     }
-    rows.push_back(std::move(row));
+    rows.push_back('}');
   }
   if (rc != SQLITE_DONE) {
     error = database_error(db_);
@@ -222,7 +234,8 @@ Response Connection::select(std::string_view query, const nlohmann::json& values
     return Response::error(std::move(error));
   }
   finish(stmt);
-  return Response::ok(std::move(rows));
+  rows.push_back(']');
+  return Response::ok_text(std::move(rows));
 }
 
 std::string Connection::run_script(std::string_view script) {

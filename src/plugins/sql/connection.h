@@ -39,9 +39,10 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   // One statement with its bound values: [rows changed, last inserted row id].
-  Response execute(std::string_view query, const nlohmann::json& values);
-  // One statement with its bound values: an array of row objects.
-  Response select(std::string_view query, const nlohmann::json& values);
+  Response execute(std::string_view query, const framework::Args& values);
+  // One statement with its bound values: an array of row objects, each with
+  // its columns in the statement's order, answered as written JSON text.
+  Response select(std::string_view query, const framework::Args& values);
 
   // Runs a script of any number of statements, without values. Empty on success,
   // else the database error text.
@@ -53,7 +54,7 @@ class Connection {
   explicit Connection(sqlite3* db) : db_(db) {}
 
   // Prepares (or takes from the cache) the one statement of `query` and binds `values`.
-  Response prepare(std::string_view query, const nlohmann::json& values, sqlite3_stmt*& out);
+  Response prepare(std::string_view query, const framework::Args& values, sqlite3_stmt*& out);
   // Ends what a command may have left open: resets the statement and rolls
   // back a transaction that the command began, so nothing carries over.
   void finish(sqlite3_stmt* stmt);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using framework::Plugin;
 using framework::Request;
 using framework::Responder;
-using nlohmann::json;
+using json = framework::Args;
 
 constexpr std::string_view kScheme = "sqlite:";
 
@@ -101,7 +101,7 @@ class SqlPlugin final : public Plugin {
       later(std::move(respond), Response::error("invalid arguments: expected an object"));
       return;
     }
-    const json args = request.args.is_object() ? std::move(request.args) : json::object();
+    json args = request.args.is_object() ? std::move(request.args) : json::object();
     const std::string& command = request.command;
 
     if (command == "execute" || command == "select") {
@@ -173,7 +173,7 @@ class SqlPlugin final : public Plugin {
     return found == pools_.end() ? nullptr : found->second;
   }
 
-  void run_statement(bool select, const json& args, Responder respond) {
+  void run_statement(bool select, json& args, Responder respond) {
     const std::string* db = string_arg(args, "db");
     if (db == nullptr) return later(std::move(respond), Response::error(invalid_arg("db", "a string")));
     const std::string* query = string_arg(args, "query");
@@ -181,7 +181,7 @@ class SqlPlugin final : public Plugin {
     json values = json::array();
     if (auto found = args.find("values"); found != args.end() && !found->is_null()) {
       if (!found->is_array()) return later(std::move(respond), Response::error(invalid_arg("values", "an array")));
-      values = *found;
+      values = std::move(*found);
     }
 
     auto shared = std::make_shared<Responder>(std::move(respond));

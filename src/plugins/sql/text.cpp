@@ -58,4 +58,44 @@ std::string valid_utf8(std::string_view text) {
   return out;
 }
 
+void append_json_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  std::size_t i = 0;
+  std::size_t plain = 0;  // start of the run of bytes copied as they are
+  while (i < text.size()) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+      ++i;
+      continue;
+    }
+    if (byte >= 0x80) {
+      if (const std::size_t n = sequence_length(text, i); n != 0) {
+        i += n;
+        continue;
+      }
+    }
+    out.append(text.substr(plain, i - plain));
+    switch (byte) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\t': out.append("\\t"); break;
+      case '\b': out.append("\\b"); break;
+      case '\f': out.append("\\f"); break;
+      default:
+        if (byte < 0x20) {
+          const char escaped[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+          out.append(escaped, sizeof escaped);
+        } else {
+          out.append("\xEF\xBF\xBD");  // not UTF-8: U+FFFD
+        }
+    }
+    plain = ++i;
+  }
+  out.append(text.substr(plain));
+  out.push_back('"');
+}
+
 }  // namespace qv::sql

@@ -10,4 +10,9 @@ namespace qv::sql {
 // so that it can always be written as JSON. Valid text (NUL included) is unchanged.
 std::string valid_utf8(std::string_view text);
 
+// Appends the text as a JSON string, quotes included: control characters,
+// quotes and backslashes escaped, and byte sequences that are not valid UTF-8
+// replaced by U+FFFD, as valid_utf8 does.
+void append_json_string(std::string& out, std::string_view text);
+
 }  // namespace qv::sql

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "framework/plugin.h"
 
 struct sqlite3_stmt;
 
@@ -14,11 +14,12 @@ namespace qv::sql {
 // parameter. null binds NULL, a string TEXT, a number REAL, and true, false,
 // arrays and objects the TEXT of their JSON. The number of values must equal
 // the number of parameters. Empty on success, else the error text.
-std::string bind_values(sqlite3_stmt* stmt, const nlohmann::json& values);
+// Objects and arrays keep the order in which the page wrote their keys.
+std::string bind_values(sqlite3_stmt* stmt, const framework::Args& values);
 
-// The value of column `i` of the current row, by its SQLite type: null, a
-// string, an integer, a real, true/false for an integer in a BOOLEAN column,
+// Appends the JSON of column `i` of the current row, by its SQLite type: null,
+// a string, an integer, a real, true/false for an integer in a BOOLEAN column,
 // or an array of byte values for a blob. Sets `error` for a type it cannot return.
-nlohmann::json column_value(sqlite3_stmt* stmt, int i, std::string& error);
+void append_column_json(std::string& out, sqlite3_stmt* stmt, int i, std::string& error);
 
 }  // namespace qv::sql

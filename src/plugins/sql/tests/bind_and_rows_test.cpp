@@ -108,7 +108,9 @@ TEST_F(Values, ReturnRowValuesByTheirType) {
     ASSERT_EQ(rows.value().size(), 1u);
     const json& value = rows.value()[0]["v"];
     EXPECT_EQ(value, c.value);
-    EXPECT_EQ(value.type(), c.value.type()) << value.dump();
+    // Whole numbers read back as integers (signed or not), reals as reals.
+    const auto kind = [](const json& v) { return v.is_number_unsigned() ? json::value_t::number_integer : v.type(); };
+    EXPECT_EQ(kind(value), kind(c.value)) << value.dump();
     EXPECT_NO_THROW(rows.value().dump());
   }
 }
@@ -123,6 +125,31 @@ TEST_F(Values, RowsComeInSqliteOrderWithEveryColumn) {
             json::parse(R"([{"id":"l2","name":"Bank","group_id":null},{"id":"l1","name":"Cash","group_id":null},
                             {"id":"l3","name":"bank","group_id":null}])"));
   EXPECT_EQ(sql.select("SELECT * FROM cache_ledgers WHERE id = 'nothing'").value(), json::array());
+}
+
+TEST_F(Values, RowsKeepTheStatementsColumnOrderInTheirJsonText) {
+  ASSERT_TRUE(Ok(sql.execute("CREATE TABLE shapes(z, a, m REAL, blob)")));
+  ASSERT_TRUE(Ok(sql.execute("INSERT INTO shapes VALUES ($1, 1, 2, x'0aff'), (NULL, -3, 0.1, NULL)",
+                             json::array({"quote \" slash \\ line\n tab\t bell\x07 ₹"}))));
+  const Response rows = sql.select("SELECT z, a, m, blob, 2 AS b, 1 AS \"A a\" FROM shapes ORDER BY rowid");
+  ASSERT_TRUE(Ok(rows));
+  ASSERT_TRUE(rows.has_json_text());
+  EXPECT_EQ(rows.json_text(),
+            R"([{"z":"quote \" slash \\ line\n tab\t bell\u0007 ₹","a":1,"m":2.0,"blob":[10,255],"b":2,"A a":1},)"
+            R"({"z":null,"a":-3,"m":0.1,"blob":null,"b":2,"A a":1}])");
+  std::vector<std::string> keys;
+  const framework::Args decoded = rows.ordered_value();
+  for (const auto& [key, value] : decoded[0].items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"z", "a", "m", "blob", "b", "A a"}));
+  EXPECT_EQ(sql.select("SELECT 1 WHERE 0").json_text(), "[]");
+}
+
+TEST_F(Values, BoundObjectsKeepTheKeyOrderThePageWrote) {
+  const framework::Args values = framework::Args::parse(R"([{"z":1,"a":{"y":[3,{"q":0,"b":1}],"c":null}}])");
+  ASSERT_TRUE(Ok(sql.call("execute", {{"db", std::string(kCacheDatabaseUrl)},
+                                      {"query", "INSERT INTO kept VALUES ($1)"},
+                                      {"values", values}})));
+  EXPECT_EQ(sql.select("SELECT v FROM kept").value(), json::parse(R"([{"v":"{\"z\":1,\"a\":{\"y\":[3,{\"q\":0,\"b\":1}],\"c\":null}}"}])"));
 }
 
 }  // namespace

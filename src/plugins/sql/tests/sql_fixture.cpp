@@ -30,7 +30,7 @@ Driver::Driver(fs::path config_dir, std::vector<Migration> migrations, std::stri
   plugin_ = builder.build([folder = folder_]() -> std::optional<fs::path> { return folder; });
 }
 
-std::future<Response> Driver::send(const std::string& command, json args) {
+std::future<Response> Driver::send(const std::string& command, framework::Args args) {
   auto promise = std::make_shared<std::promise<Response>>();
   std::future<Response> answer = promise->get_future();
   framework::Request request;
@@ -49,7 +49,7 @@ Response wait(std::future<Response>& answer) {
   return answer.get();
 }
 
-Response Driver::call(const std::string& command, json args) {
+Response Driver::call(const std::string& command, framework::Args args) {
   std::future<Response> answer = send(command, std::move(args));
   return wait(answer);
 }

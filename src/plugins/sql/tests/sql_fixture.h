@@ -39,9 +39,9 @@ class Driver {
                   std::string url = std::string(kCacheDatabaseUrl));
 
   // Sends one command; the future holds its one answer.
-  std::future<Response> send(const std::string& command, json args);
+  std::future<Response> send(const std::string& command, framework::Args args);
   // Sends and waits (failing the test after a minute without an answer).
-  Response call(const std::string& command, json args);
+  Response call(const std::string& command, framework::Args args);
 
   Response load(const std::string& url = std::string(kCacheDatabaseUrl));
   Response execute(const std::string& query, json values = json::array());

@@ -28,5 +28,25 @@ TEST(ValidUtf8, KeepsValidTextAndMarksEveryBrokenSequence) {
   }
 }
 
+TEST(JsonString, EscapesWhatJsonNeedsAndMarksBrokenUtf8) {
+  const std::string mark = "\xEF\xBF\xBD";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", R"("")"},
+      {"plain text", R"("plain text")"},
+      {"₹ 1,00,000.00 — 😀", R"("₹ 1,00,000.00 — 😀")"},
+      {"q\"b\\s/", R"("q\"b\\s/")"},
+      {"\n\r\t\b\f", R"("\n\r\t\b\f")"},
+      {std::string("nul\0\x01\x1f\x7f", 7), "\"nul\\u0000\\u0001\\u001f\x7f\""},
+      {"a\xFF" "b", "\"a" + mark + "b\""},
+      {"\xED\xA0\x80\"", "\"" + mark + mark + mark + "\\\"\""},
+      {"end\xE2\x82", "\"end" + mark + mark + "\""},
+  };
+  for (const auto& [input, expected] : cases) {
+    std::string out = "[";
+    append_json_string(out, input);
+    EXPECT_EQ(out, "[" + expected) << testing::PrintToString(input);
+  }
+}
+
 }  // namespace
 }  // namespace qv::sql
