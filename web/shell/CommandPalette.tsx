@@ -2,9 +2,8 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { BookOpen, Command, Search } from "lucide-react";
 import { ledgersApi, useAuth } from "@/api";
-import { Kbd, cn, formatAmount, isZeroAmount } from "@/ui";
+import { Kbd, cn, formatAmount, isZeroAmount, useEscapeLayer } from "@/ui";
 import { filterPaletteActions, type PaletteAction } from "./paletteActions";
-import { useEscapeLayer } from "./escapeLayers";
 import { useVeilClose } from "./veilClose";
 
 export type PaletteMode = "command" | "goto";

@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { useState } from "react";
+import { Dialog, DialogContent, DialogTitle } from "@/ui";
 import { CommandPalette } from "./CommandPalette";
 import { ShellDialog } from "./ShellDialog";
 
@@ -68,6 +69,40 @@ describe("ShellDialog", () => {
     expect(screen.getByRole("dialog", { name: "Configuration" })).toBeTruthy();
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screen.queryByRole("dialog", { name: "Configuration" })).toBeNull();
+    expect(screenKeys).not.toHaveBeenCalled();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screenKeys).toHaveBeenCalledTimes(1);
+    window.removeEventListener("keydown", screenKeys);
+  });
+
+  it("with the palette open over a kit dialog, one Escape closes the palette only, the next the dialog", () => {
+    const screenKeys = vi.fn();
+    window.addEventListener("keydown", screenKeys);
+    function Stack() {
+      const [dialog, setDialog] = useState(true);
+      const [palette, setPalette] = useState(false);
+      return (
+        <>
+          <Dialog open={dialog} onOpenChange={setDialog}>
+            <DialogContent aria-label="Change period">
+              <DialogTitle>Change period</DialogTitle>
+              <button type="button" onClick={() => setPalette(true)}>
+                open palette
+              </button>
+            </DialogContent>
+          </Dialog>
+          <CommandPalette open={palette} mode="command" actions={[]} onClose={() => setPalette(false)} onOpenLedger={() => {}} />
+        </>
+      );
+    }
+    render(<Stack />);
+    fireEvent.click(screen.getByText("open palette"));
+    expect(screen.getByRole("dialog", { name: "Command palette" })).toBeTruthy();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog", { name: "Command palette" })).toBeNull();
+    expect(screen.getByRole("dialog", { name: "Change period" })).toBeTruthy();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog", { name: "Change period" })).toBeNull();
     expect(screenKeys).not.toHaveBeenCalled();
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screenKeys).toHaveBeenCalledTimes(1);

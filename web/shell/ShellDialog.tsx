@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { X } from "lucide-react";
-import { useEscapeLayer } from "./escapeLayers";
+import { useEscapeLayer } from "@/ui";
 import { useVeilClose } from "./veilClose";
 
 /** Frame of the shell's small dialogs: veil, centred panel, title and close button; Escape closes. */

@@ -1,6 +1,7 @@
-import { useEffect, useRef, type HTMLAttributes, type ReactNode } from "react";
+import { useRef, type HTMLAttributes, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { cn } from "./cn";
+import { useEscapeLayer } from "./escapeLayers";
 
 export interface DialogProps {
   open: boolean;
@@ -11,7 +12,9 @@ export interface DialogProps {
 /**
  * A modal overlay. While open it closes on a click on the veil and on Escape,
  * which it catches in the capture phase and consumes, so the screen below never
- * sees that Escape. It does not move the focus.
+ * sees that Escape. It is one layer of the overlays' Escape stack: with another
+ * overlay opened over it, one Escape closes only that one. It does not move the
+ * focus.
  */
 export function Dialog({ open, onOpenChange, children }: DialogProps) {
   const onOpenChangeRef = useRef(onOpenChange);
@@ -21,17 +24,7 @@ export function Dialog({ open, onOpenChange, children }: DialogProps) {
   // click on the veil too; that one must not close the dialog and lose the form.
   const pressedOnVeil = useRef(false);
 
-  useEffect(() => {
-    if (!open) return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.preventDefault();
-      event.stopPropagation();
-      onOpenChangeRef.current(false);
-    };
-    window.addEventListener("keydown", onKeyDown, true);
-    return () => window.removeEventListener("keydown", onKeyDown, true);
-  }, [open]);
+  useEscapeLayer(() => onOpenChange(false), open);
 
   if (!open) return null;
   return createPortal(

@@ -1,5 +1,6 @@
 // The UI kit: money and date formatting, theme, toasts, the shell command bus,
-// form primitives, dialog parts, display widgets, keys and saving a file.
+// form primitives, dialog parts and the Escape layering of overlays, display
+// widgets, keys and saving a file.
 
 export {
   formatAmount,
@@ -33,6 +34,7 @@ export { Input, FieldLabel, Checkbox, Select, Textarea } from "./form";
 export type { InputProps, FieldLabelProps, CheckboxProps, SelectProps, TextareaProps } from "./form";
 export { Dialog, DialogContent, DialogHeader, DialogTitle, DialogDescription, DialogFooter } from "./Dialog";
 export type { DialogProps } from "./Dialog";
+export { useEscapeLayer } from "./escapeLayers";
 export { Kbd, StatCard, Badge, BADGE_TONES, AmountCell } from "./display";
 export type { DrCr, StatCardProps, BadgeTone, AmountCellProps } from "./display";
 

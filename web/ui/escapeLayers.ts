@@ -1,9 +1,10 @@
 import { useEffect, useRef } from "react";
 
-// The shell's overlays (the command palette, the shell dialogs and the sync
-// pop-over) close on Escape, which they catch in the capture phase and consume.
-// When several are open at once (the palette opened over a dialog or over the
-// pop-over), one Escape closes only the one opened last.
+// Overlays that close on Escape (the kit's Dialog, the shell's command palette,
+// its dialogs and the sync pop-over) share one stack and one capture-phase
+// listener on the window, which consumes the Escape. When several are open at
+// once (the palette opened over a dialog or over the pop-over), one Escape
+// closes only the one opened last.
 
 const layers: Array<{ close: () => void }> = [];
 
