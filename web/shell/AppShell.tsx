@@ -49,9 +49,11 @@ export function AppShell() {
   const closePalette = useCallback(() => setPaletteMode(null), []);
   const closeDialog = useCallback(() => setDialog(null), []);
 
-  // The sync engine works for the selected company.
+  // The sync engine works for the selected company. A start that fails (the
+  // local store refusing) needs no message of its own here: the engine's state
+  // stays as the failure left it, and its timers try again.
   useEffect(() => {
-    if (companyId) void syncEngine.start(companyId);
+    if (companyId) syncEngine.start(companyId).catch(() => {});
   }, [companyId]);
 
   // First-run hint, once per browser storage.

@@ -1,0 +1,78 @@
+import { cleanup, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { MemoryRouter, Route, Routes } from "react-router-dom";
+
+const engine = vi.hoisted(() => {
+  const state = { online: true, syncing: false, pending: 0, lastSyncAt: null };
+  const engine = {
+    state,
+    started: [] as string[],
+    // A plain function, not a mock: a mock would itself watch the promise it returns.
+    start(companyId: string): Promise<void> {
+      engine.started.push(companyId);
+      return Promise.reject(new Error("SQLite not available"));
+    },
+    stop: vi.fn(),
+    subscribe: (listener: (s: typeof state) => void) => {
+      listener(state);
+      return () => {};
+    },
+    getState: () => state,
+    listOutbox: async () => [],
+    syncNow: vi.fn(async () => undefined),
+  };
+  return engine;
+});
+
+vi.mock("@/offline", () => ({
+  syncEngine: engine,
+  SYNC_STATUS_DOT: { online: "bg-credit", offline: "bg-muted-foreground", syncing: "bg-primary" },
+  useSyncStatus: () => ({ ...engine.state, status: "online" }),
+}));
+
+vi.mock("@/api", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("@/api")>()),
+  useAuth: () => ({
+    user: { name: "Asha" },
+    tenant: { name: "Firm" },
+    companies: [{ id: "co-1", name: "Sharma Traders" }],
+    companyId: "co-1",
+    setCompanyId: () => {},
+    signOut: async () => {},
+  }),
+  usePermissions: () => ({ can: () => true }),
+  companiesApi: { financialYears: async () => ({ data: [] }) },
+  ledgersApi: { list: vi.fn() },
+}));
+
+import { AppShell } from "./AppShell";
+
+afterEach(cleanup);
+
+describe("AppShell", () => {
+  it("starts the sync engine for the company and leaves no unhandled rejection when the local store fails", async () => {
+    const unhandled: unknown[] = [];
+    const onUnhandled = (reason: unknown) => unhandled.push(reason);
+    process.on("unhandledRejection", onUnhandled);
+    try {
+      render(
+        <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+          <MemoryRouter initialEntries={["/app"]}>
+            <Routes>
+              <Route path="/app" element={<AppShell />}>
+                <Route index element={<p>home</p>} />
+              </Route>
+            </Routes>
+          </MemoryRouter>
+        </QueryClientProvider>,
+      );
+      expect(screen.getByText("home")).toBeTruthy();
+      await waitFor(() => expect(engine.started).toEqual(["co-1"]));
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      expect(unhandled).toEqual([]);
+    } finally {
+      process.off("unhandledRejection", onUnhandled);
+    }
+  });
+});
