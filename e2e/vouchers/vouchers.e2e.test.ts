@@ -2,6 +2,7 @@
 // queued while the server is down and delivered by "Sync now", rejected and
 // retried, refused before sending, with TDS and a cost-centre split.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { call } from "../../double/test-client";
 import { Harness } from "../support/harness";
 import { VoucherEntryScreen } from "./voucherEntryPage";
 
@@ -29,6 +30,19 @@ async function openEntry(key = "F5", email = DEMO.email, password = DEMO.passwor
 
 async function postedVouchers(since: number) {
   return (await h.double.control.log(since)).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
+}
+
+/** The names of the ledgers a posted voucher names, asked of the server with the request's own credentials. */
+async function ledgerNames(post: { headers: Record<string, string> }, ids: string[]): Promise<string[]> {
+  return Promise.all(
+    ids.map(async (id) => {
+      const res = await call(h.double.url, "GET", `/v1/ledgers/${encodeURIComponent(id)}`, {
+        headers: { authorization: post.headers.authorization },
+        company: post.headers["x-company-id"],
+      });
+      return res.json?.name ?? `(${res.status})`;
+    }),
+  );
 }
 
 async function lastLogId(): Promise<number> {
@@ -66,6 +80,7 @@ describe("voucher entry", () => {
         { amount: "1500.00", drCr: "cr", narration: null, costCentreId: null, costAllocations: null },
       ],
     });
+    expect(await ledgerNames(posts[0], body.entries.map((e: { ledgerId: string }) => e.ledgerId))).toEqual(["Rent", "Cash"]);
     expect(body.clientId).toMatch(/^[0-9a-f-]{36}$/);
     expect("tds" in body).toBe(false);
 
@@ -238,6 +253,7 @@ describe("voucher entry", () => {
       overrideRatePct: null,
       deducteeLedgerId: body.entries[1].ledgerId,
     });
+    expect(await ledgerNames(post, [body.tds.deducteeLedgerId])).toEqual(["Pinnacle Consultants"]);
   });
 
   it("splits a journal line of 1,000.00 as 600.00 and 400.00 across two cost centres", async () => {
