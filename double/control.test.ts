@@ -1,15 +1,9 @@
 // @vitest-environment node
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { startDouble, type RunningDouble } from "./server";
-import { call, signIn } from "./test-client";
+import { describe, expect, it } from "vitest";
+import { call, doubleSuite, signIn } from "./test-client";
 import { DEMO_EMAIL, DEMO_PASSWORD } from "./seed";
 
-let d: RunningDouble;
-beforeAll(async () => {
-  d = await startDouble({ port: 0 });
-});
-afterAll(() => d.close());
-beforeEach(() => d.control.reset());
+const d = doubleSuite();
 
 const health = () => call(d.url, "GET", "/health");
 

@@ -1,14 +1,9 @@
 // @vitest-environment node
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startDouble, type RunningDouble } from "./server";
-import { call, signIn } from "./test-client";
+import { describe, expect, it } from "vitest";
+import { call, doubleSuite, signIn } from "./test-client";
 import { DEMO_EMAIL, DEMO_PASSWORD } from "./seed";
 
-let d: RunningDouble;
-beforeAll(async () => {
-  d = await startDouble({ port: 0 });
-});
-afterAll(() => d.close());
+const d = doubleSuite({ fresh: false });
 
 // Bodies of the wrong shape, and members of the wrong kind, for every writing operation.
 const WEIRD = [null, 0, -1, 1.5, "", "x", true, [], {}, [null], { a: 1 }, "9999999999999999999.999"];

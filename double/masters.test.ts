@@ -1,24 +1,10 @@
 // @vitest-environment node
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { startDouble, type RunningDouble } from "./server";
-import { call, signIn } from "./test-client";
-import { DEMO_EMAIL, DEMO_PASSWORD } from "./seed";
+import { describe, expect, it } from "vitest";
+import { call, doubleSuite } from "./test-client";
+import { DEMO_EMAIL } from "./seed";
 
-let d: RunningDouble;
-let token: string;
-let company: string;
-const api = (method: string, path: string, body?: unknown) => call(d.url, method, path, { token, company, body });
-
-beforeAll(async () => {
-  d = await startDouble({ port: 0 });
-});
-afterAll(() => d.close());
-beforeEach(async () => {
-  await d.control.reset();
-  const s = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
-  token = s.accessToken;
-  company = s.companyId!;
-});
+const d = doubleSuite({ signedIn: true });
+const { api } = d;
 
 function findNode(nodes: { id: string; name: string; children: unknown[] }[], name: string): { id: string; name: string; children: unknown[] } | undefined {
   for (const n of nodes) {
@@ -90,7 +76,7 @@ describe("flat masters", () => {
   });
 
   it("budgets refuse a second one for the same target, period and scenario", async () => {
-    const fy = (await call(d.url, "GET", `/v1/companies/${company}/financial-years`, { token })).json.data[0];
+    const fy = (await call(d.url, "GET", `/v1/companies/${d.company}/financial-years`, { token: d.token })).json.data[0];
     const groups = (await api("GET", "/v1/account-groups")).json.data;
     const target = findNode(groups, "Indirect Expenses")!;
     const body = { name: "Overheads", financialYearId: fy.id, targetType: "group", targetId: target.id, period: "Q2", scenario: null, amount: "50000.00", drCr: "dr" };
@@ -143,36 +129,36 @@ describe("stock items and batches", () => {
 
 describe("firm and companies", () => {
   it("members change role, the last owner stays, invitations come and go", async () => {
-    const members = (await call(d.url, "GET", "/v1/tenant/members", { token })).json.data;
+    const members = (await call(d.url, "GET", "/v1/tenant/members", { token: d.token })).json.data;
     const owner = members.find((m: { role: string }) => m.role === "owner");
     const auditor = members.find((m: { role: string }) => m.role === "auditor");
-    expect((await call(d.url, "PATCH", `/v1/tenant/members/${owner.id}`, { token, body: { role: "admin" } })).json.error.code).toBe("CONFLICT");
-    const changed = await call(d.url, "PATCH", `/v1/tenant/members/${auditor.id}`, { token, body: { role: "accountant" } });
+    expect((await call(d.url, "PATCH", `/v1/tenant/members/${owner.id}`, { token: d.token, body: { role: "admin" } })).json.error.code).toBe("CONFLICT");
+    const changed = await call(d.url, "PATCH", `/v1/tenant/members/${auditor.id}`, { token: d.token, body: { role: "accountant" } });
     expect(changed.json).toEqual(expect.objectContaining({ email: "auditor@quorvantix.in", role: "accountant" }));
-    const inv = await call(d.url, "POST", "/v1/tenant/invites", { token, body: { email: "new.person@example.in", role: "data_entry" } });
+    const inv = await call(d.url, "POST", "/v1/tenant/invites", { token: d.token, body: { email: "new.person@example.in", role: "data_entry" } });
     expect([inv.status, inv.json.email]).toEqual([201, "new.person@example.in"]);
-    expect((await call(d.url, "POST", "/v1/tenant/invites", { token, body: { email: "new.person@example.in", role: "data_entry" } })).json.error.code).toBe("CONFLICT");
-    expect((await call(d.url, "POST", "/v1/tenant/invites", { token, body: { email: DEMO_EMAIL, role: "admin" } })).json.error.code).toBe("CONFLICT");
-    expect((await call(d.url, "DELETE", `/v1/tenant/invites/${inv.json.id}`, { token })).status).toBe(204);
-    expect((await call(d.url, "DELETE", `/v1/tenant/members/${auditor.id}`, { token })).status).toBe(204);
+    expect((await call(d.url, "POST", "/v1/tenant/invites", { token: d.token, body: { email: "new.person@example.in", role: "data_entry" } })).json.error.code).toBe("CONFLICT");
+    expect((await call(d.url, "POST", "/v1/tenant/invites", { token: d.token, body: { email: DEMO_EMAIL, role: "admin" } })).json.error.code).toBe("CONFLICT");
+    expect((await call(d.url, "DELETE", `/v1/tenant/invites/${inv.json.id}`, { token: d.token })).status).toBe(204);
+    expect((await call(d.url, "DELETE", `/v1/tenant/members/${auditor.id}`, { token: d.token })).status).toBe(204);
   });
 
   it("a new company starts with the chart and is offered at the next /auth/me; its profile saves", async () => {
-    const made = await call(d.url, "POST", "/v1/companies", { token, body: { name: "Kaveri Retail", gstin: null, stateCode: "29", fyStart: "2026-04-01" } });
+    const made = await call(d.url, "POST", "/v1/companies", { token: d.token, body: { name: "Kaveri Retail", gstin: null, stateCode: "29", fyStart: "2026-04-01" } });
     expect(made.status).toBe(201);
-    const me = (await call(d.url, "GET", "/v1/auth/me", { token })).json;
+    const me = (await call(d.url, "GET", "/v1/auth/me", { token: d.token })).json;
     expect(me.companies.map((c: { name: string }) => c.name)).toContain("Kaveri Retail");
-    const fys = (await call(d.url, "GET", `/v1/companies/${made.json.id}/financial-years`, { token })).json.data;
+    const fys = (await call(d.url, "GET", `/v1/companies/${made.json.id}/financial-years`, { token: d.token })).json.data;
     expect(fys).toEqual([expect.objectContaining({ label: "2026-27", isClosed: false })]);
-    const tb = (await call(d.url, "GET", "/v1/account-groups", { token, company: made.json.id })).json.data;
+    const tb = (await call(d.url, "GET", "/v1/account-groups", { token: d.token, company: made.json.id })).json.data;
     expect(findNode(tb, "Sundry Debtors")).toBeTruthy();
     const upd = await call(d.url, "PATCH", `/v1/companies/${made.json.id}`, {
-      token,
+      token: d.token,
       body: { name: "Kaveri Retail", gstin: null, stateCode: "29", address: { line1: "1 MG Road", line2: null, city: "Bengaluru", state: "Karnataka", pincode: "560001" }, bankDetails: null, invoiceTerms: null },
     });
     expect(upd.status).toBe(200);
-    expect((await call(d.url, "GET", `/v1/companies/${made.json.id}`, { token })).json.address.city).toBe("Bengaluru");
-    expect((await call(d.url, "POST", "/v1/companies", { token, body: { name: "kaveri retail" } })).json.error.code).toBe("CONFLICT");
+    expect((await call(d.url, "GET", `/v1/companies/${made.json.id}`, { token: d.token })).json.address.city).toBe("Bengaluru");
+    expect((await call(d.url, "POST", "/v1/companies", { token: d.token, body: { name: "kaveri retail" } })).json.error.code).toBe("CONFLICT");
   });
 });
 

@@ -1,5 +1,9 @@
 // A small HTTP client for tests of the double (and tests elsewhere that want
-// to sign in and call it without the web application's request layer).
+// to sign in and call it without the web application's request layer), and
+// the per-file set-up the double's own tests share.
+import { afterAll, beforeAll, beforeEach } from "vitest";
+import { DEMO_EMAIL, DEMO_PASSWORD } from "./seed";
+import { startDouble, type RunningDouble } from "./server";
 
 export interface CallOptions {
   body?: unknown;
@@ -55,4 +59,52 @@ export async function signIn(base: string, email: string, password: string, tena
     me: me.json,
     companyId: (me.json.companies[0]?.id ?? null) as string | null,
   };
+}
+
+export interface DoubleSuite {
+  readonly url: string;
+  readonly control: RunningDouble["control"];
+  /** The demo owner's access token (with `signedIn`). */
+  token: string;
+  /** The company `api` calls go to: the demo owner's first (with `signedIn`) unless a test picks another. */
+  company: string;
+  /** Calls the double with `token` and `company`. */
+  api(method: string, path: string, body?: unknown): Promise<CallResult>;
+}
+
+/**
+ * One double for the test file, started before its first test and closed after its last.
+ * `fresh` puts it back to its seed state before each test; `signedIn` then signs the demo owner in.
+ */
+export function doubleSuite({ fresh = true, signedIn = false } = {}): DoubleSuite {
+  let running: RunningDouble | undefined;
+  const started = () => {
+    if (!running) throw new Error("the double starts before the file's first test");
+    return running;
+  };
+  const suite: DoubleSuite = {
+    get url() {
+      return started().url;
+    },
+    get control() {
+      return started().control;
+    },
+    token: "",
+    company: "",
+    api: (method, path, body) => call(suite.url, method, path, { token: suite.token, company: suite.company, body }),
+  };
+  beforeAll(async () => {
+    running = await startDouble({ port: 0 });
+  });
+  afterAll(() => running?.close());
+  if (fresh || signedIn) {
+    beforeEach(async () => {
+      if (fresh) await started().control.reset();
+      if (!signedIn) return;
+      const s = await signIn(suite.url, DEMO_EMAIL, DEMO_PASSWORD);
+      suite.token = s.accessToken;
+      suite.company = s.companyId!;
+    });
+  }
+  return suite;
 }

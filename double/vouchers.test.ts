@@ -1,24 +1,10 @@
 // @vitest-environment node
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { startDouble, type RunningDouble } from "./server";
-import { call, signIn } from "./test-client";
+import { describe, expect, it } from "vitest";
+import { call, doubleSuite, signIn } from "./test-client";
 import { DEMO_EMAIL, DEMO_PASSWORD } from "./seed";
 
-let d: RunningDouble;
-let token: string;
-let company: string;
-const api = (method: string, path: string, body?: unknown) => call(d.url, method, path, { token, company, body });
-
-beforeAll(async () => {
-  d = await startDouble({ port: 0 });
-});
-afterAll(() => d.close());
-beforeEach(async () => {
-  await d.control.reset();
-  const s = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
-  token = s.accessToken;
-  company = s.companyId!;
-});
+const d = doubleSuite({ signedIn: true });
+const { api } = d;
 
 async function ledgerId(name: string): Promise<string> {
   const res = await api("GET", `/v1/ledgers?q=${encodeURIComponent(name)}&limit=50`);
@@ -160,7 +146,7 @@ describe("vouchers", () => {
     expect(print.totals.grandTotal).toBe("1181.00");
     expect(print.amountInWords).toBe("Indian Rupees One Thousand One Hundred Eighty One Only");
 
-    const pdf = await fetch(`${d.url}/v1/vouchers/${v.id}/pdf?copy=duplicate`, { headers: { Authorization: `Bearer ${token}`, "X-Company-Id": company } });
+    const pdf = await fetch(`${d.url}/v1/vouchers/${v.id}/pdf?copy=duplicate`, { headers: { Authorization: `Bearer ${d.token}`, "X-Company-Id": d.company } });
     expect(pdf.headers.get("content-type")).toBe("application/pdf");
     expect(pdf.headers.get("content-disposition")).toMatch(/^attachment; filename="INV-26-27-\d{4}-duplicate\.pdf"$/);
     expect(Buffer.from(await pdf.arrayBuffer()).subarray(0, 5).toString()).toBe("%PDF-");
@@ -168,7 +154,7 @@ describe("vouchers", () => {
 
   it("a hand-numbered type takes the typed number once, and goes on with its series without one", async () => {
     const s = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
-    company = s.me.companies[1].id;
+    d.company = s.me.companies[1].id;
     const journal = (await api("GET", "/v1/voucher-types?baseType=journal")).json.data[0];
     expect(journal.numbering.method).toBe("manual");
     const cashOf = await ledgerId("Cash");
@@ -278,7 +264,7 @@ describe("masters", () => {
   });
 
   it("bulk seeding adds ledgers that list and pull like any other", async () => {
-    expect(await d.control.bulkLedgers(10000, company)).toBe(10000);
+    expect(await d.control.bulkLedgers(10000, d.company)).toBe(10000);
     const page = (await api("GET", "/v1/ledgers?q=Bulk%20Ledger&limit=50")).json;
     expect(page.meta.total).toBe(10000);
     expect(page.data[0].name).toBe("Bulk Ledger 00001");
