@@ -308,6 +308,28 @@ describe("drag regions", () => {
     expect(after.y - before.y).toBeGreaterThan(20);
     await host.send("move", { x: before.x, y: before.y });
   });
+
+  it("maximises and restores on a quick double click, and a quick click neither moves the window nor swallows the next", async () => {
+    await host.eval(fixture);
+    await until(geometry, (g) => g.width === 1280 && !g.maximized);
+    const before = await geometry();
+    const env = { ...process.env, DISPLAY: host.display };
+    const x = before.origin.x + 300;
+    const y = before.origin.y + 20;
+    spawnSync("xdotool", ["mousemove", String(x), String(y)], { env });
+    // Presses released at once, as a quick hand or a touchpad tap does.
+    spawnSync("xdotool", ["click", "1"], { env });
+    await sleep(600);
+    expect(await geometry()).toMatchObject({ x: before.x, y: before.y, maximized: false });
+    spawnSync("xdotool", ["click", "--repeat", "2", "--delay", "60", "1"], { env });
+    await until(geometry, (g) => g.maximized, 5000);
+    const bar = await geometry();
+    await sleep(800); // past the double-click time: the next presses start a new count
+    spawnSync("xdotool", ["mousemove", String(bar.origin.x + 300), String(bar.origin.y + 20)], { env });
+    spawnSync("xdotool", ["click", "--repeat", "2", "--delay", "60", "1"], { env });
+    await until(geometry, (g) => !g.maximized, 5000);
+    await host.send("move", { x: before.x, y: before.y });
+  });
 });
 
 describe("links", () => {

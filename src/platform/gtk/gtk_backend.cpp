@@ -138,15 +138,35 @@ void HostWindow::toggle_maximize() {
   else gtk_window_maximize(window_);
 }
 
+// A move is begun on the window manager's side only once the pointer has left
+// the press's drag threshold with the button held. Begun on the press itself,
+// a press released at once can leave the window manager waiting for a move
+// that never comes, and it then takes the next press for itself: the second
+// click of a quick double click on a title bar would be lost.
 void HostWindow::start_dragging() {
-  if (last_press_ == nullptr) return;
+  if (last_press_ == nullptr || !button_held_) return;  // already released: a click, not a drag
+  if (moved_) begin_move(GDK_CURRENT_TIME);
+  else move_pending_ = true;
+}
+
+bool HostWindow::moved_past_threshold(double x, double y) const {
+  const GdkEventButton* press = &last_press_->button;
+  return gtk_drag_check_threshold(GTK_WIDGET(web_view_), static_cast<gint>(press->x), static_cast<gint>(press->y),
+                                  static_cast<gint>(x), static_cast<gint>(y));
+}
+
+void HostWindow::begin_move(guint32 time) {
+  move_pending_ = false;
+  button_held_ = false;
+  moved_ = false;
   GdkEventButton* press = &last_press_->button;
   gtk_window_begin_move_drag(window_, static_cast<gint>(press->button), static_cast<gint>(press->x_root),
-                             static_cast<gint>(press->y_root), press->time);
-  // The window manager takes the pointer until the drag ends, so the web view
+                             static_cast<gint>(press->y_root), time);
+  // The window manager takes the pointer until the move ends, so the web view
   // never sees the release; without one it keeps the button held.
   GdkEvent* release = gdk_event_copy(last_press_);
   release->type = GDK_BUTTON_RELEASE;
+  release->button.time = time == GDK_CURRENT_TIME ? press->time : time;
   gtk_widget_event(GTK_WIDGET(web_view_), release);
   gdk_event_free(release);
 }
@@ -157,7 +177,27 @@ gboolean HostWindow::on_button_press(GtkWidget*, GdkEventButton* event, HostWind
   if (event->type == GDK_BUTTON_PRESS) {
     if (self->last_press_ != nullptr) gdk_event_free(self->last_press_);
     self->last_press_ = gdk_event_copy(reinterpret_cast<GdkEvent*>(event));
+    self->button_held_ = true;
+    self->move_pending_ = false;
+    self->moved_ = false;
   }
+  return FALSE;
+}
+
+gboolean HostWindow::on_button_release(GtkWidget*, GdkEventButton* event, HostWindow* self) {
+  if (self->last_press_ != nullptr && event->button == self->last_press_->button.button) {
+    self->button_held_ = false;
+    self->move_pending_ = false;
+    self->moved_ = false;
+  }
+  return FALSE;
+}
+
+gboolean HostWindow::on_motion(GtkWidget*, GdkEventMotion* event, HostWindow* self) {
+  if (!self->button_held_ || self->last_press_ == nullptr || self->moved_) return FALSE;
+  if (!self->moved_past_threshold(event->x, event->y)) return FALSE;
+  self->moved_ = true;
+  if (self->move_pending_) self->begin_move(event->time);
   return FALSE;
 }
 
@@ -507,6 +547,8 @@ std::string GtkBackend::create_window(const framework::WindowSpec& spec) {
 
   g_signal_connect(w->web_view_, "decide-policy", G_CALLBACK(&HostWindow::on_decide_policy), w);
   g_signal_connect(w->web_view_, "button-press-event", G_CALLBACK(&HostWindow::on_button_press), w);
+  g_signal_connect(w->web_view_, "button-release-event", G_CALLBACK(&HostWindow::on_button_release), w);
+  g_signal_connect(w->web_view_, "motion-notify-event", G_CALLBACK(&HostWindow::on_motion), w);
   g_signal_connect(w->web_view_, "load-changed", G_CALLBACK(&HostWindow::on_load_changed), w);
   g_signal_connect(w->window_, "configure-event", G_CALLBACK(&HostWindow::on_configure), w);
   g_signal_connect(w->window_, "destroy", G_CALLBACK(&HostWindow::on_destroy), w);

@@ -54,6 +54,10 @@ class HostWindow final : public framework::WindowControl {
  private:
   friend class GtkBackend;
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, HostWindow* self);
+  static gboolean on_button_release(GtkWidget*, GdkEventButton* event, HostWindow* self);
+  static gboolean on_motion(GtkWidget*, GdkEventMotion* event, HostWindow* self);
+  bool moved_past_threshold(double x, double y) const;
+  void begin_move(guint32 time);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, HostWindow* self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    HostWindow* self);
@@ -71,6 +75,11 @@ class HostWindow final : public framework::WindowControl {
   WebKitWebView* web_view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   GdkEvent* last_press_ = nullptr;
+  // The window move asked for by the page starts only once the pointer has
+  // moved a few pixels with the button still held (see start_dragging).
+  bool button_held_ = false;
+  bool move_pending_ = false;
+  bool moved_ = false;  // the held pointer has left the press's threshold
   int last_width_ = 0;
   int last_height_ = 0;
   bool loaded_ = false;
