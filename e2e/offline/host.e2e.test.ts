@@ -31,10 +31,9 @@ describe("the local store in the desktop host", () => {
       const { offline } = window.qv;
       const store = offline.localStore();
       const at = (m) => new Date(Date.UTC(2026, 3, 1, 9, m)).toISOString();
-      const record = (clientId, m, over = {}) => ({
-        clientId, companyId: "co-host", op: "create_voucher", label: "Payment · ₹1,000.00",
-        payload: JSON.stringify({ clientId, entries: [] }), status: "pending", serverId: null,
-        serverNumber: null, attempts: 0, lastError: null, createdAt: at(m), updatedAt: at(m), ...over,
+      const record = (clientId, m, over = {}) => window.qv.testing.outboxRecord({
+        clientId, companyId: "co-host", label: "Payment · ₹1,000.00",
+        payload: JSON.stringify({ clientId, entries: [] }), createdAt: at(m), updatedAt: at(m), ...over,
       });
       await Promise.all([store.ready(), store.pendingCount("co-host")]);
       await store.enqueue(record("late", 30));
@@ -99,9 +98,8 @@ describe("the local store in the desktop host", () => {
   it("passes the host's error text on for a statement the database refuses", async () => {
     const failure = await host.eval<string>(`
       const store = window.qv.offline.localStore();
-      const r = { clientId: "dup", companyId: "co-host", op: "create_voucher", label: null, payload: "{}",
-        status: "pending", serverId: null, serverNumber: null, attempts: 0, lastError: null,
-        createdAt: "2026-04-01T00:00:00.000Z", updatedAt: "2026-04-01T00:00:00.000Z" };
+      const r = window.qv.testing.outboxRecord({ clientId: "dup", companyId: "co-host", label: null, payload: "{}",
+        createdAt: "2026-04-01T00:00:00.000Z", updatedAt: "2026-04-01T00:00:00.000Z" });
       await store.enqueue(r);
       try { await store.enqueue(r); return "accepted twice"; } catch (e) { return String(e instanceof Error ? e.message : e); }
     `);

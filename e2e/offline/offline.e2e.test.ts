@@ -48,14 +48,8 @@ beforeEach(async () => {
 async function signInAndStart(): Promise<string> {
   return page.evaluate(
     async ({ apiUrl, email, password }) => {
-      const { api, offline } = window.qv;
-      api.localSettings.setApiUrl(apiUrl);
-      const tokens = await api.authApi.login(email, password);
-      if (api.requiresTenantSelection(tokens)) throw new Error("firm choice");
-      api.localSettings.setTokens(tokens.accessToken, tokens.refreshToken);
-      const companyId = (await api.authApi.me()).companies[0].id;
-      api.localSettings.setCompanyId(companyId);
-      await offline.syncEngine.start(companyId);
+      const { companyId } = await window.qv.testing.signInThroughClient(apiUrl, email, password);
+      await window.qv.offline.syncEngine.start(companyId);
       return companyId;
     },
     { apiUrl: double.url, ...demo },

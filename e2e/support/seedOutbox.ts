@@ -1,5 +1,7 @@
 // Builds outbox records for the browser-storage local store, so that a test can
 // start the application with vouchers already waiting to be sent.
+import type { BrowserStoreDocument, OutboxRecord } from "@/offline";
+import { outboxRecord } from "@/offline/testing/records";
 
 export interface SeedSession {
   accessToken: string;
@@ -46,27 +48,15 @@ export async function paymentVoucherBody(apiUrl: string, email: string, password
 let counter = 0;
 
 /** One "pending" outbox record of a company, as the sync engine stores it. */
-export function pendingRecord(companyId: string, label: string, body: Record<string, unknown>, createdAt?: string) {
+export function pendingRecord(companyId: string, label: string, body: Record<string, unknown>, createdAt?: string): OutboxRecord {
   counter += 1;
   const clientId = `00000000-0000-4000-8000-${String(counter).padStart(12, "0")}`;
   const at = createdAt ?? new Date(Date.UTC(2026, 0, 1, 0, 0, counter)).toISOString();
-  return {
-    clientId,
-    companyId,
-    op: "create_voucher",
-    label,
-    payload: JSON.stringify({ ...body, clientId }),
-    status: "pending",
-    serverId: null,
-    serverNumber: null,
-    attempts: 0,
-    lastError: null,
-    createdAt: at,
-    updatedAt: at,
-  };
+  return outboxRecord({ clientId, companyId, label, payload: JSON.stringify({ ...body, clientId }), createdAt: at, updatedAt: at });
 }
 
 /** The browser-storage value of the local store holding these outbox records. */
-export function localStoreValue(records: unknown[]): string {
-  return JSON.stringify({ outbox: records, ledgers: {}, groups: {}, vtypes: {}, cursor: {} });
+export function localStoreValue(records: OutboxRecord[]): string {
+  const doc: BrowserStoreDocument = { outbox: records, ledgers: {}, groups: {}, vtypes: {}, cursor: {} };
+  return JSON.stringify(doc);
 }

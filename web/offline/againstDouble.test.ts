@@ -1,10 +1,11 @@
 // The sync engine against the API double over real HTTP on loopback.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { authApi, ledgersApi, localSettings, requiresTenantSelection, voucherTypesApi, vouchersApi } from "@/api";
+import { ledgersApi, vouchersApi } from "@/api";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { BrowserStore } from "./browserStore";
 import { SyncEngine } from "./syncEngine";
 import { outboxRecord } from "./testing/records";
+import { paymentBodies, signInThroughClient } from "./testing/session";
 
 let double: RunningDouble;
 let store: BrowserStore;
@@ -23,31 +24,10 @@ afterAll(async () => {
 beforeEach(async () => {
   await double.control.reset();
   window.localStorage.clear();
-  localSettings.setApiUrl(double.url);
   const seed = await double.control.seed();
-  const signedIn = await authApi.login(seed.demo.email, seed.demo.password);
-  if (requiresTenantSelection(signedIn)) throw new Error("the demo user belongs to one firm");
-  localSettings.setTokens(signedIn.accessToken, signedIn.refreshToken);
-  companyId = (await authApi.me()).companies[0].id;
-  localSettings.setCompanyId(companyId);
-
-  const [payment] = (await voucherTypesApi.list("payment")).data;
-  const ledgers = (await ledgersApi.list({ limit: 200 })).data;
-  const cash = ledgers.find((l) => /cash/i.test(l.name))!;
-  const other = ledgers.find((l) => l.id !== cash.id && !/cash|bank/i.test(l.name))!;
-  voucherBody = (amount) => ({
-    voucherTypeId: payment.id,
-    date: "2026-06-15",
-    number: null,
-    narration: `Outbox ${amount}`,
-    partyLedgerId: null,
-    reference: null,
-    status: "active",
-    entries: [
-      { ledgerId: other.id, amount, drCr: "dr", narration: null, costCentreId: null, costAllocations: null },
-      { ledgerId: cash.id, amount, drCr: "cr", narration: null, costCentreId: null, costAllocations: null },
-    ],
-  });
+  ({ companyId } = await signInThroughClient(double.url, seed.demo.email, seed.demo.password));
+  const payment = await paymentBodies();
+  voucherBody = (amount) => payment(amount, `Outbox ${amount}`);
 
   store = new BrowserStore(window.localStorage);
   engine = new SyncEngine({ store: () => store, events: () => null, networkAvailable: () => true });

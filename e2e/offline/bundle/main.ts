@@ -1,13 +1,19 @@
 // Loads the offline subsystem and the server client as the application bundles
-// them, and hands them to tests that drive a real browser or the desktop host.
+// them, and hands them to tests that drive a real browser or the desktop host,
+// with the helpers those tests and the offline benchmarks run inside the page.
 import { QueryClient } from "@tanstack/react-query";
 import * as api from "@/api";
 import * as offline from "@/offline";
+import { outboxRecord } from "@/offline/testing/records";
+import { signInThroughClient } from "@/offline/testing/session";
+import { measureDrainInPage, measureMirror } from "../../../bench/offline/measure";
+
+const testing = { signInThroughClient, outboxRecord, measureDrainInPage, measureMirror };
 
 declare global {
   interface Window {
-    qv: { api: typeof api; offline: typeof offline; QueryClient: typeof QueryClient };
+    qv: { api: typeof api; offline: typeof offline; QueryClient: typeof QueryClient; testing: typeof testing };
   }
 }
 
-window.qv = { api, offline, QueryClient };
+window.qv = { api, offline, QueryClient, testing };
