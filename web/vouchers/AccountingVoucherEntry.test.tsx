@@ -126,6 +126,36 @@ describe("AccountingVoucherEntry saving", () => {
     });
   });
 
+  it.each<[string, EnqueueResult, string]>([
+    ["synced", { status: "synced", clientId: "c", serverId: "v1", serverNumber: "PMT/9" }, "Voucher PMT/9 saved"],
+    ["queued", { status: "queued", clientId: "c" }, "Saved locally — will sync when you reconnect."],
+  ])("after a %s save the focus waits in the first row's picker, and Escape stays on the screen", async (_case, outcome, toast) => {
+    const user = userEvent.setup();
+    vi.spyOn(syncEngine, "enqueueVoucher").mockResolvedValue(outcome);
+    mount();
+    await typeVoucher(user);
+    await user.keyboard("{Control>}a{/Control}");
+    await screen.findByText(toast);
+    await waitFor(() => expect(screen.getByRole("combobox", { name: "Ledger of row 1" })).toHaveFocus());
+    expect(document.querySelectorAll("[data-row-id]")).toHaveLength(1);
+    // The next voucher is typed at once; Escapes close the list and go to the date box, never off the screen.
+    await user.keyboard("cash");
+    await screen.findByRole("option", { name: "Cash" });
+    await user.keyboard("{Escape}{Escape}{Escape}");
+    expect(screen.getByTestId("where").textContent).toBe("/app/vouchers");
+  });
+
+  it("a rejected save leaves the focus where it was", async () => {
+    const user = userEvent.setup();
+    vi.spyOn(syncEngine, "enqueueVoucher").mockResolvedValue({ status: "conflict", clientId: "c", error: "" });
+    mount();
+    await typeVoucher(user);
+    await user.keyboard("{Control>}a{/Control}");
+    await screen.findByRole("alert");
+    await act(async () => new Promise((r) => setTimeout(r, 10)));
+    expect(screen.getByLabelText("Credit of row 2")).toHaveFocus();
+  });
+
   it.each<[string, EnqueueResult | Error, string]>([
     ["a conflict with its error", { status: "conflict", clientId: "c", error: "UNBALANCED_VOUCHER: Debits and credits do not match" }, "UNBALANCED_VOUCHER: Debits and credits do not match"],
     ["a conflict without one", { status: "conflict", clientId: "c", error: "" }, "The server rejected this voucher."],

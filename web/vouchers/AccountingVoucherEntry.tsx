@@ -32,7 +32,7 @@ import {
 import { commitFocusedAmount } from "./AmountInput";
 import { allocationSummary, type CostCentre, type CostCentreAssignment } from "./allocation";
 import { CostCentreAllocationDialog } from "./CostCentreAllocationDialog";
-import { EntryGrid } from "./EntryGrid";
+import { EntryGrid, type EntryGridHandle } from "./EntryGrid";
 import type { EntryRow } from "./entries";
 import {
   SAVE_TEXTS,
@@ -75,6 +75,9 @@ export function AccountingVoucherEntry() {
   const [saving, setSaving] = useState(false);
   const savingRef = useRef(false);
   const dateRef = useRef<HTMLInputElement>(null);
+  const gridRef = useRef<EntryGridHandle>(null);
+  // Set by a successful save: once the fresh rows are drawn, the next voucher is typed from the first picker.
+  const focusAfterReset = useRef(false);
 
   const types = useQuery({ ...voucherTypesQueryOptions(companyId), enabled: Boolean(companyId) });
   const centresQuery = useQuery({
@@ -107,6 +110,12 @@ export function AccountingVoucherEntry() {
   useEffect(() => {
     reset();
   }, [reset, companyId]);
+
+  useEffect(() => {
+    if (!focusAfterReset.current) return;
+    focusAfterReset.current = false;
+    gridRef.current?.focusFirstRow();
+  }, [rows]);
 
   const save = useCallback(async () => {
     if (savingRef.current) return;
@@ -153,6 +162,7 @@ export function AccountingVoucherEntry() {
       } else {
         showToast("info", SAVE_TEXTS.queued);
       }
+      focusAfterReset.current = true;
       reset();
       for (const key of [trialBalanceKeys.all, ledgerKeys.all, dayBookKeys.all, tdsSummaryKeys.all]) {
         void queryClient.invalidateQueries({ queryKey: key });
@@ -269,7 +279,7 @@ export function AccountingVoucherEntry() {
         </label>
       ) : null}
 
-      <EntryGrid entries={rows} onChange={setRows} onExit={focusDate} errors={rowErrors} />
+      <EntryGrid ref={gridRef} entries={rows} onChange={setRows} onExit={focusDate} errors={rowErrors} />
 
       {centres.length > 0 && allocatable.length > 0 ? (
         <section className="rounded-lg border bg-card" aria-label="Cost-centre allocation">

@@ -108,6 +108,24 @@ describe("EntryGrid", () => {
     expect(latest).toHaveLength(1);
   });
 
+  it.each([
+    // [rows, the row whose Alt+D is pressed, the rows left, the picker that takes the focus]
+    ["a middle row: the row below, moved up into its place", [row("dr", "100.00", "rent"), row("cr", "40.00", "cash"), row("cr", "60.00", "bank")], 2, 3, 2],
+    ["the trailing empty row: the fresh row appended in its place", [row("dr", "100.00", "rent"), row("cr", "100.00", "cash")], 3, 3, 3],
+    ["the last row, with none appended: the row above", [row("dr", "", null), row("cr", "50.00", null)], 2, 1, 1],
+  ])("Alt+D on %s takes the focus", async (_case, initial, removed, left, focused) => {
+    const user = userEvent.setup();
+    const onExit = vi.fn();
+    renderWithApp(<Grid initial={initial} onExit={onExit} />);
+    await user.click(screen.getByLabelText(new RegExp(`^(Debit|Credit) of row ${removed}$`)));
+    await user.keyboard("{Alt>}d{/Alt}");
+    await waitFor(() => expect(document.activeElement).toBe(picker(focused)));
+    expect(latest).toHaveLength(left);
+    // Escape closes the list; a second one leaves the grid only from the first row, which has no ledger.
+    await user.keyboard("{Escape}{Escape}");
+    expect(onExit).toHaveBeenCalledTimes(focused === 1 ? 1 : 0);
+  });
+
   it("a last row with an amount but no ledger gets no new row; Enter there only suppresses the key", async () => {
     const user = userEvent.setup();
     renderWithApp(<Grid initial={[row("dr", "100.00", "rent"), row("cr", "", null)]} />);

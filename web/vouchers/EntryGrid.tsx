@@ -1,4 +1,4 @@
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, type KeyboardEvent } from "react";
+import { forwardRef, memo, useCallback, useImperativeHandle, useLayoutEffect, useMemo, useRef, type KeyboardEvent } from "react";
 import { Badge, BADGE_TONES, cn, formatAmount, isZeroAmount, type AmountString, type DrCr } from "@/ui";
 import type { Ledger } from "@/api";
 import { AmountInput } from "./AmountInput";
@@ -13,11 +13,20 @@ export interface EntryGridProps {
   errors?: Readonly<Record<string, string>>;
 }
 
+/** What a screen may ask of its grid. */
+export interface EntryGridHandle {
+  /** Moves the focus, on a zero-delay timer, to the first row's ledger picker. */
+  focusFirstRow: () => void;
+}
+
 // Particulars takes the rest; the two amount columns share one fixed width.
 const COLUMNS = "grid grid-cols-[2.25rem_minmax(0,1fr)_10.5rem_10.5rem] items-center gap-x-2";
 
 /** The Dr/Cr table of an accounting voucher, with one empty row kept at the bottom. */
-export function EntryGrid({ entries, onChange, onExit, errors }: EntryGridProps) {
+export const EntryGrid = forwardRef<EntryGridHandle, EntryGridProps>(function EntryGrid(
+  { entries, onChange, onExit, errors },
+  ref,
+) {
   const pickers = useRef(new Map<string, LedgerComboboxHandle>());
   const amounts = useRef(new Map<string, HTMLInputElement>());
   // The latest list, also between a change and the parent's next render.
@@ -44,6 +53,18 @@ export function EntryGrid({ entries, onChange, onExit, errors }: EntryGridProps)
 
   const onExitRef = useRef(onExit);
   onExitRef.current = onExit;
+
+  // The picker of the row now standing at the index (or of the last row when the list is shorter),
+  // looked up when the timer fires, so that rows drawn in the meantime are found.
+  const focusPickerAt = useCallback((index: number) => {
+    setTimeout(() => {
+      const current = latest.current;
+      const target = current[Math.min(index, current.length - 1)];
+      if (target) pickers.current.get(target.id)?.focus();
+    }, 0);
+  }, []);
+
+  useImperativeHandle(ref, () => ({ focusFirstRow: () => focusPickerAt(0) }), [focusPickerAt]);
 
   // One stable set of row actions, so that a change redraws only the rows it touches.
   const actions = useMemo<RowActions>(
@@ -88,11 +109,14 @@ export function EntryGrid({ entries, onChange, onExit, errors }: EntryGridProps)
         }
         if (event.altKey && !event.ctrlKey && event.key.toLowerCase() === "d") {
           event.preventDefault();
+          const index = latest.current.findIndex((r) => r.id === id);
           emit(removeRow(latest.current, id));
+          // The removed row took the focus with it: keep it in the grid, on the row that took its place.
+          if (!latest.current.some((r) => r.id === id)) focusPickerAt(index);
         }
       },
     }),
-    [changeRow, emit],
+    [changeRow, emit, focusPickerAt],
   );
 
   const totals = entryTotals(entries);
@@ -128,7 +152,7 @@ export function EntryGrid({ entries, onChange, onExit, errors }: EntryGridProps)
       </div>
     </div>
   );
-}
+});
 
 interface RowActions {
   registerPicker: (id: string, handle: LedgerComboboxHandle | null) => void;

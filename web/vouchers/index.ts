@@ -4,7 +4,7 @@ export type { AmountInputProps } from "./AmountInput";
 export { LedgerCombobox, MatchHighlight, CLOSE_DELAY_MS } from "./LedgerCombobox";
 export type { LedgerComboboxHandle, LedgerComboboxProps } from "./LedgerCombobox";
 export { EntryGrid } from "./EntryGrid";
-export type { EntryGridProps } from "./EntryGrid";
+export type { EntryGridHandle, EntryGridProps } from "./EntryGrid";
 export { newEntryRow, entryTotals, withTrailingRow, updateRow, removeRow } from "./entries";
 export type { EntryRow, LedgerRef, EntryTotals } from "./entries";
 export { WithholdingPanel } from "./WithholdingPanel";
