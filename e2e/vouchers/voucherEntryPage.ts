@@ -70,6 +70,16 @@ export class VoucherEntryScreen {
     return this.page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.id ?? "");
   }
 
+  /** Waits until the element with the given label (or id) holds the focus. */
+  async waitForFocus(label: string): Promise<this> {
+    await this.page.waitForFunction(
+      (wanted) => (document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.id) === wanted,
+      label,
+      { timeout: STEP_TIMEOUT },
+    );
+    return this;
+  }
+
   private async focusedIs(label: string): Promise<boolean> {
     return (await this.focusedLabel()) === label;
   }

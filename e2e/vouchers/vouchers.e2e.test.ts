@@ -91,6 +91,27 @@ describe("voucher entry", () => {
     expect(await screen.narration()).toBe("");
     expect(await screen.date()).toBe("2026-11-20");
     expect(await page.getByText("Dated 20-11-2026 · Enter moves to the next field · + Dr, − Cr").count()).toBe(1);
+
+    // The keyboard stays in the voucher: the next one is typed at once, from the first row's picker.
+    await screen.waitForFocus("Ledger of row 1");
+    await screen.enterRow("rent", "Rent", "800");
+    await screen.enterRow("salaries", "Salaries", "800", { stay: true });
+    // A wrong line is dropped with Alt+D; the focus waits in the picker of the row that took its place.
+    await page.keyboard.press("Alt+d");
+    await screen.waitForFocus("Ledger of row 2");
+    await screen.enterRow("cash", "Cash", "800", { stay: true });
+    const second = await lastLogId();
+    await screen.save();
+    await page.waitForFunction(() => document.querySelectorAll("[data-row-id]").length === 1);
+    await screen.waitForFocus("Ledger of row 1");
+    const [post] = await postedVouchers(second);
+    const next = JSON.parse(post.body);
+    expect(next).toMatchObject({ date: "2026-11-20", narration: null, entries: [{ amount: "800.00", drCr: "dr" }, { amount: "800.00", drCr: "cr" }] });
+    expect(await ledgerNames(post, next.entries.map((e: { ledgerId: string }) => e.ledgerId))).toEqual(["Rent", "Cash"]);
+    // Escape in the empty picker never throws the user out of voucher entry.
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("Escape");
+    expect(await screen.location()).toBe("#/app/vouchers?type=payment");
   });
 
   it("saves the amount still being typed when Ctrl+A comes from inside its box", async () => {
