@@ -41,12 +41,13 @@ describe("the cache database through the page", () => {
       });
 
       // Rows keep the statement's column order, and an object bound as JSON text keeps its key order.
-      const order = await host.eval<{ keys: string[]; stored: string }>(`
+      const order = await host.eval<{ keys: string[]; stored: string; text: string }>(`
         const db = ${JSON.stringify(DB)};
         const rows = await window.hostBridge.invoke("plugin:sql|select", { db, query: "SELECT 2 AS b, 1 AS a, 'x' AS \\"Z z\\"", values: [] });
         const bound = await window.hostBridge.invoke("plugin:sql|select", { db, query: "SELECT $1 AS v", values: [{ z: 1, a: [2, { y: 3, b: 4 }] }] });
-        return { keys: Object.keys(rows[0]), stored: bound[0].v };`);
-      expect(order).toEqual({ keys: ["b", "a", "Z z"], stored: '{"z":1,"a":[2,{"y":3,"b":4}]}' });
+        const text = await window.hostBridge.invoke("plugin:sql|select", { db, query: "SELECT $1 AS t", values: ["₹ 1,00,000 — 😀 \\u0000 \\n"] });
+        return { keys: Object.keys(rows[0]), stored: bound[0].v, text: text[0].t };`);
+      expect(order).toEqual({ keys: ["b", "a", "Z z"], stored: '{"z":1,"a":[2,{"y":3,"b":4}]}', text: "₹ 1,00,000 — 😀 \u0000 \n" });
 
       // 200 commands in flight at once all answer.
       const answers = await host.eval<number>(`

@@ -245,8 +245,14 @@ gboolean HostWindow::on_script_message(WebKitUserContentManager*, JSCValue* valu
   g_free(text);
 
   auto send = [reply, context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))](const Response& response) {
-    std::string answer = framework::encode_reply(response);
-    JSCValue* result = jsc_value_new_string(context, answer.c_str());
+    // Made from the answer's bytes and their length: the JavaScript string
+    // from a NUL-terminated text costs ten times more per byte, which large
+    // select answers feel.
+    auto* answer = new std::string(framework::encode_reply(response));
+    GBytes* bytes = g_bytes_new_with_free_func(answer->data(), answer->size(),
+                                               +[](gpointer data) { delete static_cast<std::string*>(data); }, answer);
+    JSCValue* result = jsc_value_new_string_from_bytes(context, bytes);
+    g_bytes_unref(bytes);
     webkit_script_message_reply_return_value(reply, result);
     g_object_unref(result);
     webkit_script_message_reply_unref(reply);
