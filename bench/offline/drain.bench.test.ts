@@ -40,11 +40,11 @@ it("drains 1,000 queued vouchers", async () => {
 
   reportDrain(
     "Draining 1,000 queued vouchers to the API double on loopback",
-    "bare loop of POSTs (floor, mean of a run before and after)",
     { count: COUNT, floorBefore, floorAfter },
     [
       ["push, SQLite store over the bridge stand-in", sqliteMs],
       ["push, browser-storage store", browserMs],
     ],
+    "bare loop of POSTs (floor, mean of a run before and after)",
   );
 });

@@ -33,7 +33,6 @@ it("drains 1,000 queued vouchers from a Chromium page", async () => {
       });
       reportDrain(
         "Draining 1,000 queued vouchers from a Chromium page to the API double",
-        "bare loop of POSTs from the page (floor, mean of before and after)",
         figures,
         [["push, browser-storage store", figures.drain]],
       );

@@ -21,9 +21,9 @@ export function report(title: string, lines: Array<[string, string]>): void {
  */
 export function reportDrain(
   title: string,
-  floorLabel: string,
   figures: Omit<DrainFigures, "drain">,
   pushes: Array<[label: string, ms: number]>,
+  floorLabel = "bare loop of POSTs from the page (floor, mean of before and after)",
 ): void {
   const perSecond = (took: number) => ((figures.count / took) * 1000).toFixed(0);
   const rate = (took: number) => `${perSecond(took)} vouchers/s`;

@@ -53,7 +53,6 @@ it.skipIf(!existsSync(executable))("drains 1,000 queued vouchers from the host's
     );
     reportDrain(
       "Draining 1,000 queued vouchers from the host's page (SQLite store, real bridge) to the API double",
-      "bare loop of POSTs from the page (floor, mean of before and after)",
       figures,
       [["push, SQLite store", figures.drain]],
     );
