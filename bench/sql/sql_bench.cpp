@@ -2,7 +2,8 @@
 //
 // Floor: one connection, statements prepared once, in-process. Plugin: the
 // same statements as commands through the Plugin interface, each answer
-// awaited before the next command (request -> worker thread -> responder).
+// awaited before the next command (request -> worker thread -> responder); a
+// search is timed up to the answer text the page would receive.
 //
 //   upsert  10,000 single-row upserts into cache_ledgers, one after another
 //   search  a LIKE name search over those 10,000 ledgers, repeated
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/bridge.h"
 #include "plugins/sql/sql_plugin.h"
 
 namespace {
@@ -147,8 +149,15 @@ class ThroughPlugin {
 
   void upsert(const Ledger& ledger) { call("execute", {{"db", url_}, {"query", kUpsert}, {"values", ledger.values}}); }
 
+  // Timed up to the answer text the page would receive.
   std::size_t search() {
-    return call("select", {{"db", url_}, {"query", kSelect}, {"values", {kCompany, kSearch}}}).value().size();
+    const std::string answer =
+        qv::framework::encode_reply(call("select", {{"db", url_}, {"query", kSelect}, {"values", {kCompany, kSearch}}}));
+    // Every row opens with its one key; inside a text value the quotes are escaped.
+    constexpr std::string_view row = R"({"json":)";
+    std::size_t rows = 0;
+    for (auto at = answer.find(row); at != std::string::npos; at = answer.find(row, at + row.size())) ++rows;
+    return rows;
   }
 
  private:
