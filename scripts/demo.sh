@@ -21,7 +21,7 @@ node --import tsx --input-type=module -e '
 import { startDouble } from "./double/server.ts";
 import { DEMO_EMAIL, DEMO_PASSWORD } from "./double/seed.ts";
 const port = Number(process.argv[1]);
-const double = await startDouble({ port, host: "127.0.0.1" });
+const double = await startDouble({ port });
 console.log(`API double with its seed data on ${double.url}`);
 console.log(`Sign in as ${DEMO_EMAIL} with the password ${DEMO_PASSWORD}`);
 const stop = () => double.close().finally(() => process.exit(0));
