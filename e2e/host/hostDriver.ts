@@ -166,15 +166,21 @@ export class HostDriver {
     }
     const exit = await this.exited;
     this.display_?.stop();
-    if (!this.keepDirs) {
-      // The web view's helper processes may still be writing their caches.
-      try {
-        rmSync(this.dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
-      } catch {
-        // left for the system's temporary-file cleaning
-      }
-    }
+    if (!this.keepDirs) removeHostDirs(this.dirs.root);
     return exit;
+  }
+}
+
+/**
+ * Removes a host's folders after it has ended. The web view's helper processes
+ * may still be writing their caches for a moment, so a folder that will not go
+ * is left for the system's temporary-file cleaning rather than failing a test.
+ */
+export function removeHostDirs(root: string): void {
+  try {
+    rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  } catch {
+    // left behind
   }
 }
 

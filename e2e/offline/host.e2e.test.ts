@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startHost, type HostDriver } from "../host/hostDriver";
+import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
 import { buildOfflineBundle } from "./buildBundle";
 
 let host: HostDriver;
@@ -21,7 +21,7 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await host?.stop();
-  if (host) rmSync(host.dirs.root, { recursive: true, force: true });
+  if (host) removeHostDirs(host.dirs.root);
   rmSync(outDir, { recursive: true, force: true });
 });
 

@@ -3,13 +3,13 @@
 // and started again, and is sent exactly once when the server is back.
 import Database from "better-sqlite3";
 import { execFile } from "node:child_process";
-import { existsSync, rmSync } from "node:fs";
+import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
-import { startHost, type HostDriver } from "../host/hostDriver";
+import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
 
 const run = promisify(execFile);
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
@@ -23,7 +23,7 @@ beforeAll(async () => {
 });
 afterAll(async () => {
   await host?.stop();
-  if (dirsRoot) rmSync(dirsRoot, { recursive: true, force: true });
+  if (dirsRoot) removeHostDirs(dirsRoot);
   await double?.close();
 });
 

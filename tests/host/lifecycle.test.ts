@@ -2,10 +2,10 @@
 // window close ending the process after the database is closed.
 import { describe, expect, it } from "vitest";
 import { spawn, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { startDisplay, startHost } from "../../e2e/host/hostDriver";
+import { removeHostDirs, startDisplay, startHost } from "../../e2e/host/hostDriver";
 import { invokeFromPage } from "./helpers";
 
 const DB = "sqlite:quorvantix-cache.db";
@@ -135,7 +135,7 @@ describe("the release executable", () => {
       child.kill("SIGTERM");
       await new Promise((r) => child.on("exit", r));
       display.stop();
-      rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      removeHostDirs(root);
     }
   });
 });
