@@ -1,53 +1,17 @@
-/** @type {import('tailwindcss').Config} */
+import { createRequire } from "node:module";
 
-// Every colour is a token of the style sheet holding the three HSL components,
+const require = createRequire(import.meta.url);
+
+// Every colour is a token of the style sheet (listed once, in web/ui/colorTokens.json,
+// which the class merger reads too) holding the three HSL components,
 // so that classes can add an opacity (bg-destructive/10, bg-foreground/30).
-const TOKENS = [
-  "background",
-  "foreground",
-  "card",
-  "popover",
-  "popover-foreground",
-  "primary",
-  "primary-foreground",
-  "secondary",
-  "secondary-foreground",
-  "muted",
-  "muted-foreground",
-  "accent",
-  "accent-foreground",
-  "destructive",
-  "destructive-foreground",
-  "border",
-  "input",
-  "ring",
-  "credit",
-  "credit-foreground",
-  "credit-soft",
-  "debit",
-  "debit-foreground",
-  "debit-soft",
-  "warning",
-  "warning-soft",
-  "overdue",
-  "overdue-soft",
-  "info",
-  "sidebar",
-  "sidebar-foreground",
-  "sidebar-active",
-  "fnbar",
-  "fnbar-foreground",
-  "fnbar-key",
-  "fnbar-key-foreground",
-  "table-header",
-  "table-row-alt",
-  "focus-row",
-];
+const TOKENS = require("./web/ui/colorTokens.json");
 
 const colors = Object.fromEntries(TOKENS.map((token) => [token, `hsl(var(--${token}) / <alpha-value>)`]));
 // Cards carry body text.
 colors["card-foreground"] = "hsl(var(--foreground) / <alpha-value>)";
 
+/** @type {import('tailwindcss').Config} */
 export default {
   darkMode: "class",
   content: ["./web/**/*.{ts,tsx,html}"],

@@ -1,49 +1,13 @@
 import { clsx, type ClassValue } from "clsx";
 import { extendTailwindMerge } from "tailwind-merge";
+import styleSheetTokens from "./colorTokens.json";
 
 /** The colour tokens of the style sheet, as the utility classes name them (bg-credit, text-fnbar-key, …). */
-export const COLOR_TOKENS = [
-  "background",
-  "foreground",
-  "card",
+export const COLOR_TOKENS: readonly string[] = [
+  ...styleSheetTokens,
+  // Cards carry body text: the configuration maps it onto the foreground token.
   "card-foreground",
-  "popover",
-  "popover-foreground",
-  "primary",
-  "primary-foreground",
-  "secondary",
-  "secondary-foreground",
-  "muted",
-  "muted-foreground",
-  "accent",
-  "accent-foreground",
-  "destructive",
-  "destructive-foreground",
-  "border",
-  "input",
-  "ring",
-  "credit",
-  "credit-foreground",
-  "credit-soft",
-  "debit",
-  "debit-foreground",
-  "debit-soft",
-  "warning",
-  "warning-soft",
-  "overdue",
-  "overdue-soft",
-  "info",
-  "sidebar",
-  "sidebar-foreground",
-  "sidebar-active",
-  "fnbar",
-  "fnbar-foreground",
-  "fnbar-key",
-  "fnbar-key-foreground",
-  "table-header",
-  "table-row-alt",
-  "focus-row",
-] as const;
+];
 
 const merge = extendTailwindMerge({
   extend: {
