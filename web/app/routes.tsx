@@ -1,11 +1,7 @@
-import type { ComponentType } from "react";
 import { lazyScreen } from "./lazyScreen";
+import type { ShellRoute } from "./shellRoute";
 
-/** One screen drawn in the shell's main area. Paths are given in full. */
-export interface ShellRoute {
-  path: string;
-  screen: ComponentType;
-}
+export type { ShellRoute } from "./shellRoute";
 
 export const ServerSettingsPage = lazyScreen(() => import("@/shell/ServerSettingsPage"), "ServerSettingsPage");
 export const LoginPage = lazyScreen(() => import("@/shell/LoginPage"), "LoginPage");
@@ -13,15 +9,22 @@ export const AppShell = lazyScreen(() => import("@/shell/AppShell"), "AppShell")
 export const GatewayPage = lazyScreen(() => import("@/shell/GatewayPage"), "GatewayPage");
 
 /**
- * The screens below "/app" (the Gateway is the index route). Every screen adds
- * its own line here, loaded on demand through `lazyScreen`, for example:
+ * Each screen area (vouchers/, gst/, masters/, reports/, returns/, admin/) lists
+ * its screens in its own `routes.ts`, exporting `routes: ShellRoute[]`, each
+ * screen loaded on demand through `lazyScreen`:
  *
- *   { path: "/app/vouchers", screen: lazyScreen(() => import("@/vouchers/AccountingVoucherEntry"), "AccountingVoucherEntry") },
+ *   export const routes: ShellRoute[] = [
+ *     { path: "/app/vouchers", screen: lazyScreen(() => import("./AccountingVoucherEntry"), "AccountingVoucherEntry") },
+ *   ];
  *
- * Unknown paths below "/app" redirect to "/app".
+ * The lists are gathered here at build time, so a new screen edits no file
+ * outside its own folder. Unknown paths below "/app" redirect to "/app".
  */
+const areaRoutes = import.meta.glob<ShellRoute[]>("../*/routes.ts", { eager: true, import: "routes" });
+
 export const SHELL_ROUTES: ShellRoute[] = [
-  // — screens of the other areas go here —
-  { path: "/app/vouchers", screen: lazyScreen(() => import("@/vouchers/AccountingVoucherEntry"), "AccountingVoucherEntry") },
+  ...Object.keys(areaRoutes)
+    .sort()
+    .flatMap((file) => areaRoutes[file]),
   { path: "/app/settings", screen: ServerSettingsPage },
 ];
