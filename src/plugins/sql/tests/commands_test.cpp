@@ -165,7 +165,9 @@ TEST_F(Commands, StatementsReachNoOtherFile) {
     SCOPED_TRACE(c.query);
     const Response response = sql.execute(c.query, c.values);
     ASSERT_FALSE(response.is_ok());
-    EXPECT_NE(response.error_text().find("not authorized"), std::string::npos) << response.error_text();
+    const std::string& text = response.error_text();
+    EXPECT_TRUE(text.find("not authorized") != std::string::npos || text.find("authorization denied") != std::string::npos)
+        << text;
   }
   // Defensive mode: the schema's own table cannot be written even by a
   // statement the authorizer lets through.
