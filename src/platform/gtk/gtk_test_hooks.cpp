@@ -69,6 +69,30 @@ gboolean press_print_when_ready(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+struct OpenAnswer {
+  GtkWidget* dialog;
+  std::string path;
+  int tries;
+};
+
+gboolean press_open_when_selected(gpointer data) {
+  auto* answer = static_cast<OpenAnswer*>(data);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(answer->dialog);
+  gchar* selected = gtk_file_chooser_get_filename(chooser);
+  bool ready = selected != nullptr && answer->path == selected;
+  g_free(selected);
+  if (!ready && ++answer->tries < 100) {
+    if (answer->tries % 10 == 0) gtk_file_chooser_select_filename(chooser, answer->path.c_str());
+    return G_SOURCE_CONTINUE;
+  }
+  if (gtk_widget_get_visible(answer->dialog)) {
+    gtk_dialog_response(GTK_DIALOG(answer->dialog), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+  }
+  g_object_unref(answer->dialog);
+  delete answer;
+  return G_SOURCE_REMOVE;
+}
+
 }  // namespace
 
 void GtkTestHooks::after(int ms, std::function<void()> task) {
@@ -195,8 +219,15 @@ framework::Status GtkTestHooks::answer_dialog(const std::string& kind, const Jso
     gtk_file_chooser_set_current_name(chooser, base);
     g_free(folder);
     g_free(base);
-  } else if (!gtk_file_chooser_select_filename(chooser, p.c_str())) {
-    return framework::Status::error("the file could not be chosen: " + p);
+  } else {
+    // The folder is read in the background: the file is selected once it is
+    // listed, and Open pressed only then (pressed earlier, the dialog stays
+    // open for want of a selection).
+    if (!gtk_file_chooser_select_filename(chooser, p.c_str())) {
+      return framework::Status::error("the file could not be chosen: " + p);
+    }
+    g_timeout_add(50, press_open_when_selected, new OpenAnswer{GTK_WIDGET(g_object_ref(shown)), p, 0});
+    return framework::Status::ok();
   }
   gtk_dialog_response(GTK_DIALOG(shown), GTK_RESPONSE_ACCEPT);
   return framework::Status::ok();

@@ -6,6 +6,7 @@
 
 #include <gtk/gtkunixprint.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ GtkFileFilter* accept_filter(const gchar* const* mime_types) {
   if (mime_types == nullptr || mime_types[0] == nullptr) return nullptr;
   GtkFileFilter* filter = gtk_file_filter_new();
   std::string name;
+  std::vector<std::string> globs;
   for (const gchar* const* type = mime_types; *type != nullptr; ++type) {
     gtk_file_filter_add_mime_type(filter, *type);
     std::string_view text(*type);
@@ -92,8 +94,10 @@ GtkFileFilter* accept_filter(const gchar* const* mime_types) {
     std::string subtype(slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1));
     // "text/xml", "application/pdf": the subtype is the usual extension.
     bool plain = !subtype.empty() && subtype.find_first_of("*.+-") == std::string::npos;
-    if (plain) {
-      gtk_file_filter_add_pattern(filter, framework::extension_glob(subtype).c_str());
+    std::string glob = plain ? framework::extension_glob(subtype) : std::string();
+    if (plain && std::find(globs.begin(), globs.end(), glob) == globs.end()) {
+      gtk_file_filter_add_pattern(filter, glob.c_str());
+      globs.push_back(glob);
     }
     if (name.empty()) {
       gchar* description = g_content_type_get_description(*type);
