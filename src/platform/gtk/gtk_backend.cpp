@@ -314,6 +314,9 @@ void HostWindow::on_destroy(GtkWidget*, HostWindow* self) { self->backend_.windo
 GtkBackend::GtkBackend() : main_thread_(std::this_thread::get_id()) {}
 
 GtkBackend::~GtkBackend() {
+  if (int calls = off_main_thread_calls(); calls > 0) {
+    g_printerr("%d calls into WebKit were made off the main thread\n", calls);
+  }
   if (icon_ != nullptr) g_object_unref(icon_);
 }
 
