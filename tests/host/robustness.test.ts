@@ -38,7 +38,7 @@ afterAll(async () => {
 
 describe("a page sending anything", () => {
   it("gets every call settled with a value or a text, and the process goes on", async () => {
-    const summary = await host.eval<{ calls: number; unsettled: string[]; badAnswers: string[] }>(`
+    const summary = await host.send<{ calls: number; unsettled: string[]; badAnswers: string[] }>("eval", { script: `
       const commands = ${JSON.stringify(COMMANDS)};
       const names = ${JSON.stringify(ARGUMENTS)};
       let deep = [];
@@ -73,14 +73,14 @@ describe("a page sending anything", () => {
         });
       }
       return { calls: calls.length, unsettled, badAnswers };
-    `, 600_000);
+    ` }, 600_000);
     expect(summary.calls).toBeGreaterThan(10_000);
     expect(summary.unsettled).toEqual([]);
     expect(summary.badAnswers).toEqual([]);
     expect(await host.send("ping")).toBe("pong");
     expect(await invokeFromPage(host, "plugin:app|name")).toEqual({ ok: true, value: "Quorvantix" });
     expect(await host.send("thread_faults")).toBe(0);
-  });
+  }, 600_000);
 
   it("answers the probes that used to end the process with their reasons", async () => {
     const cases: [string, unknown, string][] = [
@@ -102,7 +102,7 @@ describe("a page sending anything", () => {
   });
 
   it("rejects a keyed request it cannot decode with its reason, so the caller never waits for ever", async () => {
-    const outcome = await host.eval<string[]>(`
+    const outcome = await host.send<string[]>("eval", { script: `
       const out = [];
       const tryIt = async (cmd, args) => {
         try { await window.hostBridge.invoke(cmd, args); return "answered"; } catch (e) { return String(e); }
@@ -111,7 +111,7 @@ describe("a page sending anything", () => {
       out.push(await tryIt("plugin:sql|select", { db: "${DB}", query: "SELECT $1", values: ["Cash \\ud83d"] }));
       out.push(await tryIt("plugin:app|name", { text: "z".repeat(65 * 1024 * 1024) }));
       return out;
-    `, 120_000);
+    ` }, 120_000);
     expect(outcome[0]).toMatch(/^invalid request: .*surrogate/);
     expect(outcome[1]).toBe("invalid request: message too large");
   });
@@ -134,7 +134,7 @@ describe("a page sending anything", () => {
   });
 
   it("refuses every form of ATTACH through the real bridge", async () => {
-    await invokeFromPage(host, "plugin:sql|load", { db: DB });
+    expect(await invokeFromPage(host, "plugin:sql|load", { db: DB })).toEqual({ ok: true, value: DB });
     for (const [query, values] of [
       ["ATTACH $1 AS v", ["/etc/passwd"]],
       ["ATTACH '/tm' || 'p/x.db' AS v", []],

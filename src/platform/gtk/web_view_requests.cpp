@@ -71,7 +71,6 @@ gboolean GtkBackend::on_print(WebKitWebView* view, WebKitPrintOperation* operati
         delete s;
       },
       static_cast<GConnectFlags>(0));
-  g_object_set_data_full(G_OBJECT(dialog), "qv-print-operation", g_object_ref(operation), g_object_unref);
   gtk_widget_show(dialog);
   self->track_dialog(G_OBJECT(dialog), "print");
   return TRUE;  // handled: WebKit's own blocking dialog is not run

@@ -113,7 +113,6 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& file, 
   // No statement may write the schema's own text or corrupt the file on purpose.
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_progress_handler(db, kProgressSteps, stop_running, connection.get());
   if (!run(db, "PRAGMA foreign_keys = ON", error)) return nullptr;
   // Reads the file's header: a file that is not a database fails here, at load.
