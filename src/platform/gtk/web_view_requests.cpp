@@ -35,7 +35,7 @@ void GtkBackend::print_with(WebKitPrintOperation* operation, GtkPrintSettings* s
 
 gboolean GtkBackend::on_print(WebKitWebView* view, WebKitPrintOperation* operation, GtkBackend* self) {
   GtkWindow* parent = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view)));
-  GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, parent);
+  GtkWidget* dialog = gtk_print_unix_dialog_new("Print", parent);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   GtkPrintUnixDialog* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
   gtk_print_unix_dialog_set_embed_page_setup(print_dialog, TRUE);
