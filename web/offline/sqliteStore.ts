@@ -59,7 +59,8 @@ export class SqliteStore implements LocalStore {
     const db = await this.handle();
     await db.execute(
       "INSERT INTO outbox (client_id, company_id, op, label, payload, status, server_id, server_number, " +
-        "attempts, last_error, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+        "attempts, last_error, created_at, updated_at, origin) " +
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
       [
         record.clientId,
         record.companyId,
@@ -73,6 +74,7 @@ export class SqliteStore implements LocalStore {
         orNull(record.lastError),
         record.createdAt,
         record.updatedAt,
+        orNull(record.origin),
       ],
     );
   }
@@ -119,6 +121,38 @@ export class SqliteStore implements LocalStore {
       [companyId],
     );
     return rows.length === 0 ? 0 : Number(rows[0].n ?? 0);
+  }
+
+  async listAllOutbox(statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]> {
+    const db = await this.handle();
+    const values: SqlValue[] = [];
+    let query = "SELECT * FROM outbox";
+    if (statuses) {
+      const params = statuses.map((status) => {
+        values.push(status);
+        return `$${values.length}`;
+      });
+      query += ` WHERE status IN (${params.join(", ")})`;
+    }
+    query += " ORDER BY created_at ASC";
+    const rows = await db.select<Record<string, unknown>>(query, values);
+    return rows.map(outboxFromRow);
+  }
+
+  async claimOutbox(clientId: string, staleBefore: string, now: string): Promise<boolean> {
+    const db = await this.handle();
+    // One statement, so that of two windows on this database only one sees a changed row.
+    const { rowsAffected } = await db.execute(
+      "UPDATE outbox SET status = 'syncing', updated_at = $1 WHERE client_id = $2 AND " +
+        "(status = 'pending' OR (status = 'syncing' AND updated_at < $3))",
+      [now, clientId, staleBefore],
+    );
+    return rowsAffected === 1;
+  }
+
+  async adoptOutbox(origin: string): Promise<void> {
+    const db = await this.handle();
+    await db.execute("UPDATE outbox SET origin = $1 WHERE origin IS NULL", [origin]);
   }
 
   async upsertLedgers(companyId: string, ledgers: readonly MirroredLedger[]): Promise<void> {

@@ -60,6 +60,7 @@ describe("start and the probe", () => {
       syncing: false,
       pending: 0,
       lastSyncAt: "2026-04-01T10:00:00.000Z",
+      held: 0,
     });
     expect(await record("first")).toMatchObject({ status: "synced", serverId: "v-1", serverNumber: "PAY/1" });
   });
@@ -260,7 +261,7 @@ describe("push", () => {
 
   it("passes on a failure of the store after releasing the guard, leaving the last sync time", async () => {
     await queued("r1", 1);
-    const broken = new Set<keyof LocalStore>(["listOutbox"]);
+    const broken = new Set<keyof LocalStore>(["claimOutbox"]);
     makeEngine(failingStore(store, broken));
     engine.emit({ online: true });
     await engine.start("co-1").catch(() => {});

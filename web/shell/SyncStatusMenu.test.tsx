@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 // A small stand-in for the sync engine: state, listeners and an outbox in memory.
 const engine = vi.hoisted(() => {
   type Rec = { clientId: string; label: string | null; status: string; lastError: string | null };
-  type State = { online: boolean; syncing: boolean; pending: number; lastSyncAt: string | null };
+  type State = { online: boolean; syncing: boolean; pending: number; lastSyncAt: string | null; held?: number };
   const listeners = new Set<(s: State) => void>();
   const fake: {
     state: State;
@@ -13,6 +13,10 @@ const engine = vi.hoisted(() => {
     getState(): State;
     emit(patch: Partial<State>): void;
     listOutbox(statuses?: string[]): Promise<Rec[]>;
+    listAllOutbox(statuses?: string[]): Promise<Rec[]>;
+    origin(): string;
+    companyIdNow(): string | null;
+    companyNames(): ReadonlyMap<string, string>;
     syncNow: () => Promise<undefined>;
     retry: (id: string) => Promise<undefined>;
     discard: (id: string) => Promise<void>;
@@ -30,6 +34,12 @@ const engine = vi.hoisted(() => {
       for (const l of [...listeners]) l(fake.state);
     },
     listOutbox: async (statuses) => fake.records.filter((r) => !statuses || statuses.includes(r.status)),
+    // Records without a company or server are the selected company's, on the server set now.
+    listAllOutbox: async (statuses) =>
+      fake.records.filter((r) => !statuses || statuses.includes(r.status)).map((r) => ({ companyId: "co-1", ...r })),
+    origin: () => "http://server.test",
+    companyIdNow: () => "co-1",
+    companyNames: () => new Map([["co-1", "Acme Traders"], ["co-2", "Beta Exports"]]),
     syncNow: vi.fn(async () => undefined),
     retry: vi.fn(async () => undefined),
     discard: vi.fn(async (id: string) => {
