@@ -54,6 +54,8 @@ export function createSqliteBridge(file = ":memory:"): SqliteBridgeStandIn {
   const db = new Database(file);
   db.pragma("foreign_keys = ON");
   db.pragma("busy_timeout = 5000");
+  // As the host opens a cache database file: write-ahead log, synced at checkpoints.
+  if (file !== ":memory:" && db.pragma("journal_mode = WAL", { simple: true }) === "wal") db.pragma("synchronous = NORMAL");
   migrate(db);
   const loaded = new Set<string>();
   const calls: BridgeCall[] = [];
