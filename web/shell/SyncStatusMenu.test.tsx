@@ -104,6 +104,33 @@ describe("SyncStatusMenu", () => {
     expect(screen.getByRole("button", { name: "Sync now" })).toBeDisabled();
   });
 
+  it("lists every waiting voucher: the user's other companies by name, companies gone, other servers; the badge counts them all", async () => {
+    engine.state = { online: true, syncing: false, pending: 2, lastSyncAt: null, held: 2 };
+    engine.records = [
+      { clientId: "a", label: "Here", status: "pending", lastError: null },
+      { clientId: "b", label: "Beta's", status: "pending", lastError: null, companyId: "co-2" } as never,
+      { clientId: "c", label: "Gone", status: "pending", lastError: null, companyId: "co-9" } as never,
+      { clientId: "d", label: "Old server", status: "pending", lastError: null, origin: "http://old.test:9000" } as never,
+    ];
+    render(<SyncStatusMenu />);
+    const button = screen.getByRole("button", { name: "Sync status: Syncing 2…" });
+    expect(button).toHaveTextContent("4");
+    fireEvent.click(button);
+    const panel = await screen.findByRole("dialog", { name: "Sync status" });
+    await waitFor(() => expect(panel.querySelectorAll("li")).toHaveLength(4));
+    const groups = [...panel.querySelectorAll("section")].map((section) => [
+      section.querySelector("h3")?.textContent ?? null,
+      [...section.querySelectorAll("li")].map((li) => li.textContent),
+      section.querySelectorAll("button[aria-label=Discard]").length,
+    ]);
+    expect(groups).toEqual([
+      ["Acme Traders", ["HereWaiting to sync"], 0],
+      ["Beta Exports", ["Beta'sWaiting to sync"], 0],
+      ["Companies not offered to you on this server", ["GoneCannot be sent: this company is not offered to you"], 1],
+      ["Waiting for http://old.test:9000", ["Old serverWaiting for that server"], 0],
+    ]);
+  });
+
   it.each([false, true])("Discard asks first; answered %s", async (answer) => {
     engine.records = [{ ...conflict }];
     const confirm = vi.fn(() => Promise.resolve(answer));
