@@ -80,19 +80,7 @@ export class SqliteStore implements LocalStore {
   }
 
   async listOutbox(companyId: string, statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]> {
-    const db = await this.handle();
-    const values: SqlValue[] = [companyId];
-    let query = "SELECT * FROM outbox WHERE company_id = $1";
-    if (statuses) {
-      const params = statuses.map((status) => {
-        values.push(status);
-        return `$${values.length}`;
-      });
-      query += ` AND status IN (${params.join(", ")})`;
-    }
-    query += " ORDER BY created_at ASC";
-    const rows = await db.select<Record<string, unknown>>(query, values);
-    return rows.map(outboxFromRow);
+    return this.selectOutbox(companyId, statuses);
   }
 
   async updateOutbox(clientId: string, patch: OutboxPatch): Promise<void> {
@@ -124,18 +112,27 @@ export class SqliteStore implements LocalStore {
   }
 
   async listAllOutbox(statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]> {
+    return this.selectOutbox(null, statuses);
+  }
+
+  /** Outbox rows of one company (or of all), of the given statuses when some are given, oldest first. */
+  private async selectOutbox(companyId: string | null, statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]> {
     const db = await this.handle();
     const values: SqlValue[] = [];
-    let query = "SELECT * FROM outbox";
+    const where: string[] = [];
+    if (companyId !== null) {
+      values.push(companyId);
+      where.push("company_id = $1");
+    }
     if (statuses) {
       const params = statuses.map((status) => {
         values.push(status);
         return `$${values.length}`;
       });
-      query += ` WHERE status IN (${params.join(", ")})`;
+      where.push(`status IN (${params.join(", ")})`);
     }
-    query += " ORDER BY created_at ASC";
-    const rows = await db.select<Record<string, unknown>>(query, values);
+    const filter = where.length > 0 ? ` WHERE ${where.join(" AND ")}` : "";
+    const rows = await db.select<Record<string, unknown>>(`SELECT * FROM outbox${filter} ORDER BY created_at ASC`, values);
     return rows.map(outboxFromRow);
   }
 
