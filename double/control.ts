@@ -66,6 +66,14 @@ export class DoubleControl {
     await this.call("POST", "/down", { down: on, mode });
   }
 
+  /**
+   * Whether a repeated voucher clientId answers the first voucher (on after every reset). Off,
+   * each post makes a new voucher, so a test sees every duplicate the client sends.
+   */
+  async dedupe(on: boolean): Promise<void> {
+    await this.call("POST", "/dedupe", { on });
+  }
+
   /** Back to the seed: data, tokens, faults, log, down switch and token lifetime. */
   async reset(): Promise<void> {
     await this.call("POST", "/reset");

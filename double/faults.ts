@@ -19,6 +19,12 @@ export interface FaultSpec {
   drop?: boolean;
   /** apply to this many matching requests, then remove itself; absent = until cleared */
   times?: number;
+  /**
+   * act after the handler ran, so its change is kept (a voucher is committed) and only the
+   * answer is lost: dropped, left hanging, replaced by `body` (status 200 unless given), or
+   * sent late after `delayMs`
+   */
+  afterCommit?: boolean;
 }
 
 export interface Fault extends FaultSpec {
@@ -47,6 +53,8 @@ export interface LogEntry {
   status: number;
   outcome: "answered" | "dropped" | "hung";
   fault: number | null;
+  /** when the exchange ended: the answer sent, or the connection closed by either side; null while open */
+  endedAt: string | null;
 }
 
 export function parseRoute(route: string): { method: string; pattern: string } {

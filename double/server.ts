@@ -65,6 +65,8 @@ export class DoubleServer {
   readonly faults = new FaultTable();
   readonly log = new RequestLog();
   down: false | "drop" | "503" = false;
+  /** A repeated clientId answers the first voucher; tests turn this off to judge the client alone. */
+  dedupeClientIds = true;
   tokenTtlSeconds: number;
   private accessTokens = new Map<string, TokenRec>();
   private refreshTokens = new Map<string, TokenRec>();
@@ -80,6 +82,7 @@ export class DoubleServer {
     this.faults.clear();
     this.log.clear();
     this.down = false;
+    this.dedupeClientIds = true;
     this.tokenTtlSeconds = this.startTtl;
     this.accessTokens.clear();
     this.refreshTokens.clear();
@@ -171,6 +174,10 @@ export class DoubleServer {
       status: 0,
       outcome: "answered",
       fault: null,
+      endedAt: null,
+    });
+    res.on("close", () => {
+      entry.endedAt ??= new Date().toISOString();
     });
     const drop = () => {
       entry.outcome = "dropped";
@@ -198,24 +205,32 @@ export class DoubleServer {
     }
 
     const fault = this.faults.take(method, path);
-    if (fault) {
-      entry.fault = fault.id;
-      if (fault.delayMs) await new Promise((r) => setTimeout(r, fault.delayMs));
-      if (res.destroyed) return;
-      if (fault.drop) return drop();
-      if (fault.hang) return hang();
-      if (fault.status !== undefined) {
-        if (fault.body !== undefined) {
-          entry.status = fault.status;
-          res.writeHead(fault.status, { ...corsHeaders(origin), "Content-Type": fault.contentType ?? "text/html; charset=utf-8", ...fault.headers });
-          res.end(fault.body);
-          return;
-        }
-        entry.status = fault.status;
-        sendError(res, new ApiFail(fault.status, fault.code ?? "INTERNAL", fault.message ?? "Injected failure", fault.details ?? null), { ...corsHeaders(origin), ...fault.headers });
-        return;
+    if (fault) entry.fault = fault.id;
+    // A fault acts before the handler (nothing is changed) or, with afterCommit, after it.
+    const late = fault?.afterCommit ? fault : undefined;
+    const applyFault = async (f: FaultSpec, committed: boolean): Promise<boolean> => {
+      if (f.delayMs) await new Promise((r) => setTimeout(r, f.delayMs));
+      if (res.destroyed) return true;
+      if (f.drop) {
+        drop();
+        return true;
       }
-    }
+      if (f.hang) {
+        hang();
+        return true;
+      }
+      const status = f.status ?? (committed && f.body !== undefined ? 200 : undefined);
+      if (status === undefined) return false;
+      entry.status = status;
+      if (f.body !== undefined) {
+        res.writeHead(status, { ...corsHeaders(origin), "Content-Type": f.contentType ?? "text/html; charset=utf-8", ...f.headers });
+        res.end(f.body);
+        return true;
+      }
+      sendError(res, new ApiFail(status, f.code ?? "INTERNAL", f.message ?? "Injected failure", f.details ?? null), { ...corsHeaders(origin), ...f.headers });
+      return true;
+    };
+    if (fault && !late && (await applyFault(fault, false))) return;
 
     if (method === "OPTIONS") {
       entry.status = 204;
@@ -239,6 +254,7 @@ export class DoubleServer {
       const body = method === "GET" || method === "DELETE" || method === "HEAD" ? undefined : parseJsonBody(raw);
       const ctx: Ctx = { srv: this, state: this.state, req, method, path, query: url.searchParams, params, body, raw, session, book };
       const result = await route.handler(ctx);
+      if (late && (await applyFault(late, true))) return;
       if (result === undefined) {
         entry.status = 204;
         res.writeHead(204, corsHeaders(origin));
@@ -293,6 +309,10 @@ export class DoubleServer {
           this.down = on ? (obj.mode === "503" ? "503" : "drop") : false;
           if (!on) this.releaseHanging();
           return ok({ down: this.down });
+        }
+        case "POST /__control/dedupe": {
+          this.dedupeClientIds = obj.on !== false;
+          return ok({ on: this.dedupeClientIds });
         }
         case "POST /__control/reset":
           this.releaseHanging();

@@ -271,3 +271,65 @@ describe("masters", () => {
     expect((await api("GET", "/v1/sync/pull")).json.ledgers.length).toBeGreaterThan(10000);
   });
 });
+
+describe("faults after the commit and the clientId switch", () => {
+  const rentBody = async (clientId: string) => {
+    const [cash, rent] = [await ledgerId("Cash"), await ledgerId("Rent")];
+    return {
+      voucherTypeId: await typeId("payment"),
+      date: "2026-11-30",
+      number: null,
+      narration: `After commit ${clientId}`,
+      partyLedgerId: null,
+      reference: null,
+      status: "active",
+      entries: [
+        { ledgerId: rent, amount: "10.00", drCr: "dr", narration: null, costCentreId: null, costAllocations: null },
+        { ledgerId: cash, amount: "10.00", drCr: "cr", narration: null, costCentreId: null, costAllocations: null },
+      ],
+      clientId,
+    };
+  };
+  const stored = async (clientId: string) =>
+    (await api("GET", `/v1/vouchers?q=${encodeURIComponent(`After commit ${clientId}`)}&limit=50`)).json.meta.total;
+
+  it.each([
+    ["drops the connection", { drop: true }, "dropped"],
+    ["never answers", { hang: true }, "hung"],
+    ["answers an HTML page", { body: "<html>portal</html>" }, "answered"],
+    ["answers an empty body", { body: "" }, "answered"],
+    ["answers {}", { body: "{}", contentType: "application/json" }, "answered"],
+  ] as const)("commits the voucher, then %s", async (_, spec, outcome) => {
+    const clientId = crypto.randomUUID();
+    await d.control.fault("POST /v1/vouchers", { afterCommit: true, times: 1, ...spec });
+    const abort = new AbortController();
+    const timer = setTimeout(() => abort.abort(), 500);
+    const sent = await call(d.url, "POST", "/v1/vouchers", {
+      token: d.token,
+      company: d.company,
+      body: await rentBody(clientId),
+      signal: abort.signal,
+    }).catch(() => null);
+    clearTimeout(timer);
+    if (outcome === "answered") expect([sent?.status, sent?.text]).toEqual([200, spec.body]);
+    else expect(sent).toBeNull();
+    expect(await stored(clientId)).toBe(1);
+    const [entry] = (await d.control.log()).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
+    await expect.poll(async () => (await d.control.log()).find((e) => e.id === entry.id)?.endedAt).not.toBeNull();
+    expect(entry.outcome).toBe(outcome);
+  });
+
+  it("with de-duplication off, a repeated clientId makes a second voucher; a reset turns it back on", async () => {
+    const clientId = crypto.randomUUID();
+    const body = await rentBody(clientId);
+    await d.control.dedupe(false);
+    expect((await api("POST", "/v1/vouchers", body)).status).toBe(201);
+    expect((await api("POST", "/v1/vouchers", body)).status).toBe(201);
+    expect(await stored(clientId)).toBe(2);
+    await d.control.reset();
+    const again = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
+    const post = () => call(d.url, "POST", "/v1/vouchers", { token: again.accessToken, company: again.companyId!, body });
+    expect((await post()).status).toBe(201);
+    expect((await post()).status).toBe(200);
+  });
+});

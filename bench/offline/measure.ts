@@ -106,6 +106,28 @@ export async function drainOutbox(target: DrainTarget, count: number, store?: Lo
 }
 
 /**
+ * Queues `count` vouchers through `stores[0]` while offline, then times one push
+ * by an engine on each store at once (ms). Stores that share one database race
+ * for every record: the claim decides which engine sends it.
+ */
+export async function drainWithEngines(target: DrainTarget, count: number, stores: LocalStore[]): Promise<number> {
+  let online = false;
+  const engines = stores.map(
+    (store) => new SyncEngine({ store: () => store, events: () => null, networkAvailable: () => online }),
+  );
+  const { companyId } = target;
+  await Promise.all(engines.map((engine) => engine.start(companyId)));
+  for (let i = 0; i < count; i++) await engines[0].enqueueVoucher(companyId, target.body(i), `Drain ${i}`);
+  online = true;
+  await warmUp(target.apiUrl);
+  const { ms } = await timed(() => Promise.all(engines.map((engine) => engine.push())));
+  for (const engine of engines) engine.stop();
+  const left = await stores[0].pendingCount(companyId);
+  if (left !== 0) throw new Error(`${left} records were not sent`);
+  return ms;
+}
+
+/**
  * In a page: signs in, warms both sides up, and times a push of `count` queued
  * copies of `body` between two bare POST loops of the same size.
  */

@@ -176,7 +176,7 @@ export function registerVouchers(r: Router<Ctx>): void {
     if (clientId !== undefined && clientId !== null && (typeof clientId !== "string" || clientId === "" || clientId.length > 100)) {
       throw invalid("clientId", "clientId must be text");
     }
-    if (typeof clientId === "string") {
+    if (typeof clientId === "string" && ctx.srv.dedupeClientIds) {
       const firstId = book.clientIds.get(clientId);
       const first = firstId ? book.vouchers.get(firstId) : undefined;
       if (first) return reply(200, writeResult(book, first, []));

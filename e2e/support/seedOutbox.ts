@@ -17,14 +17,14 @@ async function call<T>(url: string, init: RequestInit & { token?: string; compan
   return (await res.json()) as T;
 }
 
-/** A balanced payment voucher body for the given user's first company (Cash → first expense ledger). */
-export async function paymentVoucherBody(apiUrl: string, email: string, password: string, amount = "500.00") {
+/** A balanced payment voucher body for the given user's first company, or the one at `companyAt` (Cash → first expense ledger). */
+export async function paymentVoucherBody(apiUrl: string, email: string, password: string, amount = "500.00", companyAt = 0) {
   const tokens = await call<{ accessToken: string }>(`${apiUrl}/v1/auth/login`, {
     method: "POST",
     body: JSON.stringify({ email, password, tenantId: null }),
   });
   const me = await call<{ companies: { id: string }[] }>(`${apiUrl}/v1/auth/me`, { token: tokens.accessToken });
-  const companyId = me.companies[0].id;
+  const companyId = me.companies[companyAt].id;
   const opts = { token: tokens.accessToken, companyId };
   const types = await call<{ data: { id: string; baseType: string }[] }>(`${apiUrl}/v1/voucher-types?limit=100`, opts);
   const ledgers = await call<{ data: { id: string; name: string }[] }>(`${apiUrl}/v1/ledgers?limit=100&sort=name`, opts);
@@ -47,12 +47,18 @@ export async function paymentVoucherBody(apiUrl: string, email: string, password
 
 let counter = 0;
 
-/** One "pending" outbox record of a company, as the sync engine stores it. */
-export function pendingRecord(companyId: string, label: string, body: Record<string, unknown>, createdAt?: string): OutboxRecord {
+/** One "pending" outbox record of a company, as the sync engine stores it; `origin` is its server's. */
+export function pendingRecord(
+  companyId: string,
+  label: string,
+  body: Record<string, unknown>,
+  createdAt?: string,
+  origin: string | null = null,
+): OutboxRecord {
   counter += 1;
   const clientId = `00000000-0000-4000-8000-${String(counter).padStart(12, "0")}`;
   const at = createdAt ?? new Date(Date.UTC(2026, 0, 1, 0, 0, counter)).toISOString();
-  return outboxRecord({ clientId, companyId, label, payload: JSON.stringify({ ...body, clientId }), createdAt: at, updatedAt: at });
+  return outboxRecord({ clientId, companyId, label, payload: JSON.stringify({ ...body, clientId }), createdAt: at, updatedAt: at, origin });
 }
 
 /** The browser-storage value of the local store holding these outbox records. */

@@ -101,6 +101,7 @@ export async function requestJson<T = unknown>(path: string, options: RequestOpt
     method: options.method ?? "GET",
     headers: buildHeaders(options, hasBody),
     body: hasBody ? JSON.stringify(options.body) : undefined,
+    signal: options.signal,
   });
   if (response.status === 204) return undefined as T;
   const body = await readJson(response);
@@ -198,8 +199,11 @@ function isExpiredToken(error: unknown, options: RequestOptions): error is ApiEr
   );
 }
 
-async function withRefresh<T>(first: unknown, repeat: () => Promise<T>): Promise<T> {
-  if (await refreshSession()) return repeat();
+async function withRefresh<T>(first: unknown, repeat: () => Promise<T>, signal?: AbortSignal): Promise<T> {
+  if (await refreshSession()) {
+    if (signal?.aborted) throw networkError();
+    return repeat();
+  }
   globalThis.dispatchEvent(new CustomEvent(SESSION_EXPIRED_EVENT));
   throw first;
 }
@@ -210,7 +214,7 @@ export async function apiRequest<T = unknown>(path: string, options: RequestOpti
     return await requestJson<T>(path, options);
   } catch (error) {
     if (!isExpiredToken(error, options) || path.startsWith("/auth/")) throw error;
-    return withRefresh(error, () => requestJson<T>(path, options));
+    return withRefresh(error, () => requestJson<T>(path, options), options.signal);
   }
 }
 

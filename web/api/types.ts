@@ -10,6 +10,8 @@ export interface RequestOptions {
   companyId?: string | null;
   /** True for calls that must not carry the bearer token and are never refreshed. */
   anonymous?: boolean;
+  /** Cancels the request; a cancelled request fails as one that got no answer. */
+  signal?: AbortSignal;
 }
 
 export type QueryValue = string | number | boolean | null | undefined;

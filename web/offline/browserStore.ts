@@ -102,6 +102,29 @@ export class BrowserStore implements LocalStore {
     ).length;
   }
 
+  async listAllOutbox(statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]> {
+    const records = this.read().outbox.filter((record) => !statuses || statuses.includes(record.status));
+    return records.sort((a, b) => (a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : 0));
+  }
+
+  async claimOutbox(clientId: string, staleBefore: string, now: string): Promise<boolean> {
+    const doc = this.read();
+    const record = doc.outbox.find((candidate) => candidate.clientId === clientId);
+    const free = record?.status === "pending" || (record?.status === "syncing" && record.updatedAt < staleBefore);
+    if (!record || !free) return false;
+    record.status = "syncing";
+    record.updatedAt = now;
+    this.write(doc);
+    return true;
+  }
+
+  async adoptOutbox(origin: string): Promise<void> {
+    const doc = this.read();
+    if (!doc.outbox.some((record) => record.origin == null)) return;
+    for (const record of doc.outbox) record.origin ??= origin;
+    this.write(doc);
+  }
+
   async upsertLedgers(companyId: string, ledgers: readonly MirroredLedger[]): Promise<void> {
     const doc = this.read();
     upsertById((doc.ledgers[companyId] ??= []), ledgers);

@@ -25,8 +25,21 @@ export {
   PULL_INTERVAL_MS,
   PROBE_TIMEOUT_MS,
   SEND_TIMEOUT_MS,
+  CLAIM_MARGIN_MS,
+  UNREADABLE_ANSWER_ERROR,
+  SAVED_LOCAL_RECORD_FAILED,
+  UnrecordedSendError,
+  serverOrigin,
 } from "./syncEngine";
-export type { SyncState, SyncStatus, EnqueueResult, PushOutcome, SyncListener, SyncEngineDeps } from "./syncEngine";
+export type {
+  SyncState,
+  SyncStatus,
+  EnqueueResult,
+  PushOutcome,
+  SyncListener,
+  SyncEngineDeps,
+  EngineCompany,
+} from "./syncEngine";
 export { useSyncStatus } from "./useSyncStatus";
 export type { SyncStatusView } from "./useSyncStatus";
 export {

@@ -18,5 +18,6 @@ export function outboxFromRow(row: Record<string, unknown>): OutboxRecord {
     lastError: textOrNull(row.last_error),
     createdAt: text(row.created_at),
     updatedAt: text(row.updated_at),
+    origin: textOrNull(row.origin),
   };
 }

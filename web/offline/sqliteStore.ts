@@ -59,7 +59,8 @@ export class SqliteStore implements LocalStore {
     const db = await this.handle();
     await db.execute(
       "INSERT INTO outbox (client_id, company_id, op, label, payload, status, server_id, server_number, " +
-        "attempts, last_error, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+        "attempts, last_error, created_at, updated_at, origin) " +
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
       [
         record.clientId,
         record.companyId,
@@ -73,24 +74,13 @@ export class SqliteStore implements LocalStore {
         orNull(record.lastError),
         record.createdAt,
         record.updatedAt,
+        orNull(record.origin),
       ],
     );
   }
 
   async listOutbox(companyId: string, statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]> {
-    const db = await this.handle();
-    const values: SqlValue[] = [companyId];
-    let query = "SELECT * FROM outbox WHERE company_id = $1";
-    if (statuses) {
-      const params = statuses.map((status) => {
-        values.push(status);
-        return `$${values.length}`;
-      });
-      query += ` AND status IN (${params.join(", ")})`;
-    }
-    query += " ORDER BY created_at ASC";
-    const rows = await db.select<Record<string, unknown>>(query, values);
-    return rows.map(outboxFromRow);
+    return this.selectOutbox(companyId, statuses);
   }
 
   async updateOutbox(clientId: string, patch: OutboxPatch): Promise<void> {
@@ -119,6 +109,47 @@ export class SqliteStore implements LocalStore {
       [companyId],
     );
     return rows.length === 0 ? 0 : Number(rows[0].n ?? 0);
+  }
+
+  async listAllOutbox(statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]> {
+    return this.selectOutbox(null, statuses);
+  }
+
+  /** Outbox rows of one company (or of all), of the given statuses when some are given, oldest first. */
+  private async selectOutbox(companyId: string | null, statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]> {
+    const db = await this.handle();
+    const values: SqlValue[] = [];
+    const where: string[] = [];
+    if (companyId !== null) {
+      values.push(companyId);
+      where.push("company_id = $1");
+    }
+    if (statuses) {
+      const params = statuses.map((status) => {
+        values.push(status);
+        return `$${values.length}`;
+      });
+      where.push(`status IN (${params.join(", ")})`);
+    }
+    const filter = where.length > 0 ? ` WHERE ${where.join(" AND ")}` : "";
+    const rows = await db.select<Record<string, unknown>>(`SELECT * FROM outbox${filter} ORDER BY created_at ASC`, values);
+    return rows.map(outboxFromRow);
+  }
+
+  async claimOutbox(clientId: string, staleBefore: string, now: string): Promise<boolean> {
+    const db = await this.handle();
+    // One statement, so that of two windows on this database only one sees a changed row.
+    const { rowsAffected } = await db.execute(
+      "UPDATE outbox SET status = 'syncing', updated_at = $1 WHERE client_id = $2 AND " +
+        "(status = 'pending' OR (status = 'syncing' AND updated_at < $3))",
+      [now, clientId, staleBefore],
+    );
+    return rowsAffected === 1;
+  }
+
+  async adoptOutbox(origin: string): Promise<void> {
+    const db = await this.handle();
+    await db.execute("UPDATE outbox SET origin = $1 WHERE origin IS NULL", [origin]);
   }
 
   async upsertLedgers(companyId: string, ledgers: readonly MirroredLedger[]): Promise<void> {

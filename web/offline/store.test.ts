@@ -72,6 +72,44 @@ describe.each(backends)("$name", (backend) => {
     expect(await store.listOutbox("co-none")).toEqual([]);
   });
 
+  it("lets one caller claim a waiting record, a crash-left mark only once stale, and keeps each record's server", async () => {
+    await store.ready();
+    const at = "2026-04-01T10:00:00.000Z";
+    const before = "2026-04-01T09:59:00.000Z";
+    const after = "2026-04-01T10:01:00.000Z";
+    await store.enqueue(outboxRecord({ clientId: "waiting" }));
+    await store.enqueue(outboxRecord({ clientId: "sending", status: "syncing", updatedAt: at }));
+    await store.enqueue(outboxRecord({ clientId: "refused", status: "conflict" }));
+    await store.enqueue(outboxRecord({ clientId: "done", status: "synced", origin: "http://b.test" }));
+    const claims = await Promise.all([
+      store.claimOutbox("waiting", before, after),
+      store.claimOutbox("waiting", before, after),
+    ]);
+    expect(claims.sort()).toEqual([false, true]);
+    expect((await store.listAllOutbox(["syncing"])).find((r) => r.clientId === "waiting")?.updatedAt).toBe(after);
+    const cases: Array<[string, string, boolean]> = [
+      ["sending", before, false],
+      ["sending", after, true],
+      ["refused", after, false],
+      ["done", after, false],
+      ["missing", after, false],
+    ];
+    for (const [clientId, staleBefore, won] of cases) {
+      expect([clientId, staleBefore, await store.claimOutbox(clientId, staleBefore, after)]).toEqual([clientId, staleBefore, won]);
+    }
+
+    await store.enqueue(outboxRecord({ clientId: "elsewhere", companyId: "co-2", origin: "http://c.test" }));
+    await store.adoptOutbox("http://a.test");
+    const origins = Object.fromEntries((await store.listAllOutbox()).map((r) => [r.clientId, r.origin]));
+    expect(origins).toEqual({
+      waiting: "http://a.test",
+      sending: "http://a.test",
+      refused: "http://a.test",
+      done: "http://b.test",
+      elsewhere: "http://c.test",
+    });
+  });
+
   it("updates only the members a patch holds, a null included, and deletes by client id", async () => {
     await store.enqueue(outboxRecord({ clientId: "a", attempts: 3, lastError: "old" }));
     await store.enqueue(outboxRecord({ clientId: "b" }));

@@ -2,9 +2,9 @@
 // fires, while vouchers are saved and pushed; after each run the outbox must
 // recover: every stored record is sent once it can be, none is created twice on
 // the server, and the sending guard is free.
-import { afterEach, expect, it } from "vitest";
+import { afterEach, expect, it, vi } from "vitest";
 import { BrowserStore } from "./browserStore";
-import { SyncEngine } from "./syncEngine";
+import { CLAIM_MARGIN_MS, SEND_TIMEOUT_MS, SyncEngine } from "./syncEngine";
 import { ScriptedServer } from "./testing/scriptedServer";
 import type { LocalStore } from "./types";
 
@@ -28,7 +28,10 @@ function storeFailingAt(inner: LocalStore, n: number) {
   return { store, fired: () => fired };
 }
 
-afterEach(() => window.localStorage.clear());
+afterEach(() => {
+  window.localStorage.clear();
+  vi.useRealTimers();
+});
 
 it("recovers from a failure of any single store operation while saving and sending", async () => {
   let runs = 0;
@@ -61,8 +64,12 @@ it("recovers from a failure of any single store operation while saving and sendi
     if (!fired()) break;
     runs += 1;
 
-    // Recovery with a healthy store: the guard is free and the next push sends what waits.
+    // Recovery with a healthy store: the guard is free and the next push sends what waits,
+    // once a "syncing" mark left by the failure has expired.
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(Date.now() + SEND_TIMEOUT_MS + CLAIM_MARGIN_MS + 1);
     await engine.push();
+    vi.useRealTimers();
     engine.stop();
     const records = await inner.listOutbox("co-1");
     expect(engine.getState()).toMatchObject({ syncing: false, pending: 0 });

@@ -8,6 +8,8 @@ import {
   PULL_INTERVAL_MS,
   SEND_TIMEOUT_MS,
   STORE_WRITE_TIMEOUT_MS,
+  CLAIM_MARGIN_MS,
+  SYNC_STATUS_DOT,
   SyncEngine,
   isRetryableStatus,
   newClientId,
@@ -61,6 +63,7 @@ describe("start and the probe", () => {
       syncing: false,
       pending: 0,
       lastSyncAt: "2026-04-01T10:00:00.000Z",
+      held: 0,
     });
     expect(await record("first")).toMatchObject({ status: "synced", serverId: "v-1", serverNumber: "PAY/1" });
   });
@@ -277,7 +280,7 @@ describe("push", () => {
 
   it("passes on a failure of the store after releasing the guard, leaving the last sync time", async () => {
     await queued("r1", 1);
-    const broken = new Set<keyof LocalStore>(["listOutbox"]);
+    const broken = new Set<keyof LocalStore>(["claimOutbox"]);
     makeEngine(failingStore(store, broken));
     engine.emit({ online: true });
     await engine.start("co-1").catch(() => {});
@@ -309,6 +312,27 @@ describe("saving a voucher", () => {
     expect(body).toEqual({ type: "payment", entries: [] });
     expect(await record(saved.clientId)).toMatchObject({ ...stored, label: "Payment · ₹10.00", op: "create_voucher" });
     expect(engine.getState().online).toBe(online);
+  });
+
+  it("reports a voucher the server took as saved, with its number, when only the local mark failed; later pushes send it with the same id", async () => {
+    const broken = new Set<keyof LocalStore>(["updateOutbox"]);
+    makeEngine(failingStore(store, broken));
+    await engine.start("co-1");
+    server.log.length = 0;
+    const saved = await engine.enqueueVoucher("co-1", { type: "payment" }, null);
+    expect(saved).toEqual({
+      status: "synced",
+      clientId: saved.clientId,
+      serverId: "v-1",
+      serverNumber: "PAY/1",
+      localError: "disk I/O error",
+    });
+    expect(server.log).toEqual([`create co-1 ${saved.clientId}`]);
+    broken.clear();
+    vi.setSystemTime(Date.now() + SEND_TIMEOUT_MS + CLAIM_MARGIN_MS + 1);
+    await engine.push();
+    expect(server.log).toEqual([`create co-1 ${saved.clientId}`, `create co-1 ${saved.clientId}`]);
+    expect(server.bodies.map((b) => b.clientId)).toEqual([saved.clientId, saved.clientId]);
   });
 
   it("waits for a running push and then sends the new record once", async () => {
@@ -411,5 +435,18 @@ describe("state for the screens", () => {
     expect([retryable, final]).toEqual([true, false]);
     const ids = new Set(Array.from({ length: 50 }, newClientId));
     expect(ids.size).toBe(50);
+  });
+});
+
+describe("figures", () => {
+  it("keeps the timings and dot colours the screens and the server rely on", () => {
+    expect({ PROBE_INTERVAL_MS, PULL_INTERVAL_MS, PROBE_TIMEOUT_MS, SEND_TIMEOUT_MS, CLAIM_MARGIN_MS }).toEqual({
+      PROBE_INTERVAL_MS: 30_000,
+      PULL_INTERVAL_MS: 300_000,
+      PROBE_TIMEOUT_MS: 4_000,
+      SEND_TIMEOUT_MS: 30_000,
+      CLAIM_MARGIN_MS: 30_000,
+    });
+    expect(SYNC_STATUS_DOT).toEqual({ online: "bg-credit", offline: "bg-muted-foreground", syncing: "bg-primary" });
   });
 });

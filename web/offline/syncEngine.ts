@@ -1,6 +1,6 @@
 // The sync engine: owns the outbox, watches whether the server can be
 // reached, keeps the master mirrors fresh and tells the screens its state.
-import { ApiError, NETWORK_ERROR_MESSAGE, localSettings, syncApi, vouchersApi } from "@/api";
+import { ApiError, NETWORK_ERROR_MESSAGE, SESSION_EXPIRED_EVENT, localSettings, syncApi, vouchersApi } from "@/api";
 import type { VoucherWriteResult } from "@/api";
 import { localStore } from "./localStore";
 import type { LocalStore, OutboxRecord, OutboxStatus, PullAnswer } from "./types";
@@ -12,22 +12,50 @@ export const PROBE_TIMEOUT_MS = 4_000;
 export const SEND_TIMEOUT_MS = 30_000;
 /** A mirror write that has not settled in this time fails the pull, so one stuck row never stalls it for ever. */
 export const STORE_WRITE_TIMEOUT_MS = 30_000;
+/**
+ * A "syncing" mark older than the send deadline plus this margin belongs to a
+ * sender that died mid-send (a crash, a killed window), so another may take it.
+ */
+export const CLAIM_MARGIN_MS = 30_000;
+
+/** `lastError` of a record whose create was answered 2xx without a readable voucher. */
+export const UNREADABLE_ANSWER_ERROR = "Unexpected error: the server's answer could not be read";
+
+/** What a save tells the user when the server took the voucher but the local record could not be updated. */
+export const SAVED_LOCAL_RECORD_FAILED = "the local record could not be updated.";
 
 export interface SyncState {
   online: boolean;
   syncing: boolean;
+  /** Waiting records this engine sends: its server's, of its company and the user's other companies. */
   pending: number;
   lastSyncAt: string | null;
+  /** Waiting records it cannot send now: saved for another server, or for a company not offered here. */
+  held: number;
+}
+
+/** A company the signed-in user may work in, as the engine names it. */
+export interface EngineCompany {
+  id: string;
+  name: string;
 }
 
 export type SyncStatus = "online" | "offline" | "syncing";
 
 export type EnqueueResult =
   | { status: "queued"; clientId: string }
-  | { status: "synced"; clientId: string; serverId: string | null; serverNumber: string | null }
+  | {
+      status: "synced";
+      clientId: string;
+      serverId: string | null;
+      serverNumber: string | null;
+      /** Set when the server took the voucher but the local record could not be marked: the store's text. */
+      localError?: string;
+    }
   | { status: "conflict"; clientId: string; error: string };
 
-export type PushOutcome = "synced" | "offline" | "conflict";
+/** "taken": another sender (another window) holds the record; it was not sent here. */
+export type PushOutcome = "synced" | "offline" | "conflict" | "taken";
 
 export type SyncListener = (state: SyncState) => void;
 
@@ -71,7 +99,7 @@ export function deriveSyncStatus(state: SyncState): SyncStatus {
 /** What the engine reaches outside itself; tests replace parts of it. */
 export interface SyncEngineDeps {
   store(): LocalStore;
-  createVoucher(body: Record<string, unknown>, companyId: string): Promise<VoucherWriteResult>;
+  createVoucher(body: Record<string, unknown>, companyId: string, signal?: AbortSignal): Promise<VoucherWriteResult>;
   pull(since: string | null, companyId: string): Promise<PullAnswer>;
   getApiUrl(): string;
   fetch(url: string, init: RequestInit): Promise<Response>;
@@ -87,7 +115,7 @@ function platformNetworkFlag(): boolean {
 
 export const defaultSyncEngineDeps: SyncEngineDeps = {
   store: localStore,
-  createVoucher: (body, companyId) => vouchersApi.create(body, companyId),
+  createVoucher: (body, companyId, signal) => vouchersApi.create(body, companyId, signal),
   pull: (since, companyId) => syncApi.pull(since, companyId),
   getApiUrl: () => localSettings.getApiUrl(),
   fetch: (url, init) => globalThis.fetch(url, init),
@@ -100,6 +128,31 @@ function isApiError(error: unknown): error is ApiError {
 }
 
 const nowIso = (): string => new Date().toISOString();
+
+/** The origin (scheme, host, port) of a server address: the key a record's server is kept under. */
+export function serverOrigin(address: string): string {
+  try {
+    return new URL(address).origin;
+  } catch {
+    return address.trim().replace(/\/+$/, "");
+  }
+}
+
+/** The server took the voucher, but marking the local record failed. */
+export class UnrecordedSendError extends Error {
+  constructor(
+    readonly storeError: unknown,
+    readonly answer: VoucherWriteResult,
+  ) {
+    super(storeError instanceof Error ? storeError.message : String(storeError));
+  }
+}
+
+function readableAnswer(answer: unknown): answer is VoucherWriteResult & { id: string | number } {
+  if (typeof answer !== "object" || answer === null || Array.isArray(answer)) return false;
+  const id = (answer as { id?: unknown }).id;
+  return (typeof id === "string" && id !== "") || typeof id === "number";
+}
 
 /** Rejects with `onTimeout()` when `work` has not settled after `ms`. */
 function withDeadline<T>(work: Promise<T>, ms: number, onTimeout: () => Error): Promise<T> {
@@ -118,6 +171,10 @@ export class SyncEngine {
   private pullTimer: ReturnType<typeof setInterval> | null = null;
   private started = false;
   private pushing = false;
+  /** Set by `stop`: a push under way sends nothing more, until the next `start`. */
+  private halted = false;
+  /** The signed-in user's companies; null when not told (then only its own company is sent). */
+  private companies: ReadonlyMap<string, string> | null = null;
   /** Outcome of the last probe; null before the first. */
   private lastProbe: boolean | null = null;
   private guardWaiters: Array<() => void> = [];
@@ -125,7 +182,7 @@ export class SyncEngine {
 
   constructor(deps: Partial<SyncEngineDeps> = {}) {
     this.deps = { ...defaultSyncEngineDeps, ...deps };
-    this.state = { online: this.deps.networkAvailable(), syncing: false, pending: 0, lastSyncAt: null };
+    this.state = { online: this.deps.networkAvailable(), syncing: false, pending: 0, lastSyncAt: null, held: 0 };
   }
 
   getState(): SyncState {
@@ -149,21 +206,52 @@ export class SyncEngine {
     const companyId = this.companyId;
     if (!companyId) return;
     try {
-      const pending = await this.deps.store().pendingCount(companyId);
+      const origin = this.origin();
+      const waiting = await this.deps.store().listAllOutbox(["pending", "syncing"]);
+      const pending = waiting.filter((record) => this.sendable(record, origin)).length;
       // A count that answers after a company switch belongs to the company left behind.
-      if (this.companyId === companyId) this.emit({ pending });
+      if (this.companyId === companyId) this.emit({ pending, held: waiting.length - pending });
     } catch {
       // The count stays as it was; the next refresh tries again.
     }
   }
 
-  async start(companyId: string): Promise<void> {
+  /** The origin of the server set now. */
+  origin(): string {
+    return serverOrigin(this.deps.getApiUrl());
+  }
+
+  /** Whether this engine sends the record: saved for its server, for its company or one the user has there. */
+  sendable(record: OutboxRecord, origin: string = this.origin()): boolean {
+    if ((record.origin ?? origin) !== origin) return false;
+    return record.companyId === this.companyId || (this.companies?.has(record.companyId) ?? false);
+  }
+
+  /** The company the engine works for; null before the first `start`. */
+  companyIdNow(): string | null {
+    return this.companyId;
+  }
+
+  /** The signed-in user's companies, by id, as the last `start` was told them. */
+  companyNames(): ReadonlyMap<string, string> {
+    return this.companies ?? new Map();
+  }
+
+  async start(companyId: string, companies?: readonly EngineCompany[]): Promise<void> {
     this.companyId = companyId;
+    this.halted = false;
+    if (companies) this.companies = new Map(companies.map((company) => [company.id, company.name]));
+    try {
+      await this.deps.store().adoptOutbox(this.origin());
+    } catch {
+      // Unmarked records wait for the next start; nothing is sent from them meanwhile.
+    }
     if (!this.started) {
       this.started = true;
       const events = this.deps.events();
       events?.addEventListener("online", this.onBrowserOnline);
       events?.addEventListener("offline", this.onBrowserOffline);
+      events?.addEventListener(SESSION_EXPIRED_EVENT, this.onSessionExpired);
       this.probeTimer = setInterval(() => void this.periodicProbe().catch(() => {}), PROBE_INTERVAL_MS);
       this.pullTimer = setInterval(() => {
         if (this.state.online) void this.pull();
@@ -173,10 +261,13 @@ export class SyncEngine {
     if (await this.probe()) await this.syncNow();
   }
 
+  /** Ends the engine's work until the next `start`: no timer, no event, and a push under way sends no more. */
   stop(): void {
+    this.halted = true;
     const events = this.deps.events();
     events?.removeEventListener("online", this.onBrowserOnline);
     events?.removeEventListener("offline", this.onBrowserOffline);
+    events?.removeEventListener(SESSION_EXPIRED_EVENT, this.onSessionExpired);
     if (this.probeTimer) clearInterval(this.probeTimer);
     if (this.pullTimer) clearInterval(this.pullTimer);
     this.probeTimer = null;
@@ -194,6 +285,11 @@ export class SyncEngine {
     this.emit({ online: false });
   };
 
+  /** A session that ended (or a server that changed) leaves nothing to send with: stop until signed in again. */
+  readonly onSessionExpired = (): void => {
+    this.stop();
+  };
+
   /** A probe of the timer: synchronises when the server came back, or when records still wait. */
   private async periodicProbe(): Promise<void> {
     const previous = this.lastProbe;
@@ -202,10 +298,10 @@ export class SyncEngine {
   }
 
   private async hasWaitingRecords(): Promise<boolean> {
-    const companyId = this.companyId;
-    if (!companyId) return false;
+    if (!this.companyId) return false;
     try {
-      return (await this.deps.store().pendingCount(companyId)) > 0;
+      const origin = this.origin();
+      return (await this.deps.store().listAllOutbox(["pending", "syncing"])).some((r) => this.sendable(r, origin));
     } catch {
       return false;
     }
@@ -260,13 +356,22 @@ export class SyncEngine {
 
   async push(): Promise<void> {
     const companyId = this.companyId;
-    if (!companyId || this.pushing) return;
+    if (!companyId || this.pushing || this.halted) return;
     this.pushing = true;
     this.emit({ syncing: true });
     try {
-      const records = await this.deps.store().listOutbox(companyId, ["pending", "syncing"]);
-      for (const record of records) {
-        if ((await this.pushOne(record)) === "offline") break;
+      const origin = this.origin();
+      const waiting = await this.deps.store().listAllOutbox(["pending", "syncing"]);
+      for (const record of waiting.filter((candidate) => this.sendable(candidate, origin))) {
+        if (this.halted) break;
+        let outcome: PushOutcome;
+        try {
+          outcome = await this.pushOne(record);
+        } catch (error) {
+          // For a push, a mark that failed after the send is a failure of the store like any other.
+          throw error instanceof UnrecordedSendError ? error.storeError : error;
+        }
+        if (outcome === "offline") break;
       }
       this.emit({ lastSyncAt: nowIso() });
     } finally {
@@ -278,19 +383,25 @@ export class SyncEngine {
 
   async pushOne(record: OutboxRecord): Promise<PushOutcome> {
     const store = this.deps.store();
-    await store.updateOutbox(record.clientId, { status: "syncing", updatedAt: nowIso() });
+    // The claim is the one step that decides who sends: of two windows on one
+    // cache database only one wins it, and a crash-left mark expires.
+    const now = Date.now();
+    const staleBefore = new Date(now - SEND_TIMEOUT_MS - CLAIM_MARGIN_MS).toISOString();
+    if (!(await store.claimOutbox(record.clientId, staleBefore, new Date(now).toISOString()))) return "taken";
     let answer: VoucherWriteResult | null;
+    const abort = new AbortController();
     try {
       const decoded: unknown = JSON.parse(record.payload);
       if (typeof decoded !== "object" || decoded === null || Array.isArray(decoded)) {
         throw new TypeError("The queued voucher is not a JSON object");
       }
       const body = { ...(decoded as Record<string, unknown>), clientId: record.clientId };
-      answer = await withDeadline(
-        this.deps.createVoucher(body, record.companyId),
-        SEND_TIMEOUT_MS,
-        () => new ApiError(0, "NETWORK_ERROR", NETWORK_ERROR_MESSAGE),
-      );
+      // Past the deadline the request itself is cancelled, so a server that
+      // commits late never sees this record twice at once.
+      answer = await withDeadline(this.deps.createVoucher(body, record.companyId, abort.signal), SEND_TIMEOUT_MS, () => {
+        abort.abort();
+        return new ApiError(0, "NETWORK_ERROR", NETWORK_ERROR_MESSAGE);
+      });
     } catch (error) {
       const attempts = record.attempts + 1;
       if (isApiError(error) && isRetryableStatus(error.status)) {
@@ -311,21 +422,39 @@ export class SyncEngine {
       });
       return "conflict";
     }
-    await store.updateOutbox(record.clientId, {
-      status: "synced",
-      serverId: answer?.id == null ? null : String(answer.id),
-      serverNumber: answer?.number == null ? null : String(answer.number),
-      lastError: null,
-      updatedAt: nowIso(),
-    });
+    if (!readableAnswer(answer)) {
+      // A success without a voucher in it (a proxy's page, an empty body, {})
+      // proves nothing: the record waits, visibly, for the user's Retry.
+      await store.updateOutbox(record.clientId, {
+        status: "conflict",
+        attempts: record.attempts + 1,
+        lastError: UNREADABLE_ANSWER_ERROR,
+        updatedAt: nowIso(),
+      });
+      this.emit({ online: true });
+      return "conflict";
+    }
+    try {
+      await store.updateOutbox(record.clientId, {
+        status: "synced",
+        serverId: String(answer.id),
+        serverNumber: answer.number == null ? null : String(answer.number),
+        lastError: null,
+        updatedAt: nowIso(),
+      });
+    } catch (error) {
+      throw new UnrecordedSendError(error, answer);
+    }
     this.emit({ online: true });
     return "synced";
   }
 
   async syncNow(): Promise<void> {
-    if (!this.companyId) return;
+    if (!this.companyId || this.halted) return;
     if (!(await this.probe())) return;
     await this.pull();
+    // A pull refused for an ended session stops the engine: nothing is posted then.
+    if (this.halted) return;
     await this.push();
   }
 
@@ -346,6 +475,7 @@ export class SyncEngine {
       lastError: null,
       createdAt: now,
       updatedAt: now,
+      origin: this.origin(),
     });
     await this.refreshPending();
     if (!this.state.online) return { status: "queued", clientId };
@@ -356,6 +486,17 @@ export class SyncEngine {
       const stored = (await store.listOutbox(companyId)).find((record) => record.clientId === clientId);
       if (stored?.status === "pending") outcome = await this.pushOne(stored);
       else if (stored) outcome = stored.status;
+    } catch (error) {
+      // The server holds the voucher; only our note of it is missing. Telling
+      // the user "not saved" would make them save it again as a second voucher.
+      if (!(error instanceof UnrecordedSendError)) throw error;
+      return {
+        status: "synced",
+        clientId,
+        serverId: error.answer.id == null ? null : String(error.answer.id),
+        serverNumber: error.answer.number == null ? null : String(error.answer.number),
+        localError: error.message,
+      };
     } finally {
       this.releaseGuard();
       await this.refreshPending();
@@ -391,6 +532,18 @@ export class SyncEngine {
   async listOutbox(statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]> {
     if (!this.companyId) return [];
     return this.deps.store().listOutbox(this.companyId, statuses);
+  }
+
+  /** Every company's and every server's records, oldest first, once a company is set. */
+  async listAllOutbox(statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]> {
+    if (!this.companyId) return [];
+    return this.deps.store().listAllOutbox(statuses);
+  }
+
+  /** Records not yet on their server ("pending", "syncing", "conflict") saved for the given origin. */
+  async countUnsent(origin: string = this.origin()): Promise<number> {
+    const records = await this.deps.store().listAllOutbox(["pending", "syncing", "conflict"]);
+    return records.filter((record) => (record.origin ?? origin) === origin).length;
   }
 
   /** Waits until no send runs, then holds the sending guard. */

@@ -17,6 +17,11 @@ export interface OutboxRecord {
   lastError: string | null;
   createdAt: string;
   updatedAt: string;
+  /**
+   * Origin of the server the record was saved for; it is only ever sent there.
+   * Null for records kept from before the origin was recorded.
+   */
+  origin?: string | null;
 }
 
 /** The members of a record that an update may change. */
@@ -63,6 +68,16 @@ export interface LocalStore {
   updateOutbox(clientId: string, patch: OutboxPatch): Promise<void>;
   deleteOutbox(clientId: string): Promise<void>;
   pendingCount(companyId: string): Promise<number>;
+  /** Every company's and every server's records, oldest first. */
+  listAllOutbox(statuses?: readonly OutboxStatus[]): Promise<OutboxRecord[]>;
+  /**
+   * Marks a record "syncing" for one sender. Only one caller wins: the record
+   * must be "pending", or "syncing" with an `updatedAt` before `staleBefore`
+   * (a sender that died mid-send). True when this caller won.
+   */
+  claimOutbox(clientId: string, staleBefore: string, now: string): Promise<boolean>;
+  /** Records saved before origins were recorded become the given origin's. */
+  adoptOutbox(origin: string): Promise<void>;
   upsertLedgers(companyId: string, ledgers: readonly MirroredLedger[]): Promise<void>;
   getLedgers<T extends MirroredLedger = MirroredLedger>(companyId: string, search?: string): Promise<T[]>;
   upsertAccountGroups(companyId: string, groups: readonly MirroredAccountGroup[]): Promise<void>;

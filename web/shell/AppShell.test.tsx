@@ -20,6 +20,10 @@ const engine = vi.hoisted(() => {
     },
     getState: () => state,
     listOutbox: async () => [],
+    listAllOutbox: async () => [],
+    origin: () => "http://server.test",
+    companyIdNow: () => "co-1",
+    companyNames: () => new Map<string, string>(),
     syncNow: vi.fn(async () => undefined),
   };
   return engine;

@@ -53,8 +53,8 @@ export function AppShell() {
   // local store refusing) needs no message of its own here: the engine's state
   // stays as the failure left it, and its timers try again.
   useEffect(() => {
-    if (companyId) syncEngine.start(companyId).catch(() => {});
-  }, [companyId]);
+    if (companyId) syncEngine.start(companyId, companies).catch(() => {});
+  }, [companyId, companies]);
 
   // First-run hint, once per browser storage.
   useEffect(() => {

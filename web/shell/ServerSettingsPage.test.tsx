@@ -3,6 +3,8 @@ import { MemoryRouter, Route, Routes } from "react-router-dom";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { localSettings } from "@/api";
 import { ToastProvider } from "@/ui";
+import { BrowserStore } from "@/offline";
+import { outboxRecord } from "@/offline/testing/records";
 import { ServerSettingsPage } from "./ServerSettingsPage";
 
 afterEach(() => {
@@ -40,5 +42,44 @@ describe("ServerSettingsPage", () => {
     expect(localSettings.getAccessToken()).toBe("access-1");
     expect(screen.getByText("login screen")).toBeTruthy();
     expect(screen.queryByText("Server saved")).toBeNull();
+  });
+});
+
+describe("changing the server with vouchers waiting", () => {
+  const renderPage = () =>
+    render(
+      <ToastProvider>
+        <MemoryRouter initialEntries={["/app", "/settings"]} initialIndex={1}>
+          <Routes>
+            <Route path="/settings" element={<ServerSettingsPage />} />
+            <Route path="/app" element={<p>books</p>} />
+          </Routes>
+        </MemoryRouter>
+      </ToastProvider>,
+    );
+
+  it.each([
+    [false, "http://127.0.0.1:9001"],
+    [true, "http://other.example:9002"],
+  ])("asks first with the count of this server's records; answered %s, the address is %s", async (answer, address) => {
+    localSettings.setApiUrl("http://127.0.0.1:9001");
+    const store = new BrowserStore(window.localStorage);
+    for (const [clientId, origin] of [["a", "http://127.0.0.1:9001"], ["b", null], ["c", "http://elsewhere.test"]] as const) {
+      await store.enqueue(outboxRecord({ clientId, origin }));
+    }
+    vi.stubGlobal("fetch", vi.fn(async () => new Response("{}")));
+    const confirm = vi.fn(() => Promise.resolve(answer));
+    vi.stubGlobal("confirm", confirm);
+    renderPage();
+    fireEvent.change(screen.getByLabelText(/API server URL/), { target: { value: "http://other.example:9002" } });
+    fireEvent.click(screen.getByRole("button", { name: /Save and continue/ }));
+    await vi.waitFor(() => expect(confirm).toHaveBeenCalledTimes(1));
+    expect(confirm).toHaveBeenCalledWith(
+      "2 vouchers saved for http://127.0.0.1:9001 have not reached that server yet. They stay on this computer, " +
+        "are not sent to the new server, and go to their own server once its address is set back. Change the server anyway?",
+    );
+    await vi.waitFor(() => expect(localSettings.getApiUrl()).toBe(address));
+    // Either way every record stays.
+    expect((await store.listAllOutbox()).length).toBe(3);
   });
 });

@@ -3,7 +3,23 @@ import { useNavigate } from "react-router-dom";
 import { Check, Server } from "lucide-react";
 import { DEFAULT_API_URL, SESSION_EXPIRED_EVENT, localSettings } from "@/api";
 import { Button, FieldLabel, Input, Kbd, cn, useToast } from "@/ui";
+import { syncEngine } from "@/offline";
+import { askUser, serverChangeQuestion } from "./syncStatusText";
 import { ADDRESS_ERROR, UNREACHABLE_ERROR, addressOrigin, isFullAddress, normaliseAddress, serverAnswers } from "./serverAddress";
+
+/**
+ * Vouchers saved for the server being left stay on this computer and go only
+ * there; the user is told how many before the address changes. True to go on.
+ */
+async function keepWaitingVouchers(origin: string): Promise<boolean> {
+  let count = 0;
+  try {
+    count = await syncEngine.countUnsent(origin);
+  } catch {
+    // Without a count the change goes on: the records keep their server either way.
+  }
+  return count === 0 || askUser(serverChangeQuestion(count, origin));
+}
 
 export function ServerSettingsPage() {
   const navigate = useNavigate();
@@ -48,7 +64,13 @@ export function ServerSettingsPage() {
       setChecking(false);
       return;
     }
-    const movedServer = addressOrigin(candidate) !== addressOrigin(localSettings.getApiUrl());
+    const leftOrigin = addressOrigin(localSettings.getApiUrl());
+    const movedServer = addressOrigin(candidate) !== leftOrigin;
+    if (movedServer && !(await keepWaitingVouchers(leftOrigin))) {
+      if (shown.current) setChecking(false);
+      return;
+    }
+    if (!shown.current) return;
     localSettings.setApiUrl(candidate);
     if (movedServer) {
       // Tokens issued by one server are never sent to another: drop them and

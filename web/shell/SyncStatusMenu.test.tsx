@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 // A small stand-in for the sync engine: state, listeners and an outbox in memory.
 const engine = vi.hoisted(() => {
   type Rec = { clientId: string; label: string | null; status: string; lastError: string | null };
-  type State = { online: boolean; syncing: boolean; pending: number; lastSyncAt: string | null };
+  type State = { online: boolean; syncing: boolean; pending: number; lastSyncAt: string | null; held?: number };
   const listeners = new Set<(s: State) => void>();
   const fake: {
     state: State;
@@ -13,6 +13,10 @@ const engine = vi.hoisted(() => {
     getState(): State;
     emit(patch: Partial<State>): void;
     listOutbox(statuses?: string[]): Promise<Rec[]>;
+    listAllOutbox(statuses?: string[]): Promise<Rec[]>;
+    origin(): string;
+    companyIdNow(): string | null;
+    companyNames(): ReadonlyMap<string, string>;
     syncNow: () => Promise<undefined>;
     retry: (id: string) => Promise<undefined>;
     discard: (id: string) => Promise<void>;
@@ -30,6 +34,12 @@ const engine = vi.hoisted(() => {
       for (const l of [...listeners]) l(fake.state);
     },
     listOutbox: async (statuses) => fake.records.filter((r) => !statuses || statuses.includes(r.status)),
+    // Records without a company or server are the selected company's, on the server set now.
+    listAllOutbox: async (statuses) =>
+      fake.records.filter((r) => !statuses || statuses.includes(r.status)).map((r) => ({ companyId: "co-1", ...r })),
+    origin: () => "http://server.test",
+    companyIdNow: () => "co-1",
+    companyNames: () => new Map([["co-1", "Acme Traders"], ["co-2", "Beta Exports"]]),
     syncNow: vi.fn(async () => undefined),
     retry: vi.fn(async () => undefined),
     discard: vi.fn(async (id: string) => {
@@ -92,6 +102,33 @@ describe("SyncStatusMenu", () => {
     expect(panel).toHaveTextContent("Waiting to sync");
     expect(panel).toHaveTextContent("Vouchers save locally and sync automatically on reconnect.");
     expect(screen.getByRole("button", { name: "Sync now" })).toBeDisabled();
+  });
+
+  it("lists every waiting voucher: the user's other companies by name, companies gone, other servers; the badge counts them all", async () => {
+    engine.state = { online: true, syncing: false, pending: 2, lastSyncAt: null, held: 2 };
+    engine.records = [
+      { clientId: "a", label: "Here", status: "pending", lastError: null },
+      { clientId: "b", label: "Beta's", status: "pending", lastError: null, companyId: "co-2" } as never,
+      { clientId: "c", label: "Gone", status: "pending", lastError: null, companyId: "co-9" } as never,
+      { clientId: "d", label: "Old server", status: "pending", lastError: null, origin: "http://old.test:9000" } as never,
+    ];
+    render(<SyncStatusMenu />);
+    const button = screen.getByRole("button", { name: "Sync status: Syncing 2…" });
+    expect(button).toHaveTextContent("4");
+    fireEvent.click(button);
+    const panel = await screen.findByRole("dialog", { name: "Sync status" });
+    await waitFor(() => expect(panel.querySelectorAll("li")).toHaveLength(4));
+    const groups = [...panel.querySelectorAll("section")].map((section) => [
+      section.querySelector("h3")?.textContent ?? null,
+      [...section.querySelectorAll("li")].map((li) => li.textContent),
+      section.querySelectorAll("button[aria-label=Discard]").length,
+    ]);
+    expect(groups).toEqual([
+      ["Acme Traders", ["HereWaiting to sync"], 0],
+      ["Beta Exports", ["Beta'sWaiting to sync"], 0],
+      ["Companies not offered to you on this server", ["GoneCannot be sent: this company is not offered to you"], 1],
+      ["Waiting for http://old.test:9000", ["Old serverWaiting for that server"], 0],
+    ]);
   });
 
   it.each([false, true])("Discard asks first; answered %s", async (answer) => {

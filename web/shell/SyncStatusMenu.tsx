@@ -2,12 +2,20 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { CloudOff, RefreshCw, Trash2, TriangleAlert, Wifi, WifiOff } from "lucide-react";
 import { SYNC_STATUS_DOT, syncEngine, useSyncStatus, type OutboxRecord } from "@/offline";
 import { Kbd, cn, useEscapeLayer } from "@/ui";
-import { DISCARD_QUESTION, askUser, syncStatusText } from "./syncStatusText";
+import {
+  DISCARD_QUESTION,
+  NOT_OFFERED_LINE,
+  WAITING_FOR_SERVER,
+  askUser,
+  groupOutbox,
+  syncStatusText,
+  type OutboxGroupKind,
+} from "./syncStatusText";
 
 const OPEN_STATUSES = ["pending", "syncing", "conflict"] as const;
 
 export function SyncStatusMenu() {
-  const { online, pending, status } = useSyncStatus();
+  const { online, pending, held, status } = useSyncStatus();
   const [popoverOpen, setPopoverOpen] = useState(false);
   const [records, setRecords] = useState<OutboxRecord[]>([]);
   const [hasConflict, setHasConflict] = useState(false);
@@ -15,7 +23,8 @@ export function SyncStatusMenu() {
 
   const loadRecords = useCallback(async () => {
     try {
-      setRecords(await syncEngine.listOutbox([...OPEN_STATUSES]));
+      // Every waiting voucher is shown: the user's other companies' and other servers' too.
+      setRecords(await syncEngine.listAllOutbox([...OPEN_STATUSES]));
     } catch {
       // A store failure leaves the list as it was.
     }
@@ -29,7 +38,7 @@ export function SyncStatusMenu() {
     const unsubscribe = syncEngine.subscribe(() => {
       const ticket = ++asked;
       syncEngine
-        .listOutbox(["conflict"])
+        .listAllOutbox(["conflict"])
         .then((found) => alive && ticket === asked && setHasConflict(found.length > 0))
         .catch(() => undefined);
     });
@@ -41,7 +50,7 @@ export function SyncStatusMenu() {
 
   useEffect(() => {
     if (popoverOpen) void loadRecords();
-  }, [popoverOpen, pending, status, loadRecords]);
+  }, [popoverOpen, pending, held, status, loadRecords]);
 
   useEscapeLayer(() => setPopoverOpen(false), popoverOpen);
 
@@ -66,6 +75,12 @@ export function SyncStatusMenu() {
   };
 
   const text = syncStatusText(status, pending);
+  const waiting = pending + held;
+  const groups = groupOutbox(records, {
+    origin: syncEngine.origin(),
+    companyId: syncEngine.companyIdNow(),
+    companies: syncEngine.companyNames(),
+  });
   const dot = SYNC_STATUS_DOT[status];
   const StatusIcon = status === "offline" ? WifiOff : status === "syncing" ? RefreshCw : Wifi;
 
@@ -81,9 +96,9 @@ export function SyncStatusMenu() {
         <span className={cn("h-2 w-2 rounded-full", dot)} />
         <StatusIcon className={cn("h-3.5 w-3.5", status === "syncing" && "animate-spin")} />
         <span className="hidden sm:inline">{text}</span>
-        {pending > 0 && (
+        {waiting > 0 && (
           <span className="tnum flex h-4 min-w-4 items-center justify-center rounded-full bg-primary px-1 text-[10px] font-semibold text-primary-foreground">
-            {pending}
+            {waiting}
           </span>
         )}
         {hasConflict && <TriangleAlert aria-label="Rejected vouchers" className="h-3.5 w-3.5 text-destructive" />}
@@ -114,52 +129,20 @@ export function SyncStatusMenu() {
                 {online ? "All vouchers are synced." : "No queued vouchers. New entries will sync when you reconnect."}
               </p>
             ) : (
-              <ul>
-                {records.map((record) => (
-                  <li key={record.clientId} className="flex items-center gap-2 border-b px-3 py-2 last:border-b-0">
-                    <span
-                      className={cn(
-                        "h-2 w-2 shrink-0 rounded-full",
-                        record.status === "conflict" ? "bg-destructive" : record.status === "syncing" ? "bg-primary" : "bg-muted-foreground",
-                      )}
-                    />
-                    <div className="min-w-0 flex-1">
-                      <div className="truncate text-sm font-medium">{record.label || "Voucher"}</div>
-                      <div className="truncate text-xs text-muted-foreground">
-                        {record.status === "conflict"
-                          ? record.lastError || "Rejected by server"
-                          : record.status === "syncing"
-                            ? "Syncing…"
-                            : "Waiting to sync"}
-                      </div>
-                    </div>
-                    {record.status === "conflict" && (
-                      <>
-                        <button
-                          type="button"
-                          aria-label="Retry"
-                          title="Retry"
-                          onClick={afterward(() => syncEngine.retry(record.clientId))}
-                          className="rounded p-1 text-muted-foreground hover:bg-accent hover:text-foreground"
-                        >
-                          <RefreshCw className="h-3.5 w-3.5" />
-                        </button>
-                        <button
-                          type="button"
-                          aria-label="Discard"
-                          title="Discard"
-                          onClick={afterward(async () => {
-                            if (await askUser(DISCARD_QUESTION)) await syncEngine.discard(record.clientId);
-                          })}
-                          className="rounded p-1 text-muted-foreground hover:bg-accent hover:text-destructive"
-                        >
-                          <Trash2 className="h-3.5 w-3.5" />
-                        </button>
-                      </>
-                    )}
-                  </li>
-                ))}
-              </ul>
+              groups.map((group) => (
+                <section key={group.key} aria-label={group.title ?? undefined}>
+                  {group.title && (
+                    <h3 className="truncate border-b bg-muted/50 px-3 py-1 text-[11px] font-semibold text-muted-foreground">
+                      {group.title}
+                    </h3>
+                  )}
+                  <ul>
+                    {group.records.map((record) => (
+                      <OutboxRow key={record.clientId} record={record} kind={group.kind} act={afterward} />
+                    ))}
+                  </ul>
+                </section>
+              ))
             )}
           </div>
           {!online && (
@@ -172,5 +155,66 @@ export function SyncStatusMenu() {
         </div>
       )}
     </div>
+  );
+}
+
+function OutboxRow({
+  record,
+  kind,
+  act,
+}: {
+  record: OutboxRecord;
+  kind: OutboxGroupKind;
+  act: (work: () => Promise<unknown>) => () => Promise<void>;
+}) {
+  // Records of another server wait for it; a company this server no longer offers can only be discarded.
+  const sendable = kind === "company" || kind === "otherCompany";
+  const line =
+    record.status === "conflict"
+      ? record.lastError || "Rejected by server"
+      : kind === "otherServer"
+        ? WAITING_FOR_SERVER
+        : kind === "notOffered"
+          ? NOT_OFFERED_LINE
+          : record.status === "syncing"
+            ? "Syncing…"
+            : "Waiting to sync";
+  return (
+    <li className="flex items-center gap-2 border-b px-3 py-2 last:border-b-0">
+      <span
+        className={cn(
+          "h-2 w-2 shrink-0 rounded-full",
+          record.status === "conflict" ? "bg-destructive" : record.status === "syncing" ? "bg-primary" : "bg-muted-foreground",
+        )}
+      />
+      <div className="min-w-0 flex-1">
+        <div className="truncate text-sm font-medium">{record.label || "Voucher"}</div>
+        <div className="truncate text-xs text-muted-foreground">{line}</div>
+      </div>
+      {record.status === "conflict" && sendable && (
+        <button
+          type="button"
+          aria-label="Retry"
+          title="Retry"
+          onClick={act(() => syncEngine.retry(record.clientId))}
+          className="rounded p-1 text-muted-foreground hover:bg-accent hover:text-foreground"
+        >
+          <RefreshCw className="h-3.5 w-3.5" />
+        </button>
+      )}
+      {(record.status === "conflict" || kind === "notOffered") && (
+        <button
+          type="button"
+          aria-label="Discard"
+          title="Discard"
+          onClick={act(async () => {
+            if (await askUser(DISCARD_QUESTION)) await syncEngine.discard(record.clientId);
+          })}
+          className="rounded p-1 text-muted-foreground hover:bg-accent hover:text-destructive"
+        >
+          <Trash2 className="h-3.5 w-3.5" />
+        </button>
+      )}
+    </li>
   );
 }

@@ -1,3 +1,5 @@
+import type { OutboxRecord } from "@/offline";
+
 export type SyncDisplayStatus = "offline" | "syncing" | "online";
 
 /** The sync button's text for the engine's derived status and pending count. */
@@ -19,4 +21,63 @@ export async function askUser(question: string): Promise<boolean> {
   } catch {
     return false;
   }
+}
+
+/** The question asked before a server change leaves vouchers behind that have not reached their server. */
+export function serverChangeQuestion(count: number, origin: string): string {
+  const what = count === 1 ? "1 voucher saved for " + origin + " has" : `${count} vouchers saved for ${origin} have`;
+  return (
+    `${what} not reached that server yet. They stay on this computer, are not sent to the new server, ` +
+    "and go to their own server once its address is set back. Change the server anyway?"
+  );
+}
+
+/** Where a group of outbox records stands from here. */
+export type OutboxGroupKind = "company" | "otherCompany" | "notOffered" | "otherServer";
+
+export interface OutboxGroup {
+  key: string;
+  kind: OutboxGroupKind;
+  /** The heading; null for the selected company when it is the only group. */
+  title: string | null;
+  records: OutboxRecord[];
+}
+
+export interface OutboxPlace {
+  origin: string;
+  companyId: string | null;
+  companies: ReadonlyMap<string, string>;
+}
+
+export const NOT_OFFERED_TITLE = "Companies not offered to you on this server";
+export const WAITING_FOR_SERVER = "Waiting for that server";
+export const NOT_OFFERED_LINE = "Cannot be sent: this company is not offered to you";
+
+/**
+ * Groups records for the pop-over: the selected company, the user's other
+ * companies by name, companies this server no longer offers, then each other
+ * server. Records keep their order (oldest first) within a group.
+ */
+export function groupOutbox(records: readonly OutboxRecord[], place: OutboxPlace): OutboxGroup[] {
+  const groups = new Map<string, OutboxGroup>();
+  const add = (key: string, kind: OutboxGroupKind, title: string | null, record: OutboxRecord) => {
+    let group = groups.get(key);
+    if (!group) groups.set(key, (group = { key, kind, title, records: [] }));
+    group.records.push(record);
+  };
+  for (const record of records) {
+    const origin = record.origin ?? place.origin;
+    if (origin !== place.origin) add(`server:${origin}`, "otherServer", `Waiting for ${origin}`, record);
+    else if (record.companyId === place.companyId)
+      add("company", "company", place.companies.get(record.companyId) ?? null, record);
+    else if (place.companies.has(record.companyId))
+      add(`company:${record.companyId}`, "otherCompany", place.companies.get(record.companyId) ?? null, record);
+    else add("notOffered", "notOffered", NOT_OFFERED_TITLE, record);
+  }
+  const rank: Record<OutboxGroupKind, number> = { company: 0, otherCompany: 1, notOffered: 2, otherServer: 3 };
+  const list = [...groups.values()].sort(
+    (a, b) => rank[a.kind] - rank[b.kind] || String(a.title).localeCompare(String(b.title)),
+  );
+  if (list.length === 1 && list[0].kind === "company") list[0].title = null;
+  return list;
 }

@@ -129,6 +129,11 @@ describe("AccountingVoucherEntry saving", () => {
   it.each<[string, EnqueueResult, string]>([
     ["synced", { status: "synced", clientId: "c", serverId: "v1", serverNumber: "PMT/9" }, "Voucher PMT/9 saved"],
     ["queued", { status: "queued", clientId: "c" }, "Saved locally — will sync when you reconnect."],
+    [
+      "saved on the server, local record not updated,",
+      { status: "synced", clientId: "c", serverId: "v1", serverNumber: "PMT/9", localError: "disk I/O error" },
+      "Voucher PMT/9 saved on the server. Warning: the local record could not be updated.",
+    ],
   ])("after a %s save the focus waits in the first row's picker, and Escape stays on the screen", async (_case, outcome, toast) => {
     const user = userEvent.setup();
     vi.spyOn(syncEngine, "enqueueVoucher").mockResolvedValue(outcome);

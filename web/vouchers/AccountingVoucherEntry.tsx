@@ -13,7 +13,7 @@ import {
   useAuth,
   useCan,
 } from "@/api";
-import { syncEngine, voucherTypesQueryOptions } from "@/offline";
+import { SAVED_LOCAL_RECORD_FAILED, syncEngine, voucherTypesQueryOptions } from "@/offline";
 import {
   Button,
   FunctionKeyBar,
@@ -158,7 +158,10 @@ export function AccountingVoucherEntry() {
         return;
       }
       if (result.status === "synced") {
-        showToast("success", result.serverNumber ? `Voucher ${result.serverNumber} saved` : "Voucher saved");
+        const saved = result.serverNumber ? `Voucher ${result.serverNumber} saved` : "Voucher saved";
+        // Saved on the server even when our own note of it failed: the form resets so it is not saved twice.
+        if (result.localError) showToast("info", `${saved} on the server. Warning: ${SAVED_LOCAL_RECORD_FAILED}`);
+        else showToast("success", saved);
       } else {
         showToast("info", SAVE_TEXTS.queued);
       }

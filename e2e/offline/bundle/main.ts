@@ -5,10 +5,10 @@ import { QueryClient } from "@tanstack/react-query";
 import * as api from "@/api";
 import * as offline from "@/offline";
 import { outboxRecord } from "@/offline/testing/records";
-import { signInThroughClient } from "@/offline/testing/session";
+import { paymentBodies, signInThroughClient } from "@/offline/testing/session";
 import { measureDrainInPage, measureMirror } from "../../../bench/offline/measure";
 
-const testing = { signInThroughClient, outboxRecord, measureDrainInPage, measureMirror };
+const testing = { signInThroughClient, paymentBodies, outboxRecord, measureDrainInPage, measureMirror };
 
 declare global {
   interface Window {

@@ -20,7 +20,10 @@ struct Migration {
 // The text of src/migrations/001-cache-masters-outbox.sql, embedded at build time.
 std::string_view cache_migration_1_sql();
 
-// The cache database's ordered migration list (version 1 only).
+// The text of src/migrations/002-outbox-origin-claim.sql, embedded at build time.
+std::string_view cache_migration_2_sql();
+
+// The cache database's ordered migration list.
 std::vector<Migration> cache_migrations();
 
 // SHA-384 of a migration's text: the 48-byte checksum kept in _schema_migrations.

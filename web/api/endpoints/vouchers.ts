@@ -15,12 +15,13 @@ export const vouchersApi = {
   async list<T = unknown>(query: QueryParams = {}): Promise<PagedList<T>> {
     return apiRequest("/vouchers", companyScope({ query: copyQuery(query) }));
   },
-  /** Called by the sync engine with the outbox record's company. */
-  async create(body: object, companyId?: string | null): Promise<VoucherWriteResult> {
+  /** Called by the sync engine with the outbox record's company; `signal` cancels the request. */
+  async create(body: object, companyId?: string | null, signal?: AbortSignal): Promise<VoucherWriteResult> {
     return apiRequest("/vouchers", {
       method: "POST",
       body,
       companyId: companyId || requireCompanyId(),
+      signal,
     });
   },
   async get<T = unknown>(id: string): Promise<T> {

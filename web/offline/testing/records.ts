@@ -15,6 +15,7 @@ export function outboxRecord(over: Partial<OutboxRecord> = {}): OutboxRecord {
     lastError: null,
     createdAt: "2026-04-01T10:00:00.000Z",
     updatedAt: "2026-04-01T10:00:00.000Z",
+    origin: null,
     ...over,
   };
 }

@@ -2,12 +2,33 @@
 // host's own migration file. Arguments and answers travel as JSON text, as
 // they do over the real bridge.
 import Database from "better-sqlite3";
-import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
+import { readFileSync, readdirSync } from "node:fs";
+import { join, resolve } from "node:path";
 import type { HostBridge } from "@/host/bridge";
 
 /** The host's migration file; tests and benchmarks run from the repository root. */
 export const MIGRATION_PATH = resolve(process.cwd(), "src/migrations/001-cache-masters-outbox.sql");
+
+/** Every migration file of the host, in version order. */
+export function migrationFiles(): string[] {
+  const folder = resolve(process.cwd(), "src/migrations");
+  return readdirSync(folder)
+    .filter((name) => /^\d+-.*\.sql$/.test(name))
+    .sort()
+    .map((name) => join(folder, name));
+}
+
+/** Brings a database up to the host's migrations, each once (the version kept as user_version). */
+export function migrate(db: Database.Database): void {
+  const done = Number(db.pragma("user_version", { simple: true }));
+  migrationFiles().forEach((file, index) => {
+    if (index < done) return;
+    db.transaction(() => {
+      db.exec(readFileSync(file, "utf8"));
+      db.pragma(`user_version = ${index + 1}`);
+    }).immediate();
+  });
+}
 
 export interface BridgeCall {
   command: string;
@@ -32,7 +53,10 @@ function bindValue(value: unknown): unknown {
 export function createSqliteBridge(file = ":memory:"): SqliteBridgeStandIn {
   const db = new Database(file);
   db.pragma("foreign_keys = ON");
-  db.exec(readFileSync(MIGRATION_PATH, "utf8"));
+  db.pragma("busy_timeout = 5000");
+  // As the host opens a cache database file: write-ahead log, synced at checkpoints.
+  if (file !== ":memory:" && db.pragma("journal_mode = WAL", { simple: true }) === "wal") db.pragma("synchronous = NORMAL");
+  migrate(db);
   const loaded = new Set<string>();
   const calls: BridgeCall[] = [];
   let loadRefusal: string | null = null;

@@ -97,7 +97,7 @@ TEST_F(Values, ReturnRowValuesByTheirType) {
       {"SELECT at AS v FROM typed WHERE rowid = 2", nullptr},
       {"SELECT amount AS v FROM typed WHERE rowid = 1", 1.5},
       {"SELECT amount AS v FROM typed WHERE rowid = 2", 2},
-      {"SELECT success AS v FROM _schema_migrations", true},
+      {"SELECT success AS v FROM _schema_migrations WHERE version = 1", true},
       // Text that is not UTF-8 still reaches the page, marked where it breaks.
       {"SELECT CAST(x'41ff42' AS TEXT) AS v", "A\xEF\xBF\xBD" "B"},
   };

@@ -39,6 +39,7 @@ TEST(Load, FirstLoadCreatesFolderFileAndSchema) {
                 {"index", "cache_groups_company_idx"},
                 {"index", "cache_ledgers_company_idx"},
                 {"index", "cache_vtypes_company_idx"},
+                {"index", "outbox_origin_status_idx"},
                 {"index", "outbox_status_idx"},
                 {"table", "_schema_migrations"},
                 {"table", "cache_account_groups"},
@@ -49,8 +50,10 @@ TEST(Load, FirstLoadCreatesFolderFileAndSchema) {
             }));
   EXPECT_EQ(raw.rows("SELECT version, description, success, length(checksum), hex(checksum) ="
                      " upper('a2aafd33467879895e6cb2f8a771e056ef05fc7b0f5ef620f14871ab14c6db912d23959ff31720344d89f7dd"
-                     "48e524af'), execution_time > 0, installed_on IS NOT NULL FROM _schema_migrations"),
+                     "48e524af'), execution_time > 0, installed_on IS NOT NULL FROM _schema_migrations WHERE version = 1"),
             (std::vector<std::vector<std::string>>{{"1", "cache masters + outbox queue", "1", "48", "1", "1", "1"}}));
+  EXPECT_EQ(raw.rows("SELECT version, description, success FROM _schema_migrations WHERE version > 1"),
+            (std::vector<std::vector<std::string>>{{"2", "outbox server origin", "1"}}));
 }
 
 TEST(Load, EveryConnectionEnforcesForeignKeysAndSyncsNormally) {

@@ -21,8 +21,8 @@ TEST(Migrate, RefusesADatabaseTheListDoesNotDescribe) {
        "migration 1 was previously applied but has been modified"},
       {"a version the list lacks",
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time)"
-       " VALUES (2, 'from a newer build', TRUE, zeroblob(48), 5)",
-       "migration 2 was previously applied but is missing in the resolved migrations"},
+       " VALUES (9, 'from a newer build', TRUE, zeroblob(48), 5)",
+       "migration 9 was previously applied but is missing in the resolved migrations"},
       {"a failed row", "UPDATE _schema_migrations SET success = FALSE",
        "migration 1 is partially applied; fix the database and remove its row from _schema_migrations"},
       {"a failed row reported before a missing version",
@@ -64,15 +64,15 @@ TEST(Migrate, ChangedMigrationTextIsRefused) {
 TEST(Migrate, AFailingMigrationLeavesNothingBehind) {
   TempDir tmp;
   std::vector<Migration> list = cache_migrations();
-  list.push_back({2, "half-way", "CREATE TABLE extra(a);\nINSERT INTO extra VALUES (1);\nINSERT INTO nope VALUES (1);",
+  list.push_back({3, "half-way", "CREATE TABLE extra(a);\nINSERT INTO extra VALUES (1);\nINSERT INTO nope VALUES (1);",
                   MigrationKind::Up});
   Driver sql(tmp.path(), list);
   EXPECT_TRUE(FailsWith(sql.load(),
-                        "while executing migration 2: error returned from database: (code: 1) no such table: nope"));
+                        "while executing migration 3: error returned from database: (code: 1) no such table: nope"));
   RawDb raw(sql.database_file());
   EXPECT_EQ(raw.scalar("SELECT count(*) FROM sqlite_schema WHERE name = 'extra'"), "0");
   EXPECT_EQ(raw.rows("SELECT version, success FROM _schema_migrations"),
-            (std::vector<std::vector<std::string>>{{"1", "1"}}));
+            (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "1"}}));
   EXPECT_TRUE(Ok(sql.load())) << "a later load in the same run does not migrate";
   EXPECT_TRUE(Ok(sql.select("SELECT * FROM outbox")));
 }
@@ -96,11 +96,11 @@ TEST(Migrate, AddsALaterVersionToAMigratedDatabase) {
   TempDir tmp;
   { ASSERT_TRUE(Ok(Driver(tmp.path()).load())); }
   std::vector<Migration> list = cache_migrations();
-  list.push_back({2, "ledger notes", "ALTER TABLE cache_ledgers ADD COLUMN notes TEXT;", MigrationKind::Up});
+  list.push_back({3, "ledger notes", "ALTER TABLE cache_ledgers ADD COLUMN notes TEXT;", MigrationKind::Up});
   Driver sql(tmp.path(), list);
   ASSERT_TRUE(Ok(sql.load()));
   EXPECT_TRUE(Ok(sql.select("SELECT notes FROM cache_ledgers")));
-  EXPECT_EQ(RawDb(sql.database_file()).scalar("SELECT group_concat(version) FROM _schema_migrations"), "1,2");
+  EXPECT_EQ(RawDb(sql.database_file()).scalar("SELECT group_concat(version) FROM _schema_migrations"), "1,2,3");
 }
 
 TEST(Migrate, AnotherInstanceMigratingAtTheSameMomentIsNoError) {
@@ -128,7 +128,7 @@ TEST(Migrate, AnotherInstanceMigratingAtTheSameMomentIsNoError) {
   sqlite3_close(other);
 
   EXPECT_TRUE(Ok(wait(loaded)));
-  EXPECT_EQ(RawDb(sql.database_file()).rows("SELECT version, execution_time FROM _schema_migrations"),
+  EXPECT_EQ(RawDb(sql.database_file()).rows("SELECT version, execution_time FROM _schema_migrations WHERE version = 1"),
             (std::vector<std::vector<std::string>>{{"1", "1000"}}));
 }
 

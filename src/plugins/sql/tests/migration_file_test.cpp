@@ -45,13 +45,20 @@ TEST(MigrationFile, IsCompiledInUnchanged) {
   EXPECT_EQ(std::string(cache_migration_1_sql()), read_file(QV_CACHE_MIGRATION_1_FILE));
 }
 
-TEST(MigrationFile, IsTheOnlyCacheMigration) {
+TEST(MigrationFile, IsTheFirstCacheMigration) {
   const std::vector<Migration> list = cache_migrations();
-  ASSERT_EQ(list.size(), 1u);
+  ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].version, 1);
   EXPECT_EQ(list[0].description, "cache masters + outbox queue");
   EXPECT_EQ(list[0].kind, MigrationKind::Up);
   EXPECT_EQ(list[0].sql, cache_migration_1_sql());
+}
+
+TEST(MigrationFile, SecondMigrationIsCompiledInUnchanged) {
+  const std::vector<Migration> list = cache_migrations();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].version, 2);
+  EXPECT_EQ(list[1].sql, read_file(QV_CACHE_MIGRATION_2_FILE));
 }
 
 TEST(MigrationFile, ChecksumIsTheRawSha384) {
