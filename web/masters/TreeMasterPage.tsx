@@ -166,7 +166,7 @@ export function TreeMasterPage(config: TreeMasterConfig) {
   const Entity = capitalise(entity);
 
   const tree = useQuery({ queryKey, queryFn: fetchTree });
-  const nodes = tree.data?.data ?? [];
+  const nodes = useMemo(() => tree.data?.data ?? [], [tree.data]);
 
   const [collapsed, toggle] = useToggledIds();
   const [form, setForm] = useState<FormState>(CLOSED);
