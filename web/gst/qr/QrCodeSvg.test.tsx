@@ -1,7 +1,9 @@
-import { render, screen } from "@testing-library/react";
-import { describe, expect, it, vi } from "vitest";
+import { cleanup, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import * as qr from "./qr";
 import { QrCodeSvg } from "./QrCodeSvg";
+
+afterEach(cleanup);
 
 describe("QrCodeSvg", () => {
   it("draws one path of unit squares inside a 2-module quiet zone", () => {
