@@ -196,7 +196,7 @@ export function TaxInvoiceDocument({ data, copyHeader }: TaxInvoiceDocumentProps
       </table>
 
       {/* 6. HSN summary and totals */}
-      <section className="mb-3 grid grid-cols-2 gap-4">
+      <section className="mb-3 grid grid-cols-2 gap-4" style={{ breakInside: "avoid" }}>
         <div>
           <div className="mb-1 font-semibold">HSN / SAC summary</div>
           <table data-testid="hsn-summary" className="w-full border-collapse">
