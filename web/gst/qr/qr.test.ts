@@ -141,6 +141,27 @@ describe("encodeQr", () => {
     expect(new QrMatrix(1, "M", data).mask).toBe(penalties.indexOf(Math.min(...penalties)));
   });
 
+  it.each([
+    [[4, 1, 1, 3, 1, 1, 1], 1],
+    [[1, 1, 1, 3, 1, 1, 4], 1],
+    [[4, 1, 1, 3, 1, 1, 4], 2],
+    [[3, 1, 1, 3, 1, 1, 3], 0],
+    [[8, 2, 2, 6, 2, 2, 2], 1],
+    [[8, 2, 2, 5, 2, 2, 8], 0],
+  ])("counts finder-like patterns in the run history %j as %i", (history, count) => {
+    expect(blank(1, "M", 0).finderPenaltyCountPatterns(history)).toBe(count);
+  });
+
+  it("counts the outside of the symbol as light at both ends of a line", () => {
+    const qr = blank(1, "M", 0);
+    // A line that starts with a dark 1:1:3:1:1 at the very edge: the outside gives the four light modules.
+    const history = new Int32Array(7);
+    for (const run of [0, 1, 1, 3, 1, 1]) qr.finderPenaltyAddHistory(run, history);
+    expect(history[5]).toBe(21); // the first (light, empty) run gained the symbol's width
+    // Light on both sides, four or more each: the pattern counts once for each side.
+    expect(qr.finderPenaltyTerminateAndCount(false, 4, history)).toBe(2);
+  });
+
   it("refuses data of the wrong length, an unknown version or mask", () => {
     expect(() => new QrMatrix(1, "M", new Array(15).fill(0))).toThrow(RangeError);
     expect(() => new QrMatrix(41, "M", [])).toThrow(RangeError);

@@ -129,9 +129,16 @@ export function qrDataCodewords(version: number, ecc: QrEcc): number {
   );
 }
 
+// Rows built by push stay packed arrays, which the engine reads faster than
+// the holey ones `new Array(n).fill()` gives; the penalty scoring reads every
+// module sixteen times per mask.
 function grid(size: number): boolean[][] {
   const rows: boolean[][] = [];
-  for (let y = 0; y < size; y++) rows.push(new Array<boolean>(size).fill(false));
+  for (let y = 0; y < size; y++) {
+    const row: boolean[] = [];
+    for (let x = 0; x < size; x++) row.push(false);
+    rows.push(row);
+  }
   return rows;
 }
 
@@ -333,23 +340,36 @@ export class QrMatrix {
   applyMask(mask: number): void {
     if (!Number.isInteger(mask) || mask < 0 || mask > 7) throw new RangeError("Mask out of range");
     const size = this.size;
+    // Each condition walks only the columns it selects where it can: the
+    // masks are applied sixteen times while a mask is chosen.
     for (let y = 0; y < size; y++) {
       const row = this.modules[y];
       const fixed = this.isFunction[y];
-      for (let x = 0; x < size; x++) {
-        if (fixed[x]) continue;
-        let invert: boolean;
-        switch (mask) {
-          case 0: invert = (x + y) % 2 === 0; break;
-          case 1: invert = y % 2 === 0; break;
-          case 2: invert = x % 3 === 0; break;
-          case 3: invert = (x + y) % 3 === 0; break;
-          case 4: invert = (Math.floor(x / 3) + Math.floor(y / 2)) % 2 === 0; break;
-          case 5: invert = ((x * y) % 2) + ((x * y) % 3) === 0; break;
-          case 6: invert = (((x * y) % 2) + ((x * y) % 3)) % 2 === 0; break;
-          default: invert = (((x + y) % 2) + ((x * y) % 3)) % 2 === 0; break;
-        }
-        if (invert) row[x] = !row[x];
+      switch (mask) {
+        case 0: // (x + y) mod 2 = 0
+          for (let x = y & 1; x < size; x += 2) if (!fixed[x]) row[x] = !row[x];
+          break;
+        case 1: // y mod 2 = 0
+          if ((y & 1) === 0) for (let x = 0; x < size; x++) if (!fixed[x]) row[x] = !row[x];
+          break;
+        case 2: // x mod 3 = 0
+          for (let x = 0; x < size; x += 3) if (!fixed[x]) row[x] = !row[x];
+          break;
+        case 3: // (x + y) mod 3 = 0
+          for (let x = (3 - (y % 3)) % 3; x < size; x += 3) if (!fixed[x]) row[x] = !row[x];
+          break;
+        case 4: // (floor(x / 3) + floor(y / 2)) mod 2 = 0
+          for (let x = 0; x < size; x++) if (((((x / 3) | 0) + (y >> 1)) & 1) === 0) if (!fixed[x]) row[x] = !row[x];
+          break;
+        case 5: // (x y) mod 2 + (x y) mod 3 = 0
+          for (let x = 0; x < size; x++) if (((x * y) & 1) + ((x * y) % 3) === 0) if (!fixed[x]) row[x] = !row[x];
+          break;
+        case 6: // ((x y) mod 2 + (x y) mod 3) mod 2 = 0
+          for (let x = 0; x < size; x++) if (((((x * y) & 1) + ((x * y) % 3)) & 1) === 0) if (!fixed[x]) row[x] = !row[x];
+          break;
+        default: // ((x + y) mod 2 + (x y) mod 3) mod 2 = 0
+          for (let x = 0; x < size; x++) if (((((x + y) & 1) + ((x * y) % 3)) & 1) === 0) if (!fixed[x]) row[x] = !row[x];
+          break;
       }
     }
   }
@@ -357,61 +377,55 @@ export class QrMatrix {
   /** The four penalty rules: runs of five or more, 2 × 2 blocks, finder-like patterns, dark balance. */
   getPenaltyScore(): number {
     const size = this.size;
-    const modules = this.modules;
-    let result = 0;
-    const history = [0, 0, 0, 0, 0, 0, 0];
-
+    // One flat copy of the modules, 1 for dark: the rules below read each
+    // module several times, and a byte array reads several times faster than
+    // nested arrays of booleans (it decides how fast a symbol is built).
+    const cells = new Uint8Array(size * size);
+    let dark = 0;
     for (let y = 0; y < size; y++) {
-      let runDark = false;
-      let run = 0;
-      history.fill(0);
-      const row = modules[y];
+      const row = this.modules[y];
       for (let x = 0; x < size; x++) {
-        if (row[x] === runDark) {
-          run++;
-          if (run === 5) result += PENALTY_N1;
-          else if (run > 5) result++;
-        } else {
-          this.finderPenaltyAddHistory(run, history);
-          if (!runDark) result += this.finderPenaltyCountPatterns(history) * PENALTY_N3;
-          runDark = row[x];
-          run = 1;
+        if (row[x]) {
+          cells[y * size + x] = 1;
+          dark++;
         }
       }
-      result += this.finderPenaltyTerminateAndCount(runDark, run, history) * PENALTY_N3;
     }
 
-    for (let x = 0; x < size; x++) {
-      let runDark = false;
-      let run = 0;
-      history.fill(0);
-      for (let y = 0; y < size; y++) {
-        const dark = modules[y][x];
-        if (dark === runDark) {
-          run++;
-          if (run === 5) result += PENALTY_N1;
-          else if (run > 5) result++;
-        } else {
-          this.finderPenaltyAddHistory(run, history);
-          if (!runDark) result += this.finderPenaltyCountPatterns(history) * PENALTY_N3;
-          runDark = dark;
-          run = 1;
+    let result = 0;
+    const history = new Int32Array(7);
+    // Rows (stride 1 along a line, size between lines), then columns (the other way round).
+    for (let pass = 0; pass < 2; pass++) {
+      const along = pass === 0 ? 1 : size;
+      const across = pass === 0 ? size : 1;
+      for (let line = 0; line < size; line++) {
+        let runDark = false;
+        let run = 0;
+        history.fill(0);
+        for (let i = 0, at = line * across; i < size; i++, at += along) {
+          const isDark = cells[at] === 1;
+          if (isDark === runDark) {
+            run++;
+            if (run === 5) result += PENALTY_N1;
+            else if (run > 5) result++;
+          } else {
+            this.finderPenaltyAddHistory(run, history);
+            if (!runDark) result += this.finderPenaltyCountPatterns(history) * PENALTY_N3;
+            runDark = isDark;
+            run = 1;
+          }
         }
+        result += this.finderPenaltyTerminateAndCount(runDark, run, history) * PENALTY_N3;
       }
-      result += this.finderPenaltyTerminateAndCount(runDark, run, history) * PENALTY_N3;
     }
 
     for (let y = 0; y < size - 1; y++) {
-      const top = modules[y];
-      const bottom = modules[y + 1];
-      for (let x = 0; x < size - 1; x++) {
-        const c = top[x];
-        if (c === top[x + 1] && c === bottom[x] && c === bottom[x + 1]) result += PENALTY_N2;
+      for (let x = 0, at = y * size; x < size - 1; x++, at++) {
+        const c = cells[at];
+        if (c === cells[at + 1] && c === cells[at + size] && c === cells[at + size + 1]) result += PENALTY_N2;
       }
     }
 
-    let dark = 0;
-    for (const row of modules) for (const m of row) if (m) dark++;
     const total = size * size;
     // The smallest k with |dark share - 50 %| <= 5 k %.
     const k = Math.ceil(Math.abs(dark * 20 - total * 10) / total) - 1;
@@ -434,14 +448,14 @@ export class QrMatrix {
    * (newest first): dark-light-dark-light-dark in 1:1:3:1:1 with four light
    * modules on one side and at least one on the other; 0, 1 or 2.
    */
-  finderPenaltyCountPatterns(history: ReadonlyArray<number>): number {
+  finderPenaltyCountPatterns(history: ArrayLike<number>): number {
     const n = history[1];
     const core = n > 0 && history[2] === n && history[3] === n * 3 && history[4] === n && history[5] === n;
     return (core && history[0] >= n * 4 && history[6] >= n ? 1 : 0) + (core && history[6] >= n * 4 && history[0] >= n ? 1 : 0);
   }
 
   /** Closes a row or column: the outside of the symbol counts as light. */
-  finderPenaltyTerminateAndCount(runDark: boolean, run: number, history: number[]): number {
+  finderPenaltyTerminateAndCount(runDark: boolean, run: number, history: Int32Array | number[]): number {
     if (runDark) {
       this.finderPenaltyAddHistory(run, history);
       run = 0;
@@ -452,9 +466,14 @@ export class QrMatrix {
   }
 
   /** Pushes a finished run to the front of the history; the first run of a line gains the light outside. */
-  finderPenaltyAddHistory(run: number, history: number[]): void {
+  finderPenaltyAddHistory(run: number, history: Int32Array | number[]): void {
     if (history[0] === 0) run += this.size;
-    for (let i = history.length - 1; i > 0; i--) history[i] = history[i - 1];
+    history[6] = history[5];
+    history[5] = history[4];
+    history[4] = history[3];
+    history[3] = history[2];
+    history[2] = history[1];
+    history[1] = history[0];
     history[0] = run;
   }
 }
