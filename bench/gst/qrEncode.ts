@@ -4,7 +4,7 @@
 // the baseline. Goal: at most 1.5 times the baseline. RUNS=<n> changes the runs.
 import QRCode from "qrcode";
 import { encodeQr, qrPathData } from "../../web/gst/qr/qr";
-import { signedInvoiceToken } from "./token";
+import { signedInvoiceToken } from "../../e2e/gst/signedToken";
 
 const RUNS = Number(process.env.RUNS ?? 300);
 const token = signedInvoiceToken(1000);

@@ -11,7 +11,7 @@ import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { signIn } from "../../double/test-client";
-import { startHost, type HostDriver } from "../host/hostDriver";
+import { startHost, untilInPage as until, type HostDriver } from "../host/hostDriver";
 import { apiSession, createInvoice, goodsLines, pdfBytes, type ApiSession } from "./invoiceFixtures";
 
 const run = promisify(execFile);
@@ -23,16 +23,6 @@ let host: HostDriver | null = null;
 let api: ApiSession;
 let invoice: { id: string; number: string };
 let out: string;
-
-/** Polls a page expression until it is true. */
-async function until(h: HostDriver, expression: string, timeoutMs = 20000): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await h.eval<boolean>(`return Boolean(${expression});`)) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`timed out waiting for ${expression}`);
-}
 
 async function waitFor<T>(probe: () => Promise<T | null | undefined>, what: string, timeoutMs = 20000): Promise<T> {
   const end = Date.now() + timeoutMs;
@@ -93,6 +83,7 @@ afterAll(async () => {
 describe.skipIf(!existsSync(EXE))("the print page in the desktop host", () => {
   it("saves the server's PDF through the native save dialog", async () => {
     const h = host!;
+    await h.screenshot(join(SHOTS, "host-print-page.png"));
     const dialog = await clickDownload(h);
     const fileName = `${invoice.number.replace(/\//g, "-")}-original.pdf`;
     expect(dialog.currentName).toBe(fileName);

@@ -4,6 +4,7 @@
 import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
 import { QrMatrix, byteModeCodewords, encodeQr, qrDataCodewords, toUtf8Bytes, type QrEcc } from "../../web/gst/qr";
+import { signedInvoiceToken } from "./signedToken";
 import { inPool, zbarDecode } from "./zbar";
 
 const hasZbar = (() => {
@@ -29,26 +30,6 @@ function textOf(n: number): string {
   let s = "";
   for (let i = 0; i < n; i++) s += alphabet[(i * 7 + Math.floor(i / 40)) % alphabet.length];
   return s;
-}
-
-/** A signed e-invoice token of about a thousand bytes: header, base64url payload, signature. */
-export function signedToken(bytes = 1000): string {
-  const payload = Buffer.from(
-    JSON.stringify({
-      SellerGstin: "27AABCK1234F1Z5",
-      BuyerGstin: "29AAACR5055K1Z2",
-      DocNo: "INV/26-27/0001",
-      DocTyp: "INV",
-      DocDt: "20/11/2026",
-      TotInvVal: 118000,
-      ItemCnt: 3,
-      MainHsnCode: "8471",
-      Irn: "9b1c7f5e2d4a6c8e0f1a3b5c7d9e1f2a4b6c8d0e2f4a6b8c0d2e4f6a8b0c2d4e",
-      IrnDt: "2026-11-20 12:34:56",
-    }),
-  ).toString("base64url");
-  const head = `eyJhbGciOiJSUzI1NiIsImtpZCI6IkVEQzU3REUxMzU4QjMwMEJBOUY3OTM0MEE2Njk2ODMxRjNDODUwNDciLCJ0eXAiOiJKV1QifQ.${payload}.`;
-  return head + textOf(bytes - head.length).replace(/[.~]/g, "_");
 }
 
 async function decodes(qr: QrMatrix | null, text: string): Promise<void> {
@@ -94,7 +75,7 @@ describe.skipIf(!hasZbar)("QR codes read back by zbarimg", () => {
     ["Devanagari", "कावेरी ट्रेडर्स प्राइवेट लिमिटेड, मुंबई"],
     ["emoji", "Paid 😀👍🏽 thanks"],
     ["the rupee sign", "₹ 1,18,000.00"],
-    ["a signed e-invoice token", signedToken(1000)],
+    ["a signed e-invoice token", signedInvoiceToken(1000)],
     ["2,331 bytes, the most level M holds", textOf(2331)],
   ])("decodes %s", async (_name, text) => {
     const qr = encodeQr(text);
