@@ -3,7 +3,7 @@
 // server's bytes; a cancel writes nothing and says nothing; a failed write is
 // reported. Ctrl+P prints the sheet to a PDF through the host's print handling.
 import { execFile } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -101,11 +101,13 @@ describe.skipIf(!existsSync(EXE))("the print page in the desktop host", () => {
     const h = host!;
     // The last save's toast is gone before this one starts.
     await until(h, `document.querySelectorAll('[aria-live="polite"] [data-kind]').length === 0`);
+    const before = readdirSync(out);
     await clickDownload(h);
     await h.send("respond_save", { path: null });
     await until(h, `[...document.querySelectorAll("button")].some((b) => b.textContent.includes("Download PDF") && !b.disabled)`);
     await new Promise((r) => setTimeout(r, 500));
     expect(await h.eval<number>(`return document.querySelectorAll('[aria-live="polite"] [data-kind]').length;`)).toBe(0);
+    expect(readdirSync(out)).toEqual(before);
   });
 
   it("reports a write that fails", async () => {

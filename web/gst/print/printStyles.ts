@@ -12,6 +12,7 @@ export const INVOICE_PRINT_CSS = `
     overflow: visible !important;
   }
   header, nav, footer { display: none !important; }
+  [aria-live="polite"] { display: none !important; } /* a toast still showing is no part of the invoice */
   main { display: block !important; height: auto !important; overflow: visible !important; padding: 0 !important; }
   tr { break-inside: avoid; page-break-inside: avoid; }
   body { background: #ffffff !important; }
