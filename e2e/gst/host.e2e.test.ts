@@ -75,6 +75,8 @@ beforeAll(async () => {
 }, 120_000);
 
 afterAll(async () => {
+  // A host that ended on its own took the reason with it: keep its last words in the log.
+  if (host && !host.running) console.error(`the host ended during the tests:\n${host.stderr.slice(-4000)}`);
   await host?.stop();
   await double?.close();
   if (out) rmSync(out, { recursive: true, force: true });
@@ -112,14 +114,13 @@ describe.skipIf(!existsSync(EXE))("the print page in the desktop host", () => {
 
   it("reports a write that fails", async () => {
     const h = host!;
-    // The chosen name is taken by a folder: the write cannot open it as a file.
-    const taken = join(out, "taken.pdf");
-    mkdirSync(taken);
+    // A folder where no file can be made, not even by root.
+    const target = "/proc/sys/invoice.pdf";
     await clickDownload(h);
-    await h.send("respond_save", { path: taken });
+    await h.send("respond_save", { path: target });
     await until(h, `${toasts("error")}.includes("Could not download the PDF.")`);
     expect(await h.eval<string[]>(`return ${toasts("success")};`)).toEqual([]);
-    expect(statSync(taken).isDirectory()).toBe(true);
+    expect(existsSync(target)).toBe(false);
   });
 
   it("prints the sheet to an A4 PDF with Ctrl+P", async (ctx) => {
