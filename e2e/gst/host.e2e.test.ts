@@ -46,7 +46,12 @@ const toasts = (kind: string) =>
 async function clickDownload(h: HostDriver): Promise<OpenDialog> {
   await until(h, `[...document.querySelectorAll("button")].some((b) => b.textContent.includes("Download PDF") && !b.disabled)`);
   await h.eval(`[...document.querySelectorAll("button")].find((b) => b.textContent.includes("Download PDF")).click(); return true;`);
-  return waitFor(async () => (await h.send<OpenDialog[]>("dialogs")).find((d) => d.kind === "save"), "the save dialog");
+  const dialog = await waitFor(async () => (await h.send<OpenDialog[]>("dialogs")).find((d) => d.kind === "save"), "the save dialog");
+  // Let the dialog finish loading its folder before the test channel moves it elsewhere: GTK's path
+  // bar aborts the process (gtkpathbar.c, set_button_image_get_info_cb) when its folder changes
+  // while the icons of the previous one are still being looked up. A person never types that fast.
+  await new Promise((r) => setTimeout(r, 1000));
+  return dialog;
 }
 
 beforeAll(async () => {
