@@ -412,7 +412,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
           </div>
 
           <div className="overflow-x-auto rounded-lg border bg-card">
-            <table className="w-full text-sm">
+            <table className="w-full min-w-[1180px] text-sm">
               <thead className="bg-table-header text-xs text-muted-foreground">
                 <tr>
                   {["#", "Item", "Particular", "Description", "HSN/SAC", "Qty", "Rate", "Disc", "Taxable", "GST%", "Cess%"].map((head) => (
