@@ -1,5 +1,5 @@
 import { forwardRef, useEffect, useId, useImperativeHandle, useRef, useState, type InputHTMLAttributes, type KeyboardEvent } from "react";
-import { keepPreviousData, useQuery } from "@tanstack/react-query";
+import { useQuery } from "@tanstack/react-query";
 import { Package, TriangleAlert } from "lucide-react";
 import { stockItemKeys, stockItemsApi, useAuth, type StockItemRow } from "@/api";
 import { cn, formatAmount } from "@/ui";
@@ -70,7 +70,8 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
     ...stockItemPickerQueryOptions(companyId, search),
     enabled: Boolean(companyId),
     subscribed: open || waiting,
-    placeholderData: keepPreviousData,
+    // The last hits stay while the next search runs, but never another company's.
+    placeholderData: (previous, previousQuery) => (previousQuery?.queryKey[1] === companyId ? previous : undefined),
   });
   const hits = query.data?.data ?? [];
   const answered = search === wanted && !query.isPlaceholderData && (query.isSuccess || query.isError);
