@@ -77,11 +77,17 @@ export class GstInvoiceScreen {
     return this;
   }
 
-  /** Tabs forward until the field with the label holds the focus. */
-  async tabTo(label: string, most = 14): Promise<this> {
+  /** Tabs (forward, or backward when the field lies before the focus) until the field with the label holds it. */
+  async tabTo(label: string, most = 16): Promise<this> {
+    const backward = await this.page.evaluate((wanted) => {
+      const target = document.querySelector(`[aria-label="${wanted}"]`);
+      const active = document.activeElement;
+      if (!target || !active || active === document.body) return false;
+      return Boolean(target.compareDocumentPosition(active) & Node.DOCUMENT_POSITION_FOLLOWING);
+    }, label);
     for (let i = 0; i < most; i++) {
       if ((await this.focusedLabel()) === label) return this;
-      await this.page.keyboard.press("Tab");
+      await this.page.keyboard.press(backward ? "Shift+Tab" : "Tab");
     }
     if ((await this.focusedLabel()) !== label) throw new Error(`could not tab to ${label} (at ${await this.focusedLabel()})`);
     return this;
@@ -101,6 +107,10 @@ export class GstInvoiceScreen {
 
   /** From the date, Tab to the party picker, type, and take the hit with Enter once it is listed. */
   async chooseParty(search: string, name: string): Promise<this> {
+    if ((await this.focusedLabel()) !== "Party") {
+      await this.page.keyboard.press("F2");
+      await this.waitForFocus("Invoice date");
+    }
     await this.tabTo("Party");
     await this.chooseListed(search, name);
     await this.page.waitForFunction(() => {
