@@ -214,6 +214,23 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
     [],
   );
 
+  // One ref callback per line for its life: a new one each render would redraw every memoised line.
+  const rowRefCallbacks = useRef(new Map<string, (handle: InvoiceLineRowHandle | null) => void>());
+  const rowRef = (id: string) => {
+    let callback = rowRefCallbacks.current.get(id);
+    if (!callback) {
+      callback = (handle) => {
+        if (handle) rowRefs.current.set(id, handle);
+        else {
+          rowRefs.current.delete(id);
+          rowRefCallbacks.current.delete(id);
+        }
+      };
+      rowRefCallbacks.current.set(id, callback);
+    }
+    return callback;
+  };
+
   const save = useCallback(async () => {
     if (savingRef.current) return;
     // The amount still being typed (the TDS base) counts: commit it and let the panels follow first.
@@ -435,10 +452,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
                 {lines.map((line, index) => (
                   <InvoiceLineRow
                     key={line.id}
-                    ref={(handle) => {
-                      if (handle) rowRefs.current.set(line.id, handle);
-                      else rowRefs.current.delete(line.id);
-                    }}
+                    ref={rowRef(line.id)}
                     line={line}
                     n={index + 1}
                     tax={taxes[index]}
