@@ -177,7 +177,7 @@ export class GstInvoiceScreen {
   }
 
   async lineCount(): Promise<number> {
-    return this.page.locator("tbody tr[data-line]").count();
+    return this.page.locator("[data-line]").count();
   }
 
   async summary(): Promise<Record<string, string>> {

@@ -34,7 +34,7 @@ import {
 import { ForeignCurrencyPanel } from "./ForeignCurrencyPanel";
 import { deriveSupply, fixedDecimal, formatPlaceOfSupply, invoiceTotals, supplyKind, toPaise, type SupplyType } from "./gst";
 import { InvoiceTdsPanel } from "./InvoiceTdsPanel";
-import { GstRateOptions, InvoiceLineRow, type InvoiceLineRowHandle, type LineActions } from "./InvoiceGrid";
+import { GstRateOptions, InvoiceLineRow, gridColumns, type InvoiceLineRowHandle, type LineActions } from "./InvoiceGrid";
 import {
   INVOICE_KIND_KEYS,
   INVOICE_TEXTS,
@@ -429,26 +429,21 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
           </div>
 
           <div className="overflow-x-auto rounded-lg border bg-card">
-            <table className="w-full min-w-[1180px] text-sm">
-              <thead className="bg-table-header text-xs text-muted-foreground">
-                <tr>
-                  {["#", "Item", "Particular", "Description", "HSN/SAC", "Qty", "Rate", "Disc", "Taxable", "GST%", "Cess%"].map((head) => (
-                    <th key={head} className="px-2 py-1.5 text-left font-medium">
-                      {head}
-                    </th>
-                  ))}
-                  {inter ? (
-                    <th className="px-2 py-1.5 text-right font-medium">IGST</th>
-                  ) : (
-                    <>
-                      <th className="px-2 py-1.5 text-right font-medium">CGST</th>
-                      <th className="px-2 py-1.5 text-right font-medium">SGST</th>
-                    </>
-                  )}
-                  <th className="w-8" />
-                </tr>
-              </thead>
-              <tbody>
+            <div role="table" aria-label="Invoice lines" className="min-w-[1180px] text-sm">
+              <div role="row" className="grid bg-table-header text-xs text-muted-foreground" style={{ gridTemplateColumns: gridColumns(supply) }}>
+                {["#", "Item", "Particular", "Description", "HSN/SAC", "Qty", "Rate", "Disc", "Taxable", "GST%", "Cess%"].map((head) => (
+                  <div role="columnheader" key={head} className="px-2 py-1.5 text-left font-medium">
+                    {head}
+                  </div>
+                ))}
+                {(inter ? ["IGST"] : ["CGST", "SGST"]).map((head) => (
+                  <div role="columnheader" key={head} className="px-2 py-1.5 text-right font-medium">
+                    {head}
+                  </div>
+                ))}
+                <div role="columnheader" />
+              </div>
+              <div role="rowgroup">
                 {lines.map((line, index) => (
                   <InvoiceLineRow
                     key={line.id}
@@ -462,30 +457,25 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
                     actions={actions}
                   />
                 ))}
-              </tbody>
-              <tfoot className="border-t font-semibold">
-                <tr>
-                  <td />
-                  <td colSpan={7} className="px-2 py-1.5">
-                    Total
-                  </td>
-                  <td className="tnum px-2 py-1.5 text-right font-mono" data-total="taxable">
-                    {formatAmount(totals.taxable)}
-                  </td>
-                  <td />
-                  <td />
-                  {inter ? (
-                    <td className="tnum px-2 py-1.5 text-right font-mono">{formatAmount(totals.igst)}</td>
-                  ) : (
-                    <>
-                      <td className="tnum px-2 py-1.5 text-right font-mono">{formatAmount(totals.cgst)}</td>
-                      <td className="tnum px-2 py-1.5 text-right font-mono">{formatAmount(totals.sgst)}</td>
-                    </>
-                  )}
-                  <td />
-                </tr>
-              </tfoot>
-            </table>
+              </div>
+              <div role="row" className="grid border-t font-semibold" style={{ gridTemplateColumns: gridColumns(supply) }}>
+                <div role="cell" />
+                <div role="cell" className="col-span-7 px-2 py-1.5">
+                  Total
+                </div>
+                <div role="cell" className="tnum px-2 py-1.5 text-right font-mono" data-total="taxable">
+                  {formatAmount(totals.taxable)}
+                </div>
+                <div role="cell" />
+                <div role="cell" />
+                {(inter ? [totals.igst] : [totals.cgst, totals.sgst]).map((amount, i) => (
+                  <div role="cell" key={i} className="tnum px-2 py-1.5 text-right font-mono">
+                    {formatAmount(amount)}
+                  </div>
+                ))}
+                <div role="cell" />
+              </div>
+            </div>
           </div>
 
           <ForeignCurrencyPanel key={`fx:${companyId ?? ""}`} date={date} onChange={setForex} initial={seed.current.forex} />

@@ -78,12 +78,16 @@ export const InvoiceLineRow = memo(
     const edit = (patch: Partial<InvoiceLine>) => actions.edit(line.id, patch);
     const allocatable = centres.length > 0 && line.ledger !== null && Number(line.taxable) > 0;
     const summary = allocatable ? allocationSummary({ costCentreId: line.costCentreId, costAllocations: line.costAllocations }, [...centres]) : null;
-    const cols = kind === "inter" ? 14 : 15;
     return (
-      <>
-        <tr className="align-top" data-line={n}>
-          <td className="px-1 py-1 pt-2.5 text-center text-xs text-muted-foreground">{n}</td>
-          <td className="min-w-52 px-1 py-1">
+      // Lines out of view are neither laid out nor painted; the one being worked in always is,
+      // so that its picker lists are not clipped.
+      <div
+        data-line={n}
+        className="border-b [contain-intrinsic-size:auto_2.75rem] [content-visibility:auto] last:border-b-0 focus-within:[content-visibility:visible]"
+      >
+        <div role="row" className="grid items-start" style={{ gridTemplateColumns: gridColumns(kind) }}>
+          <div role="cell" className="px-1 py-1 pt-2.5 text-center text-xs text-muted-foreground">{n}</div>
+          <div role="cell" className="px-1 py-1">
             <StockItemCombobox
               aria-label={`Line ${n} stock item`}
               placeholder="Pick item (optional)"
@@ -99,16 +103,16 @@ export const InvoiceLineRow = memo(
                 onSelect={(batch) => edit({ batch })}
               />
             ) : null}
-          </td>
-          <td className="min-w-52 px-1 py-1">
+          </div>
+          <div role="cell" className="px-1 py-1">
             <LedgerCombobox
               aria-label={`Line ${n} ledger`}
               placeholder="Sales / income ledger"
               value={line.ledger}
               onSelect={(ledger) => actions.pickLedger(line.id, ledger)}
             />
-          </td>
-          <td className="min-w-40 px-1 py-1">
+          </div>
+          <div role="cell" className="px-1 py-1">
             <input
               ref={description}
               aria-label={`Line ${n} description`}
@@ -118,8 +122,8 @@ export const InvoiceLineRow = memo(
               value={line.description}
               onChange={(event) => edit({ description: event.target.value })}
             />
-          </td>
-          <td className="w-24 px-1 py-1">
+          </div>
+          <div role="cell" className="px-1 py-1">
             <input
               aria-label={`Line ${n} HSN/SAC`}
               placeholder="HSN"
@@ -128,44 +132,44 @@ export const InvoiceLineRow = memo(
               value={line.hsn}
               onChange={(event) => edit({ hsn: event.target.value })}
             />
-          </td>
-          <td className="w-20 px-1 py-1">
+          </div>
+          <div role="cell" className="px-1 py-1">
             <DecimalInput aria-label={`Line ${n} quantity`} value={line.qty} onValueChange={(qty) => edit({ qty })} />
-          </td>
-          <td className="w-24 px-1 py-1">
+          </div>
+          <div role="cell" className="px-1 py-1">
             <DecimalInput aria-label={`Line ${n} rate`} value={line.rate} onValueChange={(rate) => edit({ rate })} />
-          </td>
-          <td className="w-20 px-1 py-1">
+          </div>
+          <div role="cell" className="px-1 py-1">
             <DecimalInput aria-label={`Line ${n} discount`} value={line.discount} onValueChange={(discount) => edit({ discount })} />
-          </td>
-          <td className="w-28 px-1 py-1">
+          </div>
+          <div role="cell" className="px-1 py-1">
             <DecimalInput
               aria-label={`Line ${n} taxable value`}
               className="font-semibold"
               value={line.taxable}
               onValueChange={(taxable) => edit({ taxable })}
             />
-          </td>
-          <td className="w-20 px-1 py-1">
+          </div>
+          <div role="cell" className="px-1 py-1">
             <DecimalInput
               aria-label={`Line ${n} GST rate percent`}
               list="gst-rate-options"
               value={line.gstPct}
               onValueChange={(gstPct) => edit({ gstPct })}
             />
-          </td>
-          <td className="w-16 px-1 py-1">
+          </div>
+          <div role="cell" className="px-1 py-1">
             <DecimalInput aria-label={`Line ${n} cess rate percent`} value={line.cessPct} onValueChange={(cessPct) => edit({ cessPct })} />
-          </td>
+          </div>
           {kind === "inter" ? (
-            <td className="tnum w-24 px-2 py-1 pt-2.5 text-right font-mono text-[13px]">{formatAmount(tax.igst)}</td>
+            <div role="cell" className="tnum px-2 py-1 pt-2.5 text-right font-mono text-[13px]">{formatAmount(tax.igst)}</div>
           ) : (
             <>
-              <td className="tnum w-24 px-2 py-1 pt-2.5 text-right font-mono text-[13px]">{formatAmount(tax.cgst)}</td>
-              <td className="tnum w-24 px-2 py-1 pt-2.5 text-right font-mono text-[13px]">{formatAmount(tax.sgst)}</td>
+              <div role="cell" className="tnum px-2 py-1 pt-2.5 text-right font-mono text-[13px]">{formatAmount(tax.cgst)}</div>
+              <div role="cell" className="tnum px-2 py-1 pt-2.5 text-right font-mono text-[13px]">{formatAmount(tax.sgst)}</div>
             </>
           )}
-          <td className="w-8 px-1 py-1">
+          <div role="cell" className="px-1 py-1">
             {removable ? (
               <Button
                 variant="ghost"
@@ -178,12 +182,10 @@ export const InvoiceLineRow = memo(
                 <X className="h-3.5 w-3.5" />
               </Button>
             ) : null}
-          </td>
-        </tr>
+          </div>
+        </div>
         {allocatable ? (
-          <tr>
-            <td />
-            <td colSpan={cols - 1} className="px-1 pb-1.5 text-xs">
+          <div className="pb-1.5 pl-11 pr-1 text-xs">
               {summary ? (
                 <span className="flex items-center gap-2">
                   <span className="text-muted-foreground">Cost centre:</span>
@@ -197,13 +199,18 @@ export const InvoiceLineRow = memo(
                   + Allocate cost centre
                 </Button>
               )}
-            </td>
-          </tr>
+          </div>
         ) : null}
-      </>
+      </div>
     );
   }),
 );
+
+/** Column widths of the grid, the same for the head, every line and the totals. */
+export function gridColumns(kind: SupplyType): string {
+  const tax = kind === "inter" ? "6.5rem" : "6.5rem 6.5rem";
+  return `2.5rem 14rem 14rem minmax(9rem, 1fr) 6.5rem 5.5rem 6.5rem 5.5rem 7.5rem 5rem 4.5rem ${tax} 2.5rem`;
+}
 
 /** The suggestions of every line's GST rate cell. */
 export function GstRateOptions() {
