@@ -9,37 +9,12 @@
 import type { CDPSession, Page } from "playwright-core";
 import { Harness } from "../../e2e/support/harness";
 import { GstInvoiceScreen } from "../../e2e/gst/gstInvoicePage";
+import { fmt, measure, stats, type Cost } from "../support/mainThread";
 
 const LINES = Number(process.env.LINES ?? 200);
 const STROKES = Number(process.env.STROKES ?? 40);
 const FRAME_MS = 16;
 const WINDOW_MS = 100;
-
-interface Cost {
-  task: number;
-  work: number;
-}
-
-async function counters(cdp: CDPSession): Promise<Cost> {
-  const { metrics } = await cdp.send("Performance.getMetrics");
-  const ms = (name: string) => (metrics.find((m) => m.name === name)?.value ?? 0) * 1000;
-  return { task: ms("TaskDuration"), work: ms("ScriptDuration") + ms("RecalcStyleDuration") + ms("LayoutDuration") };
-}
-
-async function measure(cdp: CDPSession, step: () => Promise<void>): Promise<Cost> {
-  const before = await counters(cdp);
-  await step();
-  const after = await counters(cdp);
-  return { task: after.task - before.task, work: after.work - before.work };
-}
-
-function stats(values: number[]) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
-  return { median: at(0.5), p95: at(0.95) };
-}
-
-const fmt = (ms: number) => `${ms.toFixed(2).padStart(7)} ms`;
 
 /** Strokes into the focused field: a digit, then Backspace; each stroke is measured over its window. */
 async function strokes(page: Page, cdp: CDPSession): Promise<Cost[]> {

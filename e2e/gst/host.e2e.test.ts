@@ -1,17 +1,12 @@
 // Inside the desktop host: an invoice saved while the server is down lands in
 // the real cache database's outbox, is still there after a restart, and is
 // sent exactly once when the server is back.
-import Database from "better-sqlite3";
-import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
-import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
-
-const run = promisify(execFile);
+import { chooseLedger, focusedLabel, keys, outbox, until } from "../host/typing";
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
 let double: RunningDouble;
@@ -27,54 +22,12 @@ afterAll(async () => {
   await double?.close();
 });
 
-async function keys(h: HostDriver, ...args: string[]): Promise<void> {
-  await run("xdotool", args, { env: { ...process.env, DISPLAY: h.display } });
-}
-
-async function until(h: HostDriver, expression: string, timeoutMs = 20000): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await h.eval<boolean>(`return Boolean(${expression});`)) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`timed out waiting for ${expression}`);
-}
-
-const focusedLabel = `document.activeElement?.getAttribute("aria-label")`;
-
 async function tabTo(h: HostDriver, label: string) {
   for (let i = 0; i < 12 && (await h.eval<string>(`return ${focusedLabel} ?? "";`)) !== label; i++) {
     await keys(h, "key", "Tab");
     await new Promise((r) => setTimeout(r, 100));
   }
   await until(h, `${focusedLabel} === ${JSON.stringify(label)}`);
-}
-
-/** In the focused ledger picker: types, arrows to the named hit and takes it. */
-async function chooseLedger(h: HostDriver, search: string, name: string) {
-  await keys(h, "type", "--delay", "40", search);
-  await until(h, `[...document.querySelectorAll('[role="option"] span')].some((s) => s.textContent === ${JSON.stringify(name)})`);
-  const highlighted = `document.querySelector('[role="option"][aria-selected="true"] span')?.textContent`;
-  for (let i = 0; i < 40 && (await h.eval<string>(`return ${highlighted};`)) !== name; i++) {
-    await keys(h, "key", "Down");
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  await until(h, `${highlighted} === ${JSON.stringify(name)}`);
-  await keys(h, "key", "Return");
-}
-
-function outbox(h: HostDriver) {
-  const db = new Database(join(h.dirs.config, "com.quorvantix.desktop", "quorvantix-cache.db"), { readonly: true });
-  try {
-    return db.prepare("SELECT client_id, label, status, payload FROM outbox").all() as {
-      client_id: string;
-      label: string;
-      status: string;
-      payload: string;
-    }[];
-  } finally {
-    db.close();
-  }
 }
 
 describe.skipIf(!existsSync(EXE))("GST invoice entry in the desktop host", () => {
