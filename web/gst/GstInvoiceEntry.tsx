@@ -32,7 +32,7 @@ import {
   type WithholdingBlock,
 } from "@/vouchers";
 import { ForeignCurrencyPanel } from "./ForeignCurrencyPanel";
-import { deriveSupply, fixedDecimal, formatPlaceOfSupply, invoiceTotals, supplyKind, toPaise, type SupplyType } from "./gst";
+import { deriveSupply, fixedDecimal, formatPlaceOfSupply, invoiceTotals, supplyKind, toPaise, trimDecimal, type SupplyType } from "./gst";
 import { InvoiceTdsPanel } from "./InvoiceTdsPanel";
 import { GstRateOptions, InvoiceLineRow, gridColumns, type InvoiceLineRowHandle, type LineActions } from "./InvoiceGrid";
 import {
@@ -196,8 +196,8 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
                   batch: null,
                   description: line.description !== "" ? line.description : item.name,
                   hsn: item.hsnSac || line.hsn,
-                  gstPct: item.gstRate ? fixedDecimalTrim(item.gstRate) : line.gstPct,
-                  cessPct: item.cessRate && item.cessRate !== "0.00" ? fixedDecimalTrim(item.cessRate) : line.cessPct,
+                  gstPct: item.gstRate ? trimDecimal(item.gstRate) || line.gstPct : line.gstPct,
+                  cessPct: item.cessRate && item.cessRate !== "0.00" ? trimDecimal(item.cessRate) || line.cessPct : line.cessPct,
                 },
           ),
         ),
@@ -590,11 +590,6 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
       <FunctionKeyBar keys={barKeys} rightKeys={rightKeys} />
     </div>
   );
-}
-
-function fixedDecimalTrim(rate: string): string {
-  const fixed = fixedDecimal(rate, 2);
-  return fixed === null ? rate : fixed.replace(/\.?0+$/, "") || "0";
 }
 
 function SummaryRow({ label, value }: { label: string; value: string }) {
