@@ -1,0 +1,4 @@
+import { lazyScreen } from "@/app/lazyScreen";
+import type { ShellRoute } from "@/app/shellRoute";
+
+export const routes: ShellRoute[] = [];
