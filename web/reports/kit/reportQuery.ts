@@ -40,7 +40,8 @@ export function useReportQuery<T>({ queryKey, queryFn, enabled = true, keepLast 
       ? (previous, previousQuery) => (previousQuery && previousQuery.queryKey[1] === companyId ? previous : undefined)
       : undefined,
   });
-  const data = on ? query.data : undefined;
+  // A cached answer stays readable while the query is off (a drilled trial balance still shows its period).
+  const data = companyId ? query.data : undefined;
   const failed = on && query.isError && query.data === undefined;
   return {
     data,
