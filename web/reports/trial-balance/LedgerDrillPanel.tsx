@@ -13,7 +13,12 @@ export interface LedgerDrillPanelProps {
 }
 
 function Side({ drCr }: { drCr: DrCr }) {
-  return drCr === "dr" ? <span className="ml-1 text-[11px] text-debit">Dr</span> : <span className="ml-1 text-[11px] text-credit">Cr</span>;
+  return (
+    <>
+      {" "}
+      <span className={cn("text-[11px]", drCr === "dr" ? "text-debit" : "text-credit")}>{drCr === "dr" ? "Dr" : "Cr"}</span>
+    </>
+  );
 }
 
 function Plain({ value }: { value: string }) {
