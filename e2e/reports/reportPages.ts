@@ -2,6 +2,7 @@
 // Methods are named by what the user does; the ones that open another screen
 // return that screen's model.
 import type { Locator, Page } from "playwright-core";
+import { GatewayScreen } from "../support/pages";
 
 const STEP_TIMEOUT = 15000;
 
@@ -38,6 +39,26 @@ export class ReportScreen {
   async waitForLocation(pattern: RegExp): Promise<string> {
     await this.page.waitForFunction((source) => new RegExp(source).test(decodeURIComponent(location.hash)), pattern.source, { timeout: STEP_TIMEOUT });
     return this.location();
+  }
+
+  /** Starts recording where the router goes (screens built elsewhere may not be in this build). */
+  async recordLocations(): Promise<this> {
+    await new GatewayScreen(this.page).recordLocations();
+    return this;
+  }
+
+  /** Waits until a recorded location matches `pattern`; answers it (decoded). */
+  async reached(pattern: RegExp): Promise<string> {
+    const gateway = new GatewayScreen(this.page);
+    const seen: string[] = [];
+    const end = Date.now() + STEP_TIMEOUT;
+    while (Date.now() < end) {
+      seen.push(...(await gateway.takeLocations()).map((l) => decodeURIComponent(l)));
+      const hit = seen.find((l) => pattern.test(l));
+      if (hit) return hit;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    throw new Error(`never reached ${pattern}; saw ${seen.join(", ")}`);
   }
 
   historyLength(): Promise<number> {
@@ -184,5 +205,197 @@ export class LedgerDrillModel extends ReportScreen {
 
   async header(): Promise<string> {
     return (await this.text("Closing balance").locator("xpath=ancestor::div[contains(@class,'rounded-lg')][1]/div[1]").innerText()).replace(/\s+/g, " ").trim();
+  }
+}
+
+/** Opens a screen by its name through the command palette (Ctrl+K, the name typed, Enter). */
+export async function openByPalette(page: Page, name: string): Promise<void> {
+  const screen = new ReportScreen(page);
+  await screen.press("Control+k");
+  await page.getByRole("dialog", { name: "Command palette" }).waitFor({ timeout: STEP_TIMEOUT });
+  await screen.type(name);
+  await page.getByRole("dialog").getByText(name, { exact: true }).first().waitFor({ timeout: STEP_TIMEOUT });
+  await screen.press("Enter");
+}
+
+export class DayBookScreen extends ReportScreen {
+  get table(): Locator {
+    return this.page.getByRole("grid", { name: "Day book" });
+  }
+
+  async waitUntilShown(): Promise<this> {
+    await this.heading("Day Book");
+    return this;
+  }
+
+  async lines(): Promise<string[]> {
+    return this.rows(this.table, '[role="row"][aria-selected]');
+  }
+
+  async focusedLine(): Promise<number> {
+    return this.focusedRowIndex(this.table);
+  }
+
+  async totalsRow(): Promise<string> {
+    const all = await this.rows(this.table);
+    return all[all.length - 1];
+  }
+
+  /** Tab onward until the table (one keyboard stop) has the focus. */
+  async tabToTable(): Promise<this> {
+    for (let i = 0; i < 14 && (await this.focusedLabel()) !== "Day book"; i++) await this.press("Tab");
+    return this.waitForFocus("Day book");
+  }
+}
+
+export class StatementTreesScreen extends ReportScreen {
+  trees(): Locator {
+    return this.page.getByRole("treegrid", { name: "Report rows" });
+  }
+
+  async treeRows(index: number): Promise<string[]> {
+    return this.rows(this.trees().nth(index), '[role="row"][aria-level]');
+  }
+
+  async focusedRow(index: number): Promise<string> {
+    const rows = await this.treeRows(index);
+    const i = await this.focusedRowIndex(this.trees().nth(index), '[role="row"][aria-level]');
+    return rows[i] ?? "";
+  }
+
+  async arrowTo(index: number, name: string): Promise<this> {
+    for (let i = 0; i < 60; i++) {
+      if ((await this.focusedRow(index)).startsWith(`${name} |`)) return this;
+      await this.press("ArrowDown");
+    }
+    throw new Error(`could not reach ${name}`);
+  }
+}
+
+export class LedgerStatementScreen extends ReportScreen {
+  async waitUntilShown(name?: string): Promise<this> {
+    await this.waitForText("Opening balance");
+    if (name) await this.heading(name);
+    return this;
+  }
+
+  get table(): Locator {
+    return this.page.locator("main table");
+  }
+
+  async bodyRows(): Promise<string[]> {
+    return this.rows(this.table, "tbody tr");
+  }
+
+  async closingRow(): Promise<string> {
+    return (await this.rows(this.table, "tfoot tr"))[0];
+  }
+
+  async focusedLine(): Promise<number> {
+    return this.focusedRowIndex(this.table, "tbody tr[data-line]");
+  }
+}
+
+export class OutstandingScreen extends ReportScreen {
+  async waitUntilShown(): Promise<this> {
+    await this.heading("Outstanding");
+    return this;
+  }
+
+  party(name: string): Locator {
+    return this.page.locator(`[data-party="${name}"]`);
+  }
+
+  async bucketTones(name: string): Promise<string[]> {
+    return this.party(name).locator("[data-bucket]").evaluateAll((cells) =>
+      cells.map((c) => (c.className.match(/text-(muted-foreground|warning|overdue|foreground)/)?.[1] ?? "")),
+    );
+  }
+
+  async partyRow(name: string): Promise<string> {
+    return (await this.party(name).innerText()).replace(/\s+/g, " ").trim();
+  }
+
+  async bills(name: string): Promise<string[]> {
+    return this.page.locator(`[data-bills="${name}"] > div`).evaluateAll((rows) =>
+      rows.slice(1).map((r) => [...r.children].map((c) => (c as HTMLElement).innerText.trim()).join(" | ")),
+    );
+  }
+
+  async sideLine(): Promise<string> {
+    return (await this.page.locator("main p").first().innerText()).replace(/\s+/g, " ").trim();
+  }
+}
+
+export class CostCentreScreen extends ReportScreen {
+  get tree(): Locator {
+    return this.page.getByRole("treegrid", { name: "Cost centres" });
+  }
+
+  async waitUntilShown(): Promise<this> {
+    await this.heading("Cost Centre Report");
+    await this.tree.waitFor({ timeout: STEP_TIMEOUT });
+    return this;
+  }
+
+  async treeRows(): Promise<string[]> {
+    return this.rows(this.tree, '[role="row"][aria-selected]');
+  }
+
+  async arrowTo(name: string): Promise<this> {
+    for (let i = 0; i < 60; i++) {
+      const rows = await this.treeRows();
+      const at = await this.focusedRowIndex(this.tree);
+      if ((rows[at] ?? "").startsWith(`${name} |`)) return this;
+      await this.press("ArrowDown");
+    }
+    throw new Error(`could not reach ${name}`);
+  }
+
+  get drillTable(): Locator {
+    return this.page.getByRole("grid", { name: "Cost centre entries" });
+  }
+
+  async pager(): Promise<string> {
+    return (await this.page.locator("[data-pager] span").innerText()).replace(/\s+/g, " ").trim();
+  }
+}
+
+export class ForexScreen extends ReportScreen {
+  async waitUntilShown(): Promise<this> {
+    await this.heading("Forex Gain / Loss");
+    return this;
+  }
+
+  async lines(): Promise<string[]> {
+    return this.page.locator("[data-forex-line]").evaluateAll((rows) =>
+      rows.map((r) => [...r.children].map((c) => (c as HTMLElement).innerText.trim()).join(" | ")),
+    );
+  }
+
+  async totals(): Promise<string> {
+    return this.page.locator("[data-forex-totals]").evaluate((r) => [...r.children].map((c) => (c as HTMLElement).innerText.trim()).join(" | "));
+  }
+}
+
+export class BudgetScreen extends ReportScreen {
+  async waitUntilShown(): Promise<this> {
+    await this.heading("Budget vs Actual");
+    return this;
+  }
+
+  async budgetNames(): Promise<string[]> {
+    return this.page.locator("[data-budget]").evaluateAll((rows) => rows.map((r) => r.getAttribute("data-budget") ?? ""));
+  }
+
+  async row(name: string): Promise<string> {
+    return this.page.locator(`[data-budget="${name}"]`).evaluate((r) => [...r.children].map((c) => (c as HTMLElement).innerText.trim().replace(/\s+/g, " ")).join(" | "));
+  }
+
+  async selected(label: string): Promise<string> {
+    return this.field(label).evaluate((el) => {
+      const s = el as HTMLSelectElement;
+      return s.options[s.selectedIndex]?.text ?? "";
+    });
   }
 }
