@@ -104,7 +104,7 @@ export class ReportScreen {
 
   /** Tab through the parts of the focused date field until `label` has the focus. */
   async tabTo(label: string): Promise<this> {
-    for (let i = 0; i < 4 && (await this.focusedLabel()) !== label; i++) await this.press("Tab");
+    for (let i = 0; i < 8 && (await this.focusedLabel()) !== label; i++) await this.press("Tab");
     return this.waitForFocus(label);
   }
 
@@ -129,7 +129,11 @@ export class ReportScreen {
   /** The texts of the rows of a grid, tree or table (cells joined by " | "). */
   async rows(container: Locator, rowSelector = '[role="row"]'): Promise<string[]> {
     return container.locator(rowSelector).evaluateAll((rows) =>
-      rows.map((r) => [...r.children].map((c) => (c as HTMLElement).innerText.trim().replace(/\s+/g, " ")).join(" | ")),
+      rows.map((r) =>
+        [...r.children]
+          .map((c) => (c as HTMLElement).innerText.trim().replace(/\s+/g, " ").replace(/(\d)(Dr|Cr)$/, "$1 $2"))
+          .join(" | "),
+      ),
     );
   }
 

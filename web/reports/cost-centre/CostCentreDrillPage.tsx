@@ -71,7 +71,7 @@ export function CostCentreDrillPage({ centreId, from, to, onBack }: CostCentreDr
               <span className="truncate font-mono text-xs">{line.voucherNumber}</span>
               <span className="truncate">
                 {line.ledgerName}
-                {line.narration ? <span className="ml-2 text-xs text-muted-foreground">{line.narration}</span> : null}
+                {line.narration ? <> <span className="ml-1 text-xs text-muted-foreground">{line.narration}</span></> : null}
               </span>
               <AmountCell value={line.debit} />
               <AmountCell value={line.credit} />

@@ -106,7 +106,7 @@ export function DayBookPage() {
             <span className="font-mono text-xs">{formatDate(line.date)}</span>
             <span className="truncate">
               {line.partyLedgerName || line.debitLedgerName}
-              {line.narration ? <span className="ml-2 text-xs text-muted-foreground">{line.narration}</span> : null}
+              {line.narration ? <> <span className="ml-1 text-xs text-muted-foreground">{line.narration}</span></> : null}
             </span>
             <span className="truncate">{line.voucherTypeName}</span>
             <span className="truncate font-mono text-xs">{line.number}</span>

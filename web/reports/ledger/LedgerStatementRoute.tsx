@@ -145,8 +145,8 @@ export function LedgerStatementPage({ ledgerId }: { ledgerId: string }) {
                 >
                   <td className="pl-3 font-mono text-xs">{formatDate(line.date)}</td>
                   <td className="truncate">
-                    {line.counterLedgerName}
-                    <span className="ml-2 text-xs text-muted-foreground">{line.voucherTypeName}</span>
+                    {line.counterLedgerName}{" "}
+                    <span className="ml-1 text-xs text-muted-foreground">{line.voucherTypeName}</span>
                   </td>
                   <td className="truncate font-mono text-xs text-muted-foreground">{line.voucherNumber}</td>
                   <td className={NUM}><AmountCell value={line.debit} /></td>

@@ -77,7 +77,7 @@ export function LedgerDrillPanel({ ledgerId, from, to, onBack }: LedgerDrillPane
                 <td className="pl-3 font-mono text-xs">{formatDate(line.date)}</td>
                 <td className="truncate">
                   {line.counterLedgerName}
-                  {line.narration ? <span className="ml-2 text-xs text-muted-foreground">{line.narration}</span> : null}
+                  {line.narration ? <> <span className="ml-1 text-xs text-muted-foreground">{line.narration}</span></> : null}
                 </td>
                 <td className="truncate font-mono text-xs text-muted-foreground">{line.voucherNumber}</td>
                 <td className={cn(NUM, "pr-3")}><Plain value={line.debit} /></td>
