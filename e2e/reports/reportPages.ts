@@ -104,7 +104,7 @@ export class ReportScreen {
 
   /** Tab through the parts of the focused date field until `label` has the focus. */
   async tabTo(label: string): Promise<this> {
-    for (let i = 0; i < 8 && (await this.focusedLabel()) !== label; i++) await this.press("Tab");
+    for (let i = 0; i < 12 && (await this.focusedLabel()) !== label; i++) await this.press("Tab");
     return this.waitForFocus(label);
   }
 
