@@ -4,9 +4,16 @@
 import { describe, expect, it } from "vitest";
 import { GatewayScreen } from "../support/pages";
 import { ReportScreen, TrialBalanceScreen, openByPalette } from "./reportPages";
-import { reportSuite } from "./reportSession";
+import { DEMO, reportSuite } from "./reportSession";
 
 const s = reportSuite();
+
+/** The report fails twice (the read and its one retry), then answers late again as usual. */
+async function failTwice(route: string) {
+  await s.h.double.control.clearFaults();
+  await s.h.double.control.fault(`GET ${route}`, { status: 500, code: "INTERNAL", message: "The books are being recalculated", times: 2, delayMs: 150 });
+  await s.h.double.control.fault("GET /v1/reports/**", { delayMs: 200 });
+}
 
 const SCREENS = [
   { name: "Trial Balance", route: "/v1/reports/trial-balance", ready: '[aria-label="Trial balance"] [aria-level]' },
@@ -21,8 +28,11 @@ const SCREENS = [
 
 describe("failed reads", () => {
   it.each(SCREENS)("$name: a 500 past the retry shows the card, Retry recovers, a failed refresh keeps the figures", async ({ name, route, ready }) => {
-    await s.h.double.control.fault(`GET ${route}`, { status: 500, code: "INTERNAL", message: "The books are being recalculated", times: 2 });
-    const { page } = await s.open(name);
+    // Failing from the sign-in on would also fail the Gateway's own read of the trial balance.
+    const session = await s.h.openApp();
+    const { page } = await session.login.signIn(DEMO.email, DEMO.password);
+    await failTwice(route);
+    await openByPalette(page, name);
     const screen = new ReportScreen(page);
     const card = page.getByRole("alert").filter({ hasText: "The books are being recalculated" });
     await card.waitFor({ timeout: 15000 });
@@ -33,12 +43,12 @@ describe("failed reads", () => {
     expect(await card.count()).toBe(0);
 
     // Leave and come back: the cached figures show while the refresh fails twice, and stay.
-    await s.h.double.control.fault(`GET ${route}`, { status: 500, code: "INTERNAL", message: "The books are being recalculated", times: 2 });
+    await failTwice(route);
     await screen.press("Escape");
     await new GatewayScreen(page).waitUntilShown();
     await openByPalette(page, name);
     await page.locator(ready).first().waitFor({ timeout: 15000 });
-    for (let i = 0; i < 60 && (await s.h.double.control.faults()).length > 0; i++) await page.waitForTimeout(100);
+    for (let i = 0; i < 60 && (await s.h.double.control.faults()).length > 1; i++) await page.waitForTimeout(100);
     await page.waitForTimeout(300);
     expect(await page.locator(ready).count()).toBeGreaterThan(0);
     expect(await page.getByRole("alert").filter({ hasText: "The books are being recalculated" }).count()).toBe(0);
