@@ -48,7 +48,11 @@ describe("budget variance", () => {
   });
 });
 
-const node = (id: string, children: ReturnType<typeof node>[] = []) => ({ id, children });
+interface Node {
+  id: string;
+  children: Node[];
+}
+const node = (id: string, children: Node[] = []): Node => ({ id, children });
 
 describe("tree rows", () => {
   const tree = [node("a", [node("a1", [node("a1x")]), node("a2")]), node("b"), node("c", [node("c1")])];

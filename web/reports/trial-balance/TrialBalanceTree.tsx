@@ -1,4 +1,4 @@
-import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { ChevronDown, ChevronRight } from "lucide-react";
 import { cn, formatAmount, isZeroAmount, useHotkeys, type HotkeyBinding } from "@/ui";
 import { FOCUS_LOOK, HEAD, ROW_LOOK } from "../kit/ReportCard";
@@ -19,17 +19,42 @@ function Amount({ value }: { value: string }) {
   return <>{formatAmount(value)}</>;
 }
 
+/**
+ * The focused index, kept outside React state: a focus move wakes only the two rows whose
+ * "focused" answer changes, never the tree with its thousands of rows.
+ */
+export class FocusIndex {
+  private value = 0;
+  private listeners = new Set<() => void>();
+
+  get(): number {
+    return this.value;
+  }
+
+  set(next: number | ((current: number) => number)): void {
+    const value = typeof next === "function" ? next(this.value) : next;
+    if (value === this.value) return;
+    this.value = value;
+    this.listeners.forEach((l) => l());
+  }
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+}
+
 interface RowProps {
   row: VisibleRow<TrialBalanceNode>;
   index: number;
-  focused: boolean;
+  focus: FocusIndex;
   drillable: boolean;
   onClickRow: (index: number) => void;
 }
 
-// One row; redrawn only when its own row or its focus changes, so a focus move
-// touches two rows rather than the whole tree.
-const TreeRow = memo(function TreeRow({ row, index, focused, drillable, onClickRow }: RowProps) {
+// One row; redrawn only when its own row or its own focus changes.
+const TreeRow = memo(function TreeRow({ row, index, focus, drillable, onClickRow }: RowProps) {
+  const focused = useSyncExternalStore(focus.subscribe, () => focus.get() === index);
   const ref = useRef<HTMLDivElement>(null);
   useEffect(() => {
     if (focused) ref.current?.scrollIntoView?.({ block: "nearest" });
@@ -68,15 +93,16 @@ const TreeRow = memo(function TreeRow({ row, index, focused, drillable, onClickR
 export function TrialBalanceTree({ nodes, onDrill, onBack, totals, className }: TrialBalanceTreeProps) {
   // First expansion: the top level open, everything below closed; kept while the tree stays on screen.
   const [expanded, setExpanded] = useState<Set<string>>(() => new Set(nodes.map((n) => n.id)));
-  const [focus, setFocus] = useState(0);
+  const [focus] = useState(() => new FocusIndex());
+  const setFocus = useCallback((next: number | ((current: number) => number)) => focus.set(next), [focus]);
   const rows = useMemo(() => visibleRows(nodes, expanded), [nodes, expanded]);
 
   useEffect(() => {
     setFocus((f) => clampFocus(f, rows.length));
-  }, [rows.length]);
+  }, [rows.length, setFocus]);
 
-  const latest = useRef({ rows, focus, onDrill, onBack });
-  latest.current = { rows, focus, onDrill, onBack };
+  const latest = useRef({ rows, onDrill, onBack });
+  latest.current = { rows, onDrill, onBack };
 
   const activate = useCallback((index: number) => {
     const { rows: current, onDrill: drill } = latest.current;
@@ -91,11 +117,11 @@ export function TrialBalanceTree({ nodes, onDrill, onBack, totals, className }: 
       setFocus(index);
       activate(index);
     },
-    [activate],
+    [activate, setFocus],
   );
 
   const bindings = useMemo<HotkeyBinding[]>(() => {
-    const focusedRow = () => latest.current.rows[latest.current.focus];
+    const focusedRow = () => latest.current.rows[focus.get()];
     const list: HotkeyBinding[] = [
       { combo: "arrowdown", handler: () => setFocus((f) => stepFocus(f, latest.current.rows.length, "ArrowDown")) },
       { combo: "arrowup", handler: () => setFocus((f) => stepFocus(f, latest.current.rows.length, "ArrowUp")) },
@@ -125,7 +151,7 @@ export function TrialBalanceTree({ nodes, onDrill, onBack, totals, className }: 
         handler: (event) => {
           if (!focusedRow()) return;
           event.preventDefault();
-          activate(latest.current.focus);
+          activate(focus.get());
         },
       },
     ];
@@ -134,7 +160,7 @@ export function TrialBalanceTree({ nodes, onDrill, onBack, totals, className }: 
       list.push({ combo: "backspace", handler: () => latest.current.onBack?.() });
     }
     return list;
-  }, [activate, onBack]);
+  }, [activate, onBack, focus, setFocus]);
   useHotkeys(bindings);
 
   return (
@@ -152,7 +178,7 @@ export function TrialBalanceTree({ nodes, onDrill, onBack, totals, className }: 
             key={row.node.id}
             row={row}
             index={index}
-            focused={index === focus}
+            focus={focus}
             drillable={Boolean(onDrill)}
             onClickRow={onClickRow}
           />
