@@ -327,7 +327,7 @@ export class OutstandingScreen extends ReportScreen {
   }
 
   async sideLine(): Promise<string> {
-    return (await this.page.locator("main p").first().innerText()).replace(/\s+/g, " ").trim();
+    return (await this.page.locator("main [data-side-line]").innerText()).replace(/\s+/g, " ").trim();
   }
 }
 

@@ -2,12 +2,12 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { Target } from "lucide-react";
 import { useAuth } from "@/api";
-import { AmountCell, Badge, FunctionKeyBar, Kbd, Select, cn, formatAmount, type FunctionKeyItem } from "@/ui";
+import { AmountCell, Badge, Kbd, Select, cn, formatAmount, type FunctionKeyItem } from "@/ui";
 import { ALL_FILTER } from "../kit/filters";
 import { HEAD, ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
-import { REPORT_RIGHT_KEYS } from "../kit/reportKeys";
+import { EmptyReportCard, ReportLayout } from "../kit/ReportLayout";
 import { useCompanyChange } from "../kit/useCompanyChange";
 import { useReportEscape } from "../kit/useReportEscape";
 import { budgetScenariosQuery, budgetVsActualQuery, financialYearsQuery } from "../queries";
@@ -55,10 +55,9 @@ export function BudgetVsActualPage() {
     body = <ReportCard>Loading…</ReportCard>;
   else if (!data || data.rows.length === 0)
     body = (
-      <ReportCard>
-        <Target className="h-10 w-10 opacity-30" />
+      <EmptyReportCard icon={Target}>
         No budgets to compare for this financial year. Add budgets under Masters → Budgets first.
-      </ReportCard>
+      </EmptyReportCard>
     );
   else
     body = (
@@ -108,13 +107,13 @@ export function BudgetVsActualPage() {
     );
 
   return (
-    <div className="pb-14">
-      <div className="mb-1 flex flex-wrap items-center gap-3">
-        <h1 className="flex items-center gap-2 text-lg font-semibold">
-          <Target className="h-5 w-5 text-primary" />
-          Budget vs Actual
-        </h1>
-        <div className="ml-auto flex items-center gap-2">
+    <ReportLayout
+      icon={Target}
+      title="Budget vs Actual"
+      hint="Actual net movement vs the planned budget. Positive variance is favourable (income over plan or expense under plan); within ±5% is on track."
+      keys={keys}
+      actions={
+        <>
           <Select aria-label="Scenario" value={scenario} onValueChange={setScenario} className="h-8 w-40">
             <option value={ALL_FILTER}>Base scenario</option>
             {(scenarios.data ?? []).map((name) => (
@@ -127,13 +126,10 @@ export function BudgetVsActualPage() {
             ))}
           </Select>
           <Kbd>F2</Kbd>
-        </div>
-      </div>
-      <p className="mb-3 text-xs text-muted-foreground">
-        Actual net movement vs the planned budget. Positive variance is favourable (income over plan or expense under plan); within ±5% is on track.
-      </p>
+        </>
+      }
+    >
       {body}
-      <FunctionKeyBar keys={keys} rightKeys={REPORT_RIGHT_KEYS} />
-    </div>
+    </ReportLayout>
   );
 }

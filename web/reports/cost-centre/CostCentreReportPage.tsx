@@ -1,12 +1,12 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useNavigate } from "react-router-dom";
-import { ChevronDown, ChevronRight, Filter, Network } from "lucide-react";
-import { AmountCell, FunctionKeyBar, Kbd, Select, cn, financialYearStart, todayIso, type FunctionKeyItem } from "@/ui";
+import { Filter, Network } from "lucide-react";
+import { AmountCell, Kbd, Select, cn, financialYearStart, todayIso, type FunctionKeyItem } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { FOCUS_LOOK, HEAD, ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
-import { REPORT_RIGHT_KEYS } from "../kit/reportKeys";
+import { EmptyReportCard, ReportLayout, RowToggle } from "../kit/ReportLayout";
 import { useCompanyChange } from "../kit/useCompanyChange";
 import { useReportEscape } from "../kit/useReportEscape";
 import { stepFocus, clampFocus } from "../kit/useRowFocus";
@@ -43,18 +43,7 @@ const Row = memo(function Row({
     >
       <span className="flex min-w-0 items-center" style={{ paddingLeft: 12 + node.depth * 16 }}>
         {hasChildren ? (
-          <button
-            type="button"
-            tabIndex={-1}
-            aria-label={expanded ? "Collapse" : "Expand"}
-            onClick={(event) => {
-              event.stopPropagation();
-              onToggle(node.id);
-            }}
-            className="mr-1 rounded text-muted-foreground hover:text-foreground"
-          >
-            {expanded ? <ChevronDown className="h-3.5 w-3.5" /> : <ChevronRight className="h-3.5 w-3.5" />}
-          </button>
+          <RowToggle expanded={expanded} onToggle={() => onToggle(node.id)} />
         ) : (
           <span className="mr-1 w-3.5 shrink-0" />
         )}
@@ -144,10 +133,9 @@ export function CostCentreReportPage() {
   else if (!data) body = <ReportCard>Loading cost centres…</ReportCard>;
   else if (data.rows.length === 0)
     body = (
-      <ReportCard>
-        <Network className="h-10 w-10 opacity-30" />
+      <EmptyReportCard icon={Network}>
         No cost-centre activity in this period. Allocate voucher entries to cost centres to see them here.
-      </ReportCard>
+      </EmptyReportCard>
     );
   else
     body = (
@@ -179,13 +167,18 @@ export function CostCentreReportPage() {
     );
 
   return (
-    <div className="pb-14">
-      <div className="mb-1 flex flex-wrap items-center gap-2">
-        <h1 className="flex items-center gap-2 text-lg font-semibold">
-          <Network className="h-5 w-5 text-primary" />
-          Cost Centre Report
-        </h1>
-        <div className="ml-auto flex flex-wrap items-center gap-2">
+    <ReportLayout
+      icon={Network}
+      title="Cost Centre Report"
+      keys={keys}
+      hint={
+        <p>
+          Net debit/credit per cost centre. Filter by category or switch between a category roll-up and a flat centre list. Press Enter on a
+          centre to drill to its vouchers. <Kbd>F1</Kbd> expand/collapse all.
+        </p>
+      }
+      actions={
+        <>
           <span className="flex items-center gap-1">
             <Filter className="h-3.5 w-3.5 text-muted-foreground" />
             <Select aria-label="Cost category filter" value={category} onValueChange={setCategory} className="h-8 w-44">
@@ -200,14 +193,10 @@ export function CostCentreReportPage() {
             <option value="centre">By centre</option>
           </Select>
           <PeriodFields ref={fromRef} from={from} to={to} onFromChange={setFrom} onToChange={setTo} />
-        </div>
-      </div>
-      <p className="mb-3 flex flex-wrap items-center gap-1 text-xs text-muted-foreground">
-        Net debit/credit per cost centre. Filter by category or switch between a category roll-up and a flat centre list. Press Enter on a
-        centre to drill to its vouchers. <Kbd>F1</Kbd> expand/collapse all.
-      </p>
+        </>
+      }
+    >
       {body}
-      <FunctionKeyBar keys={keys} rightKeys={REPORT_RIGHT_KEYS} />
-    </div>
+    </ReportLayout>
   );
 }

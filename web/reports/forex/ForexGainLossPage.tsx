@@ -1,12 +1,12 @@
 import { useCallback, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { ArrowLeftRight } from "lucide-react";
-import { AmountCell, Badge, FunctionKeyBar, cn, financialYearStart, formatAmount, formatDate, todayIso, type FunctionKeyItem } from "@/ui";
+import { AmountCell, Badge, cn, financialYearStart, formatAmount, formatDate, todayIso, type FunctionKeyItem } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { HEAD, ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
-import { REPORT_RIGHT_KEYS } from "../kit/reportKeys";
+import { EmptyReportCard, ReportLayout } from "../kit/ReportLayout";
 import { useReportEscape } from "../kit/useReportEscape";
 import { forexGainLossQuery } from "../queries";
 
@@ -30,10 +30,9 @@ export function ForexGainLossPage() {
   else if (!data) body = <ReportCard>Loading…</ReportCard>;
   else if (data.rows.length === 0)
     body = (
-      <ReportCard>
-        <ArrowLeftRight className="h-10 w-10 opacity-30" />
+      <EmptyReportCard icon={ArrowLeftRight}>
         No realized forex gain or loss in this period. Settle a foreign invoice to see it here.
-      </ReportCard>
+      </EmptyReportCard>
     );
   else
     body = (
@@ -86,20 +85,14 @@ export function ForexGainLossPage() {
     );
 
   return (
-    <div className="pb-14">
-      <div className="mb-1 flex flex-wrap items-center gap-3">
-        <h1 className="flex items-center gap-2 text-lg font-semibold">
-          <ArrowLeftRight className="h-5 w-5 text-primary" />
-          Forex Gain / Loss
-        </h1>
-        <PeriodFields className="ml-auto" ref={fromRef} from={from} to={to} onFromChange={setFrom} onToChange={setTo} />
-      </div>
-      <p className="mb-3 text-xs text-muted-foreground">
-        Realized foreign-exchange gain/loss on settled foreign invoices — the difference between the invoice-date rate and the settlement-date
-        rate.
-      </p>
+    <ReportLayout
+      icon={ArrowLeftRight}
+      title="Forex Gain / Loss"
+      actions={<PeriodFields ref={fromRef} from={from} to={to} onFromChange={setFrom} onToChange={setTo} />}
+      hint="Realized foreign-exchange gain/loss on settled foreign invoices — the difference between the invoice-date rate and the settlement-date rate."
+      keys={keys}
+    >
       {body}
-      <FunctionKeyBar keys={keys} rightKeys={REPORT_RIGHT_KEYS} />
-    </div>
+    </ReportLayout>
   );
 }

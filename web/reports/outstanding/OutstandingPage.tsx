@@ -1,12 +1,12 @@
 import { Fragment, useCallback, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { ChevronDown, ChevronRight, Clock } from "lucide-react";
-import { FunctionKeyBar, Kbd, cn, formatAmount, formatDate, isZeroAmount, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
+import { Kbd, cn, formatAmount, formatDate, isZeroAmount, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
 import { AsOnField } from "../kit/PeriodFields";
 import { HEAD, ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
-import { REPORT_RIGHT_KEYS } from "../kit/reportKeys";
+import { ReportLayout } from "../kit/ReportLayout";
 import { useReportEscape } from "../kit/useReportEscape";
 import { outstandingQuery } from "../queries";
 import { DEFAULT_BUCKET_LABELS, ageingBucketTone } from "./ageing";
@@ -180,27 +180,28 @@ export function OutstandingPage() {
   );
 
   return (
-    <div className="pb-14">
-      <div className="mb-1 flex flex-wrap items-center gap-3">
-        <h1 className="flex items-center gap-2 text-lg font-semibold">
-          <Clock className="h-5 w-5 text-primary" />
-          Outstanding
-        </h1>
-        <div className="ml-auto flex items-center gap-2">
+    <ReportLayout
+      icon={Clock}
+      title="Outstanding"
+      keys={keys}
+      actions={
+        <>
           <div className="flex overflow-hidden rounded-md border">
             {switchButton("receivable", "Receivables")}
             {switchButton("payable", "Payables")}
           </div>
           <AsOnField id="os-ason" ref={asOnRef} value={asOn} onChange={setAsOn} />
           <Kbd>F2</Kbd>
-        </div>
-      </div>
-      <p className="mb-3 flex flex-wrap items-center gap-1 text-xs text-muted-foreground">
-        {side === "receivable" ? "Bill-wise receivables from Sundry Debtors" : "Bill-wise payables to Sundry Creditors"} as on {formatDate(asOn)}. Press{" "}
-        <Kbd>R</Kbd>/<Kbd>P</Kbd> to switch.
-      </p>
+        </>
+      }
+      hint={
+        <p data-side-line="">
+          {side === "receivable" ? "Bill-wise receivables from Sundry Debtors" : "Bill-wise payables to Sundry Creditors"} as on {formatDate(asOn)}. Press{" "}
+          <Kbd>R</Kbd>/<Kbd>P</Kbd> to switch.
+        </p>
+      }
+    >
       {body}
-      <FunctionKeyBar keys={keys} rightKeys={REPORT_RIGHT_KEYS} />
-    </div>
+    </ReportLayout>
   );
 }

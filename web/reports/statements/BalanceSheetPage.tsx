@@ -1,12 +1,12 @@
 import { useCallback, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { Landmark } from "lucide-react";
-import { FunctionKeyBar, Kbd, todayIso, type FunctionKeyItem } from "@/ui";
+import { Kbd, todayIso, type FunctionKeyItem } from "@/ui";
 import { AsOnField } from "../kit/PeriodFields";
 import { ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
-import { REPORT_RIGHT_KEYS } from "../kit/reportKeys";
+import { ReportLayout } from "../kit/ReportLayout";
 import { useReportEscape } from "../kit/useReportEscape";
 import { balanceSheetQuery } from "../queries";
 import { useLedgerDrill } from "./ProfitLossPage";
@@ -48,26 +48,27 @@ export function BalanceSheetPage() {
     );
 
   return (
-    <div className="pb-14">
-      <div className="mb-1 flex flex-wrap items-center gap-3">
-        <h1 className="flex items-center gap-2 text-lg font-semibold">
-          <Landmark className="h-5 w-5 text-primary" />
-          Balance Sheet
-        </h1>
-        <div className="ml-auto flex items-center gap-1.5 text-sm">
+    <ReportLayout
+      icon={Landmark}
+      title="Balance Sheet"
+      keys={keys}
+      actions={
+        <>
           <span className="text-xs text-muted-foreground">as on</span>
           <AsOnField id="bs-ason" ref={asOnRef} value={asOn} onChange={setAsOn} />
           <Kbd>F2</Kbd>
           <span className="ml-2 flex items-center gap-1 text-xs text-muted-foreground">
             {detailed ? "Detailed" : "Condensed"} · <Kbd>F1</Kbd>
           </span>
-        </div>
-      </div>
-      <p className="mb-2 min-h-5 text-sm text-destructive">
-        {data && data.isBalanced === false ? "Difference in books — liabilities and assets do not match." : ""}
-      </p>
+        </>
+      }
+      hint={
+        <p className="min-h-5 text-sm text-destructive">
+          {data && data.isBalanced === false ? "Difference in books — liabilities and assets do not match." : ""}
+        </p>
+      }
+    >
       {body}
-      <FunctionKeyBar keys={keys} rightKeys={REPORT_RIGHT_KEYS} />
-    </div>
+    </ReportLayout>
   );
 }

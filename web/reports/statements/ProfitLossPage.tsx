@@ -1,12 +1,12 @@
 import { useCallback, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { TrendingUp } from "lucide-react";
-import { FunctionKeyBar, financialYearStart, todayIso, type FunctionKeyItem } from "@/ui";
+import { financialYearStart, todayIso, type FunctionKeyItem } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
-import { REPORT_RIGHT_KEYS } from "../kit/reportKeys";
+import { ReportLayout } from "../kit/ReportLayout";
 import { useReportEscape } from "../kit/useReportEscape";
 import { profitLossQuery } from "../queries";
 import type { ReportTreeNode } from "../types";
@@ -74,16 +74,13 @@ export function ProfitLossPage() {
     );
 
   return (
-    <div className="pb-14">
-      <div className="mb-3 flex flex-wrap items-center gap-3">
-        <h1 className="flex items-center gap-2 text-lg font-semibold">
-          <TrendingUp className="h-5 w-5 text-primary" />
-          Profit &amp; Loss
-        </h1>
-        <PeriodFields className="ml-auto" fromId="pl-from" ref={fromRef} from={from} to={to} onFromChange={setFrom} onToChange={setTo} />
-      </div>
+    <ReportLayout
+      icon={TrendingUp}
+      title="Profit & Loss"
+      keys={keys}
+      actions={<PeriodFields fromId="pl-from" ref={fromRef} from={from} to={to} onFromChange={setFrom} onToChange={setTo} />}
+    >
       {body}
-      <FunctionKeyBar keys={keys} rightKeys={REPORT_RIGHT_KEYS} />
-    </div>
+    </ReportLayout>
   );
 }

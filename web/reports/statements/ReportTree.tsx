@@ -1,7 +1,7 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import { ChevronDown, ChevronRight } from "lucide-react";
 import { AmountCell, cn, formatAmount } from "@/ui";
 import { FOCUS_LOOK, HEAD, ROW_LOOK } from "../kit/ReportCard";
+import { RowToggle } from "../kit/ReportLayout";
 import { clampFocus, stepFocus } from "../kit/useRowFocus";
 import type { ReportTreeNode } from "../types";
 import { expandableIds, toggled, visibleRows, type VisibleRow } from "../trial-balance/visibleRows";
@@ -50,19 +50,7 @@ const Row = memo(function Row({ row, index, focused, onClickRow, onToggle }: Row
     >
       <div role="gridcell" className="flex min-w-0 flex-1 items-center" style={{ paddingLeft: 12 + depth * 16 }}>
         {hasChildren ? (
-          <button
-            type="button"
-            tabIndex={-1}
-            aria-label={expanded ? "Collapse" : "Expand"}
-            title={expanded ? "Collapse" : "Expand"}
-            onClick={(event) => {
-              event.stopPropagation();
-              onToggle(node.id);
-            }}
-            className="mr-1 rounded text-muted-foreground hover:text-foreground"
-          >
-            {expanded ? <ChevronDown className="h-3.5 w-3.5" /> : <ChevronRight className="h-3.5 w-3.5" />}
-          </button>
+          <RowToggle expanded={expanded} onToggle={() => onToggle(node.id)} />
         ) : (
           <span className="mr-1 w-3.5 shrink-0" />
         )}
