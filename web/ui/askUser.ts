@@ -1,3 +1,4 @@
+import { useEffect, useRef } from "react";
 // Questions to the user through the page's confirm, and the one every screen asks
 // before throwing away work the user has entered.
 
@@ -30,4 +31,44 @@ export async function confirmDiscard(hasWork: boolean, question: string): Promis
   } finally {
     asking = false;
   }
+}
+
+interface UnsavedWork {
+  hasWork: () => boolean;
+  question: string;
+}
+
+const unsaved = new Set<UnsavedWork>();
+
+/**
+ * Declares, for as long as the calling screen exists, whether it holds entered work
+ * and what to ask before it is thrown away. The shell asks (`confirmLeave`) before
+ * anything that leaves the screen: its keys, the sidebar, the company choice.
+ */
+export function useUnsavedWork(hasWork: boolean, question: string): void {
+  const latest = useRef({ hasWork, question });
+  latest.current = { hasWork, question };
+  useEffect(() => {
+    const entry: UnsavedWork = {
+      hasWork: () => latest.current.hasWork,
+      get question() {
+        return latest.current.question;
+      },
+    };
+    unsaved.add(entry);
+    return () => {
+      unsaved.delete(entry);
+    };
+  }, []);
+}
+
+/** Whether a screen now shown holds entered work. */
+export function hasUnsavedWork(): boolean {
+  return [...unsaved].some((entry) => entry.hasWork());
+}
+
+/** Before leaving the screen: true when nothing would be lost, else the user's answer to the screen's question. */
+export async function confirmLeave(): Promise<boolean> {
+  const holder = [...unsaved].find((entry) => entry.hasWork());
+  return confirmDiscard(Boolean(holder), holder?.question ?? "");
 }

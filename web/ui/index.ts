@@ -50,7 +50,7 @@ export {
 export type { OverlayLayerOptions } from "./escapeLayers";
 export { useModal } from "./modal";
 export type { ModalOptions, ModalBehaviour } from "./modal";
-export { askUser, confirmDiscard } from "./askUser";
+export { askUser, confirmDiscard, confirmLeave, hasUnsavedWork, useUnsavedWork } from "./askUser";
 export { usePickerSearch, rankByName, matchRank, PICK_WAIT_LIMIT_MS } from "./picker";
 export type { PickerSearch, PickerSearchOptions } from "./picker";
 export { DateInput, parseDateText, DATE_TEXTS } from "./DateInput";

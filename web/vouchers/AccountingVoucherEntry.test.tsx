@@ -75,7 +75,7 @@ describe("AccountingVoucherEntry saving", () => {
     const { client } = mount();
     const invalidate = vi.spyOn(client, "invalidateQueries");
     const date = document.querySelector("#voucher-date") as HTMLInputElement;
-    fireEvent.change(date, { target: { value: "2026-05-04" } });
+    fireEvent.change(date, { target: { value: "04052026" } }); // typed as DD-MM-YYYY digits
     await typeVoucher(user);
     await user.keyboard("{Control>}a{/Control}");
     await screen.findByText("Voucher PMT/9 saved");
@@ -86,7 +86,7 @@ describe("AccountingVoucherEntry saving", () => {
     expect(body).toMatchObject({ voucherTypeId: "vt-pay", date: "2026-05-04", entries: [{ ledgerId: "rent", amount: "500.00" }, { ledgerId: "cash", amount: "500.00", drCr: "cr" }] });
     expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toEqual([["trial-balance"], ["ledgers"], ["day-book"], ["tds-summary"]]);
     await waitFor(() => expect(document.querySelectorAll("[data-row-id]")).toHaveLength(1));
-    expect(date.value).toBe("2026-05-04");
+    expect(date.value).toBe("04-05-2026");
     expect(screen.getByText("Dated 04-05-2026 · Enter moves to the next field · + Dr, − Cr")).toBeInTheDocument();
   });
 
