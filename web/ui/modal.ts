@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, type KeyboardEvent as ReactKeyboardEvent, type RefObject } from "react";
+import { useLayoutEffect, useRef, type KeyboardEvent as ReactKeyboardEvent, type RefObject } from "react";
 import { tabbableIn, useOverlayLayer } from "./escapeLayers";
 
 export interface ModalOptions {
@@ -26,32 +26,32 @@ export interface ModalBehaviour {
  */
 export function useModal({ open, onClose, panel }: ModalOptions): ModalBehaviour {
   const layer = useOverlayLayer(onClose, { active: open, modal: true, root: () => panel.current });
+  // The element that had the focus when the overlay opened, read while rendering the
+  // opening (before a field inside takes the focus with autofocus).
   const opener = useRef<HTMLElement | null>(null);
-
-  useLayoutEffect(() => {
-    if (!open) return;
+  const wasOpen = useRef(false);
+  if (open && !wasOpen.current && typeof document !== "undefined") {
     const active = document.activeElement;
     opener.current = active instanceof HTMLElement && active !== document.body ? active : null;
-    return () => {
-      const back = opener.current;
-      opener.current = null;
-      // After the overlay's own elements are gone, so nothing inside takes it back.
-      if (back) setTimeout(() => {
-        if (back.isConnected && !back.hasAttribute("disabled")) back.focus();
-      }, 0);
-    };
-  }, [open]);
+  }
+  wasOpen.current = open;
 
-  useEffect(() => {
+  // The focus goes in as the overlay is drawn, so that keys pressed right after the one that
+  // opened it already reach it.
+  useLayoutEffect(() => {
     if (!open) return;
-    const timer = setTimeout(() => {
-      const root = panel.current;
-      if (!root || root.contains(document.activeElement)) return;
+    const root = panel.current;
+    if (root && !root.contains(document.activeElement)) {
       const wanted = root.querySelector<HTMLElement>("[autofocus], [data-autofocus]") ?? tabbableIn(root)[0] ?? root;
       if (wanted === root && root.tabIndex < 0) root.tabIndex = -1;
       wanted.focus();
-    }, 0);
-    return () => clearTimeout(timer);
+    }
+    return () => {
+      const back = opener.current;
+      opener.current = null;
+      // At once, so that a key pressed right after the closing one already reaches the opener.
+      if (back && back.isConnected && !back.hasAttribute("disabled")) back.focus();
+    };
   }, [open, panel]);
 
   const trapTab = (event: ReactKeyboardEvent<HTMLElement>) => {

@@ -93,14 +93,18 @@ export function AccountingVoucherEntry() {
   const entered = hasEnteredData(state);
   useUnsavedWork(entered, DISCARD_VOUCHER_QUESTION);
 
-  // A fresh draft when the kind or the company changes; the focus starts in the first ledger picker.
+  // A fresh draft when the kind or the company changes.
   const shownFor = useRef({ kind, companyId });
   useEffect(() => {
     const before = shownFor.current;
     shownFor.current = { kind, companyId };
     if (before.kind !== kind || before.companyId !== companyId) dispatch({ type: "reset", kind });
-    gridRef.current?.focusFirstRow();
   }, [kind, companyId]);
+
+  // Every draft (the first, and each after a reset) starts in the first ledger picker, once it is drawn.
+  useEffect(() => {
+    gridRef.current?.focusFirstRow();
+  }, [state.generation]);
 
   // A refused save brings its reason into view.
   useEffect(() => {
@@ -139,15 +143,15 @@ export function AccountingVoucherEntry() {
       const result = await saveVoucher.mutateAsync({ companyId, body, label: outboxLabel(label, check.drTotal) });
       const refused = reportSaved(result, showToast);
       if (refused) {
-        dispatch({ type: "save-failed", generation, formError: refused.formError });
+        flushSync(() => dispatch({ type: "save-failed", generation, formError: refused.formError }));
         focused?.focus();
         return;
       }
-      const stillShown = current.current.generation === generation;
       dispatch({ type: "saved", generation });
-      if (stillShown) gridRef.current?.focusFirstRow();
     } catch (error) {
-      dispatch({ type: "save-failed", generation, formError: error instanceof Error ? error.message : String(error) });
+      const formError = error instanceof Error ? error.message : String(error);
+      // Drawn at once, so the field that had the focus can take it back.
+      flushSync(() => dispatch({ type: "save-failed", generation, formError }));
       focused?.focus();
     }
   }, [canCreate, companyId, label, saveVoucher, showToast, type]);

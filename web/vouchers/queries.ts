@@ -42,6 +42,8 @@ export function useSaveVoucher() {
   const queryClient = useQueryClient();
   return useMutation<EnqueueResult, Error, SaveVoucherInput>({
     mutationFn: ({ companyId, body, label }) => syncEngine.enqueueVoucher(companyId, body, label),
+    // The outbox is what works offline: the save must never wait for the web view to say it is online.
+    networkMode: "always",
     onSuccess: (result) => {
       if (result.status === "conflict") return;
       for (const key of VOUCHER_SAVE_INVALIDATES) void queryClient.invalidateQueries({ queryKey: key });

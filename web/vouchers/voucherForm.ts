@@ -249,7 +249,10 @@ export function voucherFormReducer(state: VoucherFormState, action: VoucherFormA
     case "field":
       return state[action.field] === action.value ? state : { ...state, [action.field]: action.value };
     case "rows":
-      return state.rows === action.rows ? state : { ...state, rows: action.rows };
+      // A list that shares no row with the draft was made from a draft since reset
+      // (an amount box committing as the old rows go): it must not bring them back.
+      if (state.rows === action.rows || !action.rows.some((row) => state.rows.some((mine) => mine.id === row.id))) return state;
+      return { ...state, rows: action.rows };
     case "allocation":
       return { ...state, allocations: new Map(state.allocations).set(action.rowId, action.assignment) };
     case "withholding":
