@@ -125,7 +125,11 @@ export function SyncStatusMenu() {
                     />
                     <div className="min-w-0 flex-1">
                       <div className="truncate text-sm font-medium">{record.label || "Voucher"}</div>
-                      <div className="truncate text-xs text-muted-foreground">
+                      {/* The server's reason in full: wrapped, and on hover as well. */}
+                      <div
+                        className="whitespace-normal break-words text-xs text-muted-foreground"
+                        title={record.status === "conflict" ? record.lastError || undefined : undefined}
+                      >
                         {record.status === "conflict"
                           ? record.lastError || "Rejected by server"
                           : record.status === "syncing"
