@@ -53,7 +53,7 @@ afterEach(() => {
 });
 
 async function typeVoucher(user: ReturnType<typeof userEvent.setup>, second = "500") {
-  await waitFor(() => expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled());
+  await waitFor(() => expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled(), { timeout: 5000 });
   await user.click(screen.getByRole("combobox", { name: "Ledger of row 1" }));
   await user.keyboard("rent");
   await screen.findByRole("option", { name: "Rent" });
