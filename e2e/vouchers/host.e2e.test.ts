@@ -47,6 +47,7 @@ const focusedLabel = `document.activeElement?.getAttribute("aria-label")`;
 async function chooseLedger(h: HostDriver, search: string, name: string) {
   await keys(h, "type", "--delay", "30", search);
   await until(h, `[...document.querySelectorAll('[role="option"] span')].some((s) => s.textContent === ${JSON.stringify(name)})`);
+  await until(h, `document.querySelector('[role="listbox"][data-answered]')`);
   const highlighted = `document.querySelector('[role="option"][aria-selected="true"] span')?.textContent`;
   // Down arrow to the hit of that name (other hits match too); the list may still be settling.
   for (let i = 0; i < 40 && (await h.eval<string>(`return ${highlighted};`)) !== name; i++) {

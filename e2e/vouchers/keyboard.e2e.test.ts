@@ -1,33 +1,22 @@
 // Keyboard only, as an accountant types: the double answers after 150–250 ms, keys
 // go 30–60 ms apart, nothing waits for the hits to show, every step is a key press.
 // What counts is what reached the server and what the screen shows after.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { call } from "../../double/test-client";
-import { Harness } from "../support/harness";
-import { tabTo, typeKeys } from "./keyboard";
+import { harnessForFile } from "../support/fileHarness";
+import { tabTo, tabToCheckbox, typeKeys } from "./keyboard";
 import { VoucherEntryScreen } from "./voucherEntryPage";
 
 const DEMO = { email: "demo@quorvantix.in", password: "demo1234" };
 
-let h: Harness;
-
-beforeAll(async () => {
-  h = await Harness.start();
-});
-afterEach(async () => {
-  await h.closeContexts();
-  await h.double.control.reset();
-});
-afterAll(async () => {
-  await h?.stop();
-});
+const harness = harnessForFile();
 
 /** Signs in, then slows the double down to an office network and opens the voucher screen with its key. */
 async function openSlow(key = "F5") {
-  const session = await h.openApp();
+  const session = await harness().openApp();
   const gateway = await session.login.signIn(DEMO.email, DEMO.password);
-  await h.double.control.fault("GET /v1/**", { delayMs: 150 + Math.round(Math.random() * 100) });
-  await h.double.control.fault("POST /v1/vouchers", { delayMs: 200 });
+  await harness().double.control.fault("GET /v1/**", { delayMs: 150 + Math.round(Math.random() * 100) });
+  await harness().double.control.fault("POST /v1/vouchers", { delayMs: 200 });
   const screen = await VoucherEntryScreen.openFrom(gateway, key);
   await screen.waitUntilReady();
   // The cursor is in the first ledger picker when the screen opens: the user starts typing there.
@@ -36,12 +25,12 @@ async function openSlow(key = "F5") {
 }
 
 async function lastLogId(): Promise<number> {
-  const log = await h.double.control.log();
+  const log = await harness().double.control.log();
   return log.length ? log[log.length - 1].id : 0;
 }
 
 async function posted(since: number) {
-  return (await h.double.control.log(since)).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
+  return (await harness().double.control.log(since)).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
 }
 
 /** The posted voucher's entries with their ledgers' names, asked of the server with the request's own credentials. */
@@ -49,7 +38,7 @@ async function postedEntries(post: { headers: Record<string, string>; body: stri
   const body = JSON.parse(post.body);
   const entries = await Promise.all(
     body.entries.map(async (e: { ledgerId: string; amount: string; drCr: string }) => {
-      const res = await call(h.double.url, "GET", `/v1/ledgers/${encodeURIComponent(e.ledgerId)}`, {
+      const res = await call(harness().double.url, "GET", `/v1/ledgers/${encodeURIComponent(e.ledgerId)}`, {
         headers: { authorization: post.headers.authorization },
         company: post.headers["x-company-id"],
       });
@@ -126,14 +115,14 @@ describe("keyboard entry under a 150–250 ms server", () => {
   });
 
   it("the palette takes every key: letters and function keys do nothing under it, on the Gateway and on a voucher", async () => {
-    const session = await h.openApp();
+    const session = await harness().openApp();
     const gateway = await session.login.signIn(DEMO.email, DEMO.password);
     const page = session.page;
     await typeKeys(page, "{Control+k}vlt{F5}{F7}{Escape}");
     await page.getByRole("dialog", { name: "Command palette" }).waitFor({ state: "detached" });
     expect(await gateway.location()).toBe("#/app");
 
-    await h.double.control.fault("GET /v1/**", { delayMs: 200 });
+    await harness().double.control.fault("GET /v1/**", { delayMs: 200 });
     const screen = await VoucherEntryScreen.openFrom(gateway, "F5");
     await screen.waitUntilReady();
     await screen.waitForFocus("Ledger of row 1");
@@ -148,13 +137,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
     const { screen, page } = await openSlow();
     await typeKeys(page, "professional{Enter}50000{Enter}hdfc{Enter}50000{Enter}");
     await screen.waitForFocus("Ledger of row 3");
-    await tabTo(page, /Deduct TDS|withholding/i).catch(async () => {
-      // The check box has no label of its own: Tab until it is the focused check box.
-      for (let i = 0; i < 30; i++) {
-        if (await page.evaluate(() => (document.activeElement as HTMLInputElement | null)?.type === "checkbox")) return;
-        await page.keyboard.press("Tab");
-      }
-    });
+    await tabToCheckbox(page);
     await typeKeys(page, " {Tab}");
     await page.waitForFunction(() => (document.querySelector("#withholding-section") as HTMLSelectElement)?.options.length > 2);
     // Arrow through the sections: 194C (1.00) first, then on to 194J.
@@ -177,10 +160,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
     await screen.waitForFocus("Ledger of row 1");
     await typeKeys(page, "professional{Enter}50000{Enter}hdfc{Enter}50000{Enter}");
     await screen.waitForFocus("Ledger of row 3");
-    for (let i = 0; i < 30; i++) {
-      if (await page.evaluate(() => (document.activeElement as HTMLInputElement | null)?.type === "checkbox")) break;
-      await page.keyboard.press("Tab");
-    }
+    await tabToCheckbox(page);
     await typeKeys(page, " ");
     await page.waitForFunction(() => (document.querySelector("#withholding-section") as HTMLSelectElement)?.options.length > 2);
     await typeKeys(page, "{Tab}");
@@ -228,7 +208,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
 
   it("a late save answer leaves the voucher started after it alone", async () => {
     const { screen, page } = await openSlow();
-    await h.double.control.fault("POST /v1/vouchers", { delayMs: 2500, times: 1 });
+    await harness().double.control.fault("POST /v1/vouchers", { delayMs: 2500, times: 1 });
     const since = await lastLogId();
     await typeKeys(page, "rent{Enter}100{Enter}cash{Enter}100{Control+a}");
     await screen.saveButton().filter({ hasText: "Saving…" }).waitFor();

@@ -38,3 +38,13 @@ export async function tabTo(page: Page, label: string | RegExp, backwards = fals
   }
   throw new Error(`Tab never reached ${label}`);
 }
+
+/** Presses Tab until the focused element is a check box (the TDS switch has no label of its own); keys only. */
+export async function tabToCheckbox(page: Page, max = 80): Promise<void> {
+  for (let i = 0; i < max; i++) {
+    if (await page.evaluate(() => (document.activeElement as HTMLInputElement | null)?.type === "checkbox")) return;
+    await page.keyboard.press("Tab");
+    await pause();
+  }
+  throw new Error("Tab never reached a check box");
+}

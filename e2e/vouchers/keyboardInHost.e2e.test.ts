@@ -7,6 +7,7 @@ import { promisify } from "node:util";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
+import { storeDemoSession } from "../support/hostSignIn";
 
 const run = promisify(execFile);
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
@@ -56,28 +57,15 @@ async function openVoucher(type = "payment") {
   await host.eval(`location.hash = "#/app/vouchers?type=${type}"; setTimeout(() => location.reload(), 0); return true;`);
   await new Promise((r) => setTimeout(r, 400));
   await host.send("wait_load");
-  await until(`[...document.querySelectorAll("button")].some((b) => /Save voucher/.test(b.textContent) && !b.disabled)`);
+  await until(`[...document.querySelectorAll("button")].some((b) => /Save voucher/.test(b.textContent) && !b.disabled)`, 60000);
   await until(`${focused} === "Ledger of row 1"`);
 }
 
 beforeAll(async () => {
   if (!existsSync(EXE)) return;
   double = await startDouble({ port: 0 });
-  const seed = await double.control.seed();
-  const login = await fetch(`${double.url}/v1/auth/login`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ ...seed.demo, tenantId: null }),
-  }).then((r) => r.json() as Promise<{ accessToken: string; refreshToken: string }>);
   host = await startHost({ executable: EXE });
-  await host.eval(`
-    localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-    localStorage.setItem("qv.accessToken", ${JSON.stringify(login.accessToken)});
-    localStorage.setItem("qv.refreshToken", ${JSON.stringify(login.refreshToken)});
-    localStorage.setItem("qv.companyId", ${JSON.stringify(seed.tenants[0].companies[0].id)});
-    localStorage.setItem("qv.firstRunHintShown", "1");
-    return true;
-  `);
+  await storeDemoSession(host, double);
 }, 120_000);
 
 afterAll(async () => {

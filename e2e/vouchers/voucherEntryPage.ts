@@ -105,6 +105,8 @@ export class VoucherEntryScreen {
       .getByRole("option", { name: new RegExp(`^${escapeRegExp(ledger)}`) })
       .first()
       .waitFor({ timeout: STEP_TIMEOUT });
+    // The hits are ranked once the answer to the whole text is in; arrow only then.
+    await this.page.locator('[role="listbox"][data-answered]').waitFor({ timeout: STEP_TIMEOUT });
     // Down arrow to the hit whose name is the ledger's (other hits may match the search too).
     for (let i = 0; i < 20; i++) {
       const highlighted = await this.page.evaluate(

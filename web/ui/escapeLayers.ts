@@ -170,8 +170,10 @@ const FOCUSABLE =
 
 /** The elements Tab stops at inside `root`, in document order. */
 export function tabbableIn(root: ParentNode): HTMLElement[] {
+  // Without layout (a page never drawn) every element counts as shown.
+  const drawn = document.documentElement.getClientRects().length > 0;
   return [...root.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(
-    (el) => el.tabIndex >= 0 && (el.getClientRects().length > 0 || el === document.activeElement),
+    (el) => el.tabIndex >= 0 && (!drawn || el.getClientRects().length > 0 || el === document.activeElement),
   );
 }
 
@@ -211,6 +213,50 @@ function insertText(text: string) {
   element.dispatchEvent(new InputEvent("input", { bubbles: true, data: text, inputType: "insertText" }));
 }
 
+/** The default action of an editing key (Backspace, Delete, the arrows, Home, End) in the focused field. */
+function editField(key: string, shift: boolean): void {
+  const element = document.activeElement;
+  if (element instanceof HTMLSelectElement) {
+    const step = key === "ArrowDown" ? 1 : key === "ArrowUp" ? -1 : 0;
+    const index = Math.max(0, Math.min(element.selectedIndex + step, element.options.length - 1));
+    if (step !== 0 && index !== element.selectedIndex) {
+      element.selectedIndex = index;
+      element.dispatchEvent(new Event("change", { bubbles: true }));
+    }
+    return;
+  }
+  if (!(element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement) || element.readOnly) return;
+  let start: number;
+  let end: number;
+  try {
+    start = element.selectionStart ?? element.value.length;
+    end = element.selectionEnd ?? start;
+  } catch {
+    return;
+  }
+  const value = element.value;
+  if (key === "Backspace" || key === "Delete") {
+    if (start === end) {
+      if (key === "Backspace" && start > 0) start -= 1;
+      else if (key === "Delete" && end < value.length) end += 1;
+      else return;
+    }
+    valueSetter(element)?.call(element, value.slice(0, start) + value.slice(end));
+    element.setSelectionRange(start, start);
+    element.dispatchEvent(
+      new InputEvent("input", { bubbles: true, inputType: key === "Backspace" ? "deleteContentBackward" : "deleteContentForward" }),
+    );
+    return;
+  }
+  const caret =
+    key === "Home" ? 0 : key === "End" ? value.length : key === "ArrowLeft" ? Math.max(0, start - 1) : key === "ArrowRight" ? Math.min(value.length, end + 1) : -1;
+  if (caret < 0) return;
+  if (shift) element.setSelectionRange(Math.min(start, caret), Math.max(end, caret));
+  else element.setSelectionRange(caret, caret);
+}
+
+const EDITING_KEYS = new Set(["Backspace", "Delete", "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"]);
+
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 async function playBack() {
@@ -244,6 +290,7 @@ async function playBack() {
       if (plain && copy.key.length === 1) insertText(copy.key);
       else if (plain && copy.key === "Tab") moveFocusLikeTab(copy.shiftKey);
       else if (plain && copy.key === "Enter" && target instanceof HTMLButtonElement) target.click();
+      else if (plain && EDITING_KEYS.has(copy.key)) editField(copy.key, copy.shiftKey);
     }
   } finally {
     replaying = false;

@@ -181,6 +181,8 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
         <ul
           id={listId}
           role="listbox"
+          // Marks the hits as the answer to the text as typed (tests and the benchmark read it).
+          data-answered={answered ? "" : undefined}
           // A scrolling list would otherwise take a Tab stop of its own between the box and the next field.
           tabIndex={-1}
           className="absolute left-0 top-full z-40 mt-1 max-h-72 w-full min-w-[320px] overflow-y-auto rounded-md border bg-popover py-1 text-popover-foreground shadow-popover"
