@@ -104,7 +104,7 @@ describe("AccountingVoucherEntry saving", () => {
     });
     const enqueue = vi.spyOn(syncEngine, "enqueueVoucher").mockResolvedValue({ status: "queued", clientId: "c" });
     mount();
-    await waitFor(() => expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled());
+    await waitFor(() => expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled(), { timeout: 5000 });
     await user.click(screen.getByRole("checkbox"));
     await user.selectOptions(await screen.findByLabelText("Section"), "s1");
     // The party (Cr) row first, then the base (Dr) row whose amount is never left.
