@@ -29,6 +29,8 @@ export const focusedLabel = `document.activeElement?.getAttribute("aria-label")`
 export async function chooseLedger(h: HostDriver, search: string, name: string): Promise<void> {
   await keys(h, "type", "--delay", "30", search);
   await until(h, `[...document.querySelectorAll('[role="option"] span')].some((s) => s.textContent === ${JSON.stringify(name)})`);
+  // Hits of an earlier search stay listed until the answer for the typed text has come.
+  await until(h, `document.querySelector('[role="listbox"][data-answered]')`);
   const highlighted = `document.querySelector('[role="option"][aria-selected="true"] span')?.textContent`;
   // The list may still be settling while the arrow keys go down.
   for (let i = 0; i < 40 && (await h.eval<string>(`return ${highlighted};`)) !== name; i++) {

@@ -7,6 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
 import { cacheDb, chooseLedger, focusedLabel, keys, outbox, until } from "../host/typing";
+import { storeDemoSession } from "../support/hostSignIn";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
@@ -40,22 +41,10 @@ function mirroredLedgers(h: HostDriver): number {
 
 describe.skipIf(!existsSync(EXE))("voucher entry in the desktop host", () => {
   it("keeps a voucher saved while the server is down across a restart and sends it once", async () => {
-    const seed = await double.control.seed();
-    const login = await fetch(`${double.url}/v1/auth/login`, {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ ...seed.demo, tenantId: null }),
-    }).then((r) => r.json() as Promise<{ accessToken: string; refreshToken: string }>);
-    const companyId = seed.tenants[0].companies[0].id;
-
     host = await startHost({ executable: EXE, keepDirs: true });
     dirsRoot = host.dirs.root;
+    await storeDemoSession(host, double);
     await host.eval(`
-      localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-      localStorage.setItem("qv.accessToken", ${JSON.stringify(login.accessToken)});
-      localStorage.setItem("qv.refreshToken", ${JSON.stringify(login.refreshToken)});
-      localStorage.setItem("qv.companyId", ${JSON.stringify(companyId)});
-      localStorage.setItem("qv.firstRunHintShown", "1");
       location.hash = "#/app/vouchers?type=payment";
       setTimeout(() => location.reload(), 0);
       return true;
