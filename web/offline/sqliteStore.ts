@@ -1,8 +1,11 @@
 // The local store inside the desktop host: every row lives in the cache
 // database, reached through the host's SQL commands.
 import type { Database, SqlValue } from "@/host/sql";
+import { SEPARATOR_GLOB_CLASS, globLiteral } from "./ledgerSearch";
 import { outboxFromRow } from "./outboxRow";
 import type {
+  LedgerPage,
+  LedgerSearchResult,
   LocalStore,
   MirroredAccountGroup,
   MirroredLedger,
@@ -10,6 +13,7 @@ import type {
   OutboxPatch,
   OutboxRecord,
   OutboxStatus,
+  PullAnswer,
 } from "./types";
 
 export const CACHE_DB_URL = "sqlite:quorvantix-cache.db";
@@ -29,6 +33,105 @@ const orNull = (value: unknown): SqlValue => (value === undefined ? null : (valu
 function decodeRows<T>(rows: Array<{ json: unknown }>): T[] {
   return rows.map((row) => JSON.parse(String(row.json)) as T);
 }
+
+/**
+ * Rows per upsert statement. One statement with many value rows costs one
+ * bridge round trip and is all or nothing; a few hundred rows stay far inside
+ * SQLite's limit of values per statement (32,766) and keep a message near 100 KB.
+ */
+export const UPSERT_CHUNK_ROWS = 500;
+
+interface MirrorTable {
+  table: string;
+  /** The record's own columns, `id` (the conflict target) first; the company id's column goes in front. */
+  columns: readonly string[];
+}
+
+/** How the records of one mirror table become rows. */
+interface MirrorRows<T> extends MirrorTable {
+  values(record: T): SqlValue[];
+}
+
+const LEDGER_ROWS: MirrorRows<MirroredLedger> = {
+  table: "cache_ledgers",
+  columns: ["id", "name", "group_id", "opening_balance", "opening_dr_cr", "json", "updated_at"],
+  values: (ledger) => [
+    ledger.id,
+    orNull(ledger.name),
+    orNull(ledger.groupId),
+    orNull(ledger.openingBalance),
+    orNull(ledger.openingDrCr),
+    JSON.stringify(ledger),
+    orNull(ledger.createdAt),
+  ],
+};
+
+const GROUP_ROWS: MirrorRows<MirroredAccountGroup> = {
+  table: "cache_account_groups",
+  columns: ["id", "name", "parent_id", "nature", "json"],
+  values: (group) => [group.id, orNull(group.name), orNull(group.parentId), orNull(group.nature), JSON.stringify(group)],
+};
+
+const VOUCHER_TYPE_ROWS: MirrorRows<MirroredVoucherType> = {
+  table: "cache_voucher_types",
+  columns: ["id", "name", "base_type", "json"],
+  values: (type) => [type.id, orNull(type.name), orNull(type.baseType), JSON.stringify(type)],
+};
+
+/**
+ * INSERT of `count` value rows into a mirror table, replacing rows whose id is
+ * there already. $1 is the company id, shared by every row; the rows' own
+ * values follow in order (the host binds parameters in the order they first appear).
+ */
+function upsertStatement(rows: MirrorTable, count: number): string {
+  const width = rows.columns.length;
+  const tuples: string[] = [];
+  for (let r = 0; r < count; r++) {
+    const first = 2 + r * width;
+    tuples.push(`($1, ${rows.columns.map((_, c) => `$${first + c}`).join(", ")})`);
+  }
+  const updates = ["company_id", ...rows.columns.slice(1)].map((column) => `${column} = excluded.${column}`);
+  return (
+    `INSERT INTO ${rows.table} (company_id, ${rows.columns.join(", ")}) VALUES ${tuples.join(", ")} ` +
+    `ON CONFLICT(id) DO UPDATE SET ${updates.join(", ")}`
+  );
+}
+
+/** The statement of a full chunk, built once per table. */
+const fullChunkStatements = new Map<string, string>();
+
+function chunkStatement(rows: MirrorTable, count: number): string {
+  if (count !== UPSERT_CHUNK_ROWS) return upsertStatement(rows, count);
+  let text = fullChunkStatements.get(rows.table);
+  if (!text) fullChunkStatements.set(rows.table, (text = upsertStatement(rows, count)));
+  return text;
+}
+
+/** The three cursors of a pull, in one statement so they are always stored together. */
+const PULL_CURSORS =
+  "INSERT INTO cache_meta (company_id, entity, last_pulled_at, server_cursor) VALUES " +
+  "($1, 'ledgers', $2, $3), ($1, 'accountGroups', $2, $3), ($1, 'voucherTypes', $2, $3) " +
+  "ON CONFLICT(company_id, entity) DO UPDATE SET last_pulled_at = excluded.last_pulled_at, " +
+  "server_cursor = excluded.server_cursor";
+
+/**
+ * A search's hits ranked in SQL and cut to the page asked for, so that a broad
+ * word carries only the rows shown. The rank follows ledgerSearch.ts (lower()
+ * folds A to Z only, as LIKE does); the filter stays LIKE, so "%" and "_" in
+ * the text still match any run or any one character. The count of all
+ * matches rides along on every row.
+ */
+const RANKED_SEARCH =
+  "SELECT json, COUNT(*) OVER () AS total FROM (" +
+  "SELECT json, name, CASE WHEN lower(name) = lower($1) THEN 0 " +
+  "WHEN substr(lower(name), 1, length($1)) = lower($1) THEN 1 " +
+  "WHEN lower(name) GLOB lower($2) THEN 2 ELSE 3 END AS rank " +
+  "FROM cache_ledgers WHERE company_id = $3 AND name LIKE $4) " +
+  "ORDER BY rank ASC, name ASC LIMIT $5 OFFSET $6";
+
+const NAME_ORDER_PAGE =
+  "SELECT json, COUNT(*) OVER () AS total FROM cache_ledgers WHERE company_id = $1 " +
+  "ORDER BY name ASC LIMIT $2 OFFSET $3";
 
 export class SqliteStore implements LocalStore {
   private db: Database | null = null;
@@ -122,26 +225,7 @@ export class SqliteStore implements LocalStore {
   }
 
   async upsertLedgers(companyId: string, ledgers: readonly MirroredLedger[]): Promise<void> {
-    const db = await this.handle();
-    for (const ledger of ledgers) {
-      await db.execute(
-        "INSERT INTO cache_ledgers (id, company_id, name, group_id, opening_balance, opening_dr_cr, json, updated_at) " +
-          "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT(id) DO UPDATE SET " +
-          "company_id = excluded.company_id, name = excluded.name, group_id = excluded.group_id, " +
-          "opening_balance = excluded.opening_balance, opening_dr_cr = excluded.opening_dr_cr, " +
-          "json = excluded.json, updated_at = excluded.updated_at",
-        [
-          ledger.id,
-          companyId,
-          orNull(ledger.name),
-          orNull(ledger.groupId),
-          orNull(ledger.openingBalance),
-          orNull(ledger.openingDrCr),
-          JSON.stringify(ledger),
-          orNull(ledger.createdAt),
-        ],
-      );
-    }
+    await this.upsertRows(LEDGER_ROWS, companyId, ledgers);
   }
 
   async getLedgers<T extends MirroredLedger = MirroredLedger>(companyId: string, search?: string): Promise<T[]> {
@@ -160,16 +244,7 @@ export class SqliteStore implements LocalStore {
   }
 
   async upsertAccountGroups(companyId: string, groups: readonly MirroredAccountGroup[]): Promise<void> {
-    const db = await this.handle();
-    for (const group of groups) {
-      await db.execute(
-        "INSERT INTO cache_account_groups (id, company_id, name, parent_id, nature, json) " +
-          "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT(id) DO UPDATE SET " +
-          "company_id = excluded.company_id, name = excluded.name, parent_id = excluded.parent_id, " +
-          "nature = excluded.nature, json = excluded.json",
-        [group.id, companyId, orNull(group.name), orNull(group.parentId), orNull(group.nature), JSON.stringify(group)],
-      );
-    }
+    await this.upsertRows(GROUP_ROWS, companyId, groups);
   }
 
   async getAccountGroups<T extends MirroredAccountGroup = MirroredAccountGroup>(companyId: string): Promise<T[]> {
@@ -182,16 +257,7 @@ export class SqliteStore implements LocalStore {
   }
 
   async upsertVoucherTypes(companyId: string, types: readonly MirroredVoucherType[]): Promise<void> {
-    const db = await this.handle();
-    for (const type of types) {
-      await db.execute(
-        "INSERT INTO cache_voucher_types (id, company_id, name, base_type, json) " +
-          "VALUES ($1, $2, $3, $4, $5) ON CONFLICT(id) DO UPDATE SET " +
-          "company_id = excluded.company_id, name = excluded.name, base_type = excluded.base_type, " +
-          "json = excluded.json",
-        [type.id, companyId, orNull(type.name), orNull(type.baseType), JSON.stringify(type)],
-      );
-    }
+    await this.upsertRows(VOUCHER_TYPE_ROWS, companyId, types);
   }
 
   async getVoucherTypes<T extends MirroredVoucherType = MirroredVoucherType>(companyId: string): Promise<T[]> {
@@ -221,5 +287,66 @@ export class SqliteStore implements LocalStore {
         "server_cursor = excluded.server_cursor",
       [companyId, entity, new Date().toISOString(), cursor],
     );
+  }
+
+  async searchLedgers<T extends MirroredLedger = MirroredLedger>(
+    companyId: string,
+    search: string | undefined,
+    page: LedgerPage,
+  ): Promise<LedgerSearchResult<T>> {
+    const db = await this.handle();
+    const text = search?.trim() ?? "";
+    const limit = Math.max(0, Math.floor(page.limit));
+    const offset = Math.max(0, Math.floor(page.offset));
+    const rows = text
+      ? await db.select<{ json: unknown; total: unknown }>(RANKED_SEARCH, [
+          text,
+          `*${SEPARATOR_GLOB_CLASS}${globLiteral(text)}*`,
+          companyId,
+          `%${text}%`,
+          limit,
+          offset,
+        ])
+      : await db.select<{ json: unknown; total: unknown }>(NAME_ORDER_PAGE, [companyId, limit, offset]);
+    if (rows.length > 0 || offset === 0) {
+      return { ledgers: decodeRows<T>(rows), total: rows.length === 0 ? 0 : Number(rows[0].total) };
+    }
+    // A page past the last hit carries no count: ask for it alone.
+    const counted = text
+      ? await db.select<{ n: unknown }>(
+          "SELECT COUNT(*) AS n FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2",
+          [companyId, `%${text}%`],
+        )
+      : await db.select<{ n: unknown }>("SELECT COUNT(*) AS n FROM cache_ledgers WHERE company_id = $1", [companyId]);
+    return { ledgers: [], total: Number(counted[0]?.n ?? 0) };
+  }
+
+  /**
+   * The masters go first, a chunk of rows per statement, and the cursor last,
+   * in one statement for its three entities. The host runs each command on any
+   * connection of its pool and rolls back a transaction that a command leaves
+   * open, so no transaction can span these statements; instead every statement
+   * is all or nothing and repeatable. A failure part way leaves the cursor where
+   * it was, each record at its old or its new version, and the next pull, asking
+   * from that cursor again, brings the mirror wholly up to date.
+   */
+  async applyPull(companyId: string, pull: PullAnswer): Promise<void> {
+    await this.upsertLedgers(companyId, pull.ledgers);
+    await this.upsertAccountGroups(companyId, pull.accountGroups);
+    await this.upsertVoucherTypes(companyId, pull.voucherTypes);
+    if (!pull.cursor) return;
+    const db = await this.handle();
+    await db.execute(PULL_CURSORS, [companyId, new Date().toISOString(), pull.cursor]);
+  }
+
+  /** Upserts `records` a chunk per statement, each statement awaited before the next. */
+  private async upsertRows<T>(rows: MirrorRows<T>, companyId: string, records: readonly T[]): Promise<void> {
+    const db = await this.handle();
+    for (let from = 0; from < records.length; from += UPSERT_CHUNK_ROWS) {
+      const chunk = records.slice(from, from + UPSERT_CHUNK_ROWS);
+      const values: SqlValue[] = [companyId];
+      for (const record of chunk) values.push(...rows.values(record));
+      await db.execute(chunkStatement(rows, chunk.length), values);
+    }
   }
 }

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { BrowserStore, LOCAL_STORE_KEY } from "./browserStore";
-import { SqliteStore } from "./sqliteStore";
+import { SqliteStore, UPSERT_CHUNK_ROWS } from "./sqliteStore";
 import { createSqliteBridge, type SqliteBridgeStandIn } from "./testing/sqliteBridge";
 import { ledger, outboxRecord } from "./testing/records";
 import type { LocalStore, MirroredVoucherType } from "./types";
@@ -114,6 +114,31 @@ describe.each(backends)("$name", (backend) => {
     expect((await store.getLedgers("co-1", "%")).map((l) => l.name)).toEqual(backend.percentHits);
   });
 
+  it("searches best hits first, a page at a time, with the count of every match", async () => {
+    const names = [
+      "Torrent Power", "Office Rent", "Cash", "Rent Deposit", "HDFC Bank Current A/c", "Rent",
+      "Prepaid/Rent", "Parent Rent A/c", "Rental Income", "Parent Co",
+    ];
+    await store.upsertLedgers("co-1", names.map((name, i) => ledger(`r${i}`, name)));
+    const ranked = [
+      "Rent", // the name itself
+      "Rent Deposit", "Rental Income", // start with it
+      "Office Rent", "Parent Rent A/c", "Prepaid/Rent", // a word starts with it
+      "HDFC Bank Current A/c", "Parent Co", "Torrent Power", // anywhere
+    ];
+    const search = async (text: string | undefined, limit: number, offset: number) => {
+      const { ledgers, total } = await store.searchLedgers("co-1", text, { limit, offset });
+      return { names: ledgers.map((l) => l.name), total };
+    };
+    expect(await search(" RENT ", 20, 0)).toEqual({ names: ranked, total: 9 });
+    expect(await search("rent", 4, 4)).toEqual({ names: ranked.slice(4, 8), total: 9 });
+    expect(await search("rent", 4, 40)).toEqual({ names: [], total: 9 });
+    expect(await search("nobody", 20, 0)).toEqual({ names: [], total: 0 });
+    expect(await search("  ", 3, 0)).toEqual({ names: ["Cash", "HDFC Bank Current A/c", "Office Rent"], total: 10 });
+    expect((await search(undefined, 20, 9)).names).toEqual(["Torrent Power"]);
+    expect(await store.searchLedgers("co-2", "rent", { limit: 20, offset: 0 })).toEqual({ ledgers: [], total: 0 });
+  });
+
   it("mirrors account groups and voucher types and keeps cursors per company and entity", async () => {
     const groups = [
       { id: "g1", name: "Sundry Debtors", parentId: "g0", nature: "assets" },
@@ -214,15 +239,59 @@ describe("SqliteStore over the bridge", () => {
     expect(await store.getLedgers("co-2")).toHaveLength(1);
   });
 
-  it("passes a constraint failure on and keeps the rows written before it", async () => {
+  it("passes a constraint failure on", async () => {
     const store = new SqliteStore();
     await store.enqueue(outboxRecord({ clientId: "dup" }));
     await expect(store.enqueue(outboxRecord({ clientId: "dup" }))).rejects.toMatch(/^error returned from database: /);
-    standIn.db.exec("CREATE TRIGGER no_bad BEFORE INSERT ON cache_ledgers WHEN NEW.name = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    await expect(store.upsertLedgers("co-1", [ledger("1", "ok"), ledger("2", "bad"), ledger("3", "never")])).rejects.toMatch(
-      /refused/,
-    );
-    expect((await store.getLedgers("co-1")).map((l) => l.id)).toEqual(["1"]);
+  });
+
+  it("upserts a chunk of rows per statement, one value per parameter and the company id bound once", async () => {
+    const store = new SqliteStore();
+    await store.ready();
+    standIn.calls.length = 0;
+    const many = Array.from({ length: 2 * UPSERT_CHUNK_ROWS + 1 }, (_, i) => ledger(`l${i}`, `Party ${i}`));
+    await store.upsertLedgers("co-1", many);
+    await store.upsertAccountGroups("co-1", [{ id: "g1", name: "Debtors", parentId: null, nature: "assets" }]);
+    await store.upsertVoucherTypes("co-1", [
+      { id: "t1", name: "Sales", baseType: "sales" },
+      { id: "t2", name: "Payment", baseType: "payment" },
+    ]);
+
+    // [rows of the statement, values per row] for each statement sent; the stand-in, like the
+    // host, refuses a statement whose values do not match its parameters one for one.
+    const shapes = standIn.calls.map(({ args }) => {
+      const values = args.values as unknown[];
+      const rows = String(args.query).split("($1, ").length - 1;
+      expect(values[0]).toBe("co-1");
+      return [rows, (values.length - 1) / rows];
+    });
+    expect(shapes).toEqual([
+      [UPSERT_CHUNK_ROWS, 7],
+      [UPSERT_CHUNK_ROWS, 7],
+      [1, 7],
+      [1, 5],
+      [2, 4],
+    ]);
+    expect(Math.max(...standIn.calls.map(({ args }) => (args.values as unknown[]).length))).toBeLessThan(32_766);
+    expect(standIn.db.prepare("SELECT COUNT(*) AS n FROM cache_ledgers").get()).toEqual({ n: many.length });
+    expect(await store.getVoucherTypes("co-1")).toEqual([
+      { id: "t2", name: "Payment", baseType: "payment" },
+      { id: "t1", name: "Sales", baseType: "sales" },
+    ]);
+  });
+
+  it("keeps nothing of a statement with a failing row, and the statements before it", async () => {
+    const store = new SqliteStore();
+    const before = Array.from({ length: 2 * UPSERT_CHUNK_ROWS }, (_, i) => ledger(`l${i}`, `Old ${i}`));
+    await store.upsertLedgers("co-1", before);
+    standIn.db.exec("CREATE TRIGGER no_bad BEFORE UPDATE ON cache_ledgers WHEN NEW.name = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const renamed = before.map((l, i) => ({ ...l, name: i === UPSERT_CHUNK_ROWS + 7 ? "bad" : `New ${i}` }));
+    const added = [ledger("extra", "Extra")];
+    await expect(store.upsertLedgers("co-1", [...renamed, ...added])).rejects.toMatch(/^error returned from database: .*refused/);
+
+    const names = new Map((await store.getLedgers("co-1")).map((l) => [l.id, l.name]));
+    expect(names.size).toBe(before.length);
+    before.forEach((l, i) => expect(names.get(l.id)).toBe(i < UPSERT_CHUNK_ROWS ? `New ${i}` : `Old ${i}`));
   });
 
   it("records the pull time with the cursor", async () => {
@@ -268,5 +337,16 @@ describe("BrowserStore document", () => {
     const full = { getItem: () => null, setItem: () => { throw new DOMException("full", "QuotaExceededError"); } };
     const store = new BrowserStore(full);
     await expect(store.enqueue(outboxRecord())).rejects.toThrow("full");
+  });
+
+  it("fails on a read that the storage refuses, and writes nothing over what it holds", async () => {
+    await new BrowserStore(window.localStorage).enqueue(outboxRecord());
+    const held = window.localStorage.getItem(LOCAL_STORE_KEY);
+    const locked = {
+      getItem: () => { throw new DOMException("denied", "SecurityError"); },
+      setItem: (key: string, value: string) => window.localStorage.setItem(key, value),
+    };
+    await expect(new BrowserStore(locked).upsertLedgers("co-1", [ledger("l1", "Cash")])).rejects.toThrow("denied");
+    expect(window.localStorage.getItem(LOCAL_STORE_KEY)).toBe(held);
   });
 });

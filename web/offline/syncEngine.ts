@@ -229,17 +229,13 @@ export class SyncEngine {
       const store = this.deps.store();
       const since = await store.getCursor(companyId, "ledgers");
       const answer = await this.deps.pull(since, companyId);
-      const ledgers = answer.ledgers ?? [];
-      const groups = answer.accountGroups ?? [];
-      const types = answer.voucherTypes ?? [];
-      if (ledgers.length > 0) await store.upsertLedgers(companyId, ledgers);
-      if (groups.length > 0) await store.upsertAccountGroups(companyId, groups);
-      if (types.length > 0) await store.upsertVoucherTypes(companyId, types);
-      if (answer.cursor) {
-        await store.setCursor(companyId, "ledgers", answer.cursor);
-        await store.setCursor(companyId, "accountGroups", answer.cursor);
-        await store.setCursor(companyId, "voucherTypes", answer.cursor);
-      }
+      // The masters and then their cursor, as one pull: the cursor never runs ahead of the rows.
+      await store.applyPull(companyId, {
+        ledgers: answer.ledgers ?? [],
+        accountGroups: answer.accountGroups ?? [],
+        voucherTypes: answer.voucherTypes ?? [],
+        cursor: answer.cursor ?? "",
+      });
       this.emit({ online: true });
     } catch (error) {
       if (isApiError(error) && isRetryableStatus(error.status)) this.emit({ online: false });

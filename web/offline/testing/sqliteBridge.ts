@@ -48,6 +48,12 @@ export function createSqliteBridge(file = ":memory:"): SqliteBridgeStandIn {
     const url = String(args.db);
     if (!loaded.has(url)) throw `database ${url} not loaded`;
     const query = String(args.query);
+    // As the host does: exactly one value per distinct parameter, or no statement at all.
+    const parameters = new Set(query.match(/\$\d+/g)).size;
+    const given = (args.values as unknown[]).length;
+    if (parameters !== given) {
+      throw `the statement takes ${parameters} ${parameters === 1 ? "value" : "values"} but ${given} ${given === 1 ? "was" : "were"} given`;
+    }
     // $1, $2, ... bind by position: the n-th value to the parameter named n.
     const named: Record<string, unknown> = {};
     (args.values as unknown[]).forEach((value, i) => {
