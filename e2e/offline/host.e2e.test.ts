@@ -105,4 +105,45 @@ describe("the local store in the desktop host", () => {
     `);
     expect(failure).toMatch(/^error returned from database: \(code: \d+\) UNIQUE constraint failed: outbox\.client_id/);
   });
+
+  it("upserts a pull a chunk per statement through the real plugin, all or nothing per statement, and searches ranked", async () => {
+    const seen = await host.eval<Record<string, unknown>>(`
+      const store = window.qv.offline.localStore();
+      const bridge = window.hostBridge;
+      const db = "sqlite:quorvantix-cache.db";
+      const ledger = (id, name) => ({ id, name, groupId: "g", openingBalance: "0.00", openingDrCr: "dr", createdAt: "t" });
+      const names = ["Torrent Power", "Office Rent", "Rent Deposit", "Rent", "Prepaid/Rent", "Parent Co"];
+      const many = Array.from({ length: 1201 }, (_, i) => ledger("bulk-" + i, names[i] ?? "Party " + i));
+      await store.applyPull("co-bulk", { ledgers: many, accountGroups: [], voucherTypes: [], cursor: "c1" });
+      const count = async () => (await bridge.invoke("plugin:sql|select", { db,
+        query: "SELECT COUNT(*) AS n FROM cache_ledgers WHERE company_id = $1", values: ["co-bulk"] }))[0].n;
+      const afterPull = await count();
+
+      await bridge.invoke("plugin:sql|execute", { db, values: [], query:
+        "CREATE TRIGGER refuse_bad BEFORE INSERT ON cache_ledgers WHEN NEW.name = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END" });
+      const next = Array.from({ length: 600 }, (_, i) => ledger("new-" + i, i === 550 ? "bad" : "New " + i));
+      let refusal = null;
+      try { await store.applyPull("co-bulk", { ledgers: next, accountGroups: [], voucherTypes: [], cursor: "c2" }); }
+      catch (e) { refusal = String(e); }
+      await bridge.invoke("plugin:sql|execute", { db, values: [], query: "DROP TRIGGER refuse_bad" });
+
+      const { ledgers, total } = await store.searchLedgers("co-bulk", "rent", { limit: 4, offset: 0 });
+      return {
+        afterPull,
+        refusal,
+        afterRefusal: await count(),
+        cursor: await store.getCursor("co-bulk", "ledgers"),
+        ranked: ledgers.map((l) => l.name),
+        total,
+      };
+    `);
+    expect(seen).toEqual({
+      afterPull: 1201,
+      refusal: expect.stringMatching(/^error returned from database: \(code: \d+\) refused/),
+      afterRefusal: 1201 + 500, // the first statement of the second pull; nothing of the one with the failing row
+      cursor: "c1",
+      ranked: ["Rent", "Rent Deposit", "Office Rent", "Prepaid/Rent"],
+      total: 6,
+    });
+  });
 });

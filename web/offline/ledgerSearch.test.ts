@@ -28,7 +28,7 @@ describe("the SQL rank of the SQLite back end", () => {
   const names = [
     "Rent", "rent", "RENTAL", "Rent*", "Rent Deposit", "A_rent", "a%rent", "x[rent", "x*rent", "x?rent",
     "Current", "Parent Rent", "Office Rent", "Prepaid/Rent", "re-nt", "Ren", "A/c Rent", "HDFC Bank A/c",
-    "Sales A/c", "[Rent]", "Café Rent", "Rent\u00a0Free", "Tax: TDS", "1 Rent", "10% Rent",
+    "Sales A/c", "[Rent]", "Café Rent", "Rent\u00a0Free", "Tax: TDS", "1 Rent", "10% Rent", "É Rent", "x\\rent",
   ];
   let standIn: SqliteBridgeStandIn;
   let store: SqliteStore;
@@ -45,7 +45,7 @@ describe("the SQL rank of the SQLite back end", () => {
 
   const byCode = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 
-  it.each(["rent", "RENT", "ren", "a/c", "[r", "*", "?", "nt", "t", "rent]", "10", "tax: t", " c"])(
+  it.each(["rent", "RENT", "ren", "a/c", "[r", "*", "?", "nt", "t", "rent]", "10", "tax: t", " c", "10%", "_r", "a%r", "x[", "é", "\\r"])(
     "orders the hits of %j as matchRank does",
     async (text) => {
       const { ledgers, total } = await store.searchLedgers("co-1", text, { limit: 100, offset: 0 });

@@ -41,7 +41,19 @@ export function matchRank(name: string, text: string): MatchRank {
   return MatchRank.Anywhere;
 }
 
-/** `text` as a GLOB pattern that matches itself literally (GLOB's own signs inside brackets). */
-export function globLiteral(text: string): string {
-  return text.replace(/[*?[]/g, (sign) => `[${sign}]`);
+/**
+ * A GLOB pattern (case-sensitive by nature) for names with a word that starts
+ * with `text`, A to Z in either case: each letter as a class of both cases,
+ * GLOB's own signs inside brackets, everything else as it stands.
+ */
+export function wordStartGlob(text: string): string {
+  const literal = text.replace(/[A-Za-z]|[*?[]/g, (sign) =>
+    /[A-Za-z]/.test(sign) ? `[${sign.toLowerCase()}${sign.toUpperCase()}]` : `[${sign}]`,
+  );
+  return `*${SEPARATOR_GLOB_CLASS}${literal}*`;
+}
+
+/** `text` matched literally by LIKE … ESCAPE '\\' (its own "%", "_" and "\\" escaped). */
+export function likeLiteral(text: string): string {
+  return text.replace(/[\\%_]/g, "\\$&");
 }

@@ -1,7 +1,7 @@
 // The local store inside the desktop host: every row lives in the cache
 // database, reached through the host's SQL commands.
 import type { Database, SqlValue } from "@/host/sql";
-import { SEPARATOR_GLOB_CLASS, globLiteral } from "./ledgerSearch";
+import { likeLiteral, wordStartGlob } from "./ledgerSearch";
 import { outboxFromRow } from "./outboxRow";
 import type {
   LedgerPage,
@@ -116,22 +116,21 @@ const PULL_CURSORS =
 
 /**
  * A search's hits ranked in SQL and cut to the page asked for, so that a broad
- * word carries only the rows shown. The rank follows ledgerSearch.ts (lower()
- * folds A to Z only, as LIKE does); the filter stays LIKE, so "%" and "_" in
- * the text still match any run or any one character. The count of all
- * matches rides along on every row.
+ * word carries only the rows shown; SQLite keeps just the best rows while it
+ * scans. The rank follows ledgerSearch.ts, A to Z in either case as LIKE
+ * compares them; the filter stays a LIKE of the text as typed, so "%" and "_"
+ * in it still match any run or any one character. The count of all matches
+ * rides along on every row.
  */
 const RANKED_SEARCH =
-  "SELECT json, COUNT(*) OVER () AS total FROM (" +
-  "SELECT json, name, CASE WHEN lower(name) = lower($1) THEN 0 " +
-  "WHEN substr(lower(name), 1, length($1)) = lower($1) THEN 1 " +
-  "WHEN lower(name) GLOB lower($2) THEN 2 ELSE 3 END AS rank " +
-  "FROM cache_ledgers WHERE company_id = $3 AND name LIKE $4) " +
-  "ORDER BY rank ASC, name ASC LIMIT $5 OFFSET $6";
+  "SELECT json, (SELECT COUNT(*) FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2) AS total " +
+  "FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2 " +
+  "ORDER BY CASE WHEN name LIKE $3 ESCAPE '\\' THEN 0 WHEN name LIKE $4 ESCAPE '\\' THEN 1 " +
+  "WHEN name GLOB $5 THEN 2 ELSE 3 END, name LIMIT $6 OFFSET $7";
 
 const NAME_ORDER_PAGE =
-  "SELECT json, COUNT(*) OVER () AS total FROM cache_ledgers WHERE company_id = $1 " +
-  "ORDER BY name ASC LIMIT $2 OFFSET $3";
+  "SELECT json, (SELECT COUNT(*) FROM cache_ledgers WHERE company_id = $1) AS total " +
+  "FROM cache_ledgers WHERE company_id = $1 ORDER BY name LIMIT $2 OFFSET $3";
 
 export class SqliteStore implements LocalStore {
   private db: Database | null = null;
@@ -300,10 +299,11 @@ export class SqliteStore implements LocalStore {
     const offset = Math.max(0, Math.floor(page.offset));
     const rows = text
       ? await db.select<{ json: unknown; total: unknown }>(RANKED_SEARCH, [
-          text,
-          `*${SEPARATOR_GLOB_CLASS}${globLiteral(text)}*`,
           companyId,
           `%${text}%`,
+          likeLiteral(text),
+          `${likeLiteral(text)}%`,
+          wordStartGlob(text),
           limit,
           offset,
         ])

@@ -6,9 +6,25 @@ import * as api from "@/api";
 import * as offline from "@/offline";
 import { outboxRecord } from "@/offline/testing/records";
 import { signInThroughClient } from "@/offline/testing/session";
-import { measureDrainInPage, measureMirror } from "../../../bench/offline/measure";
+import {
+  measureDrainInPage,
+  measureMirror,
+  measurePulls,
+  measureSingleUpserts,
+  sqlBenchLedgers,
+} from "../../../bench/offline/measure";
+import { clockSource } from "../../../bench/offline/clock";
 
-const testing = { signInThroughClient, outboxRecord, measureDrainInPage, measureMirror };
+const testing = {
+  signInThroughClient,
+  outboxRecord,
+  measureDrainInPage,
+  measureMirror,
+  measurePulls,
+  measureSingleUpserts,
+  sqlBenchLedgers,
+  clockSource,
+};
 
 declare global {
   interface Window {

@@ -35,6 +35,7 @@ export function createSqliteBridge(file = ":memory:"): SqliteBridgeStandIn {
   db.exec(readFileSync(MIGRATION_PATH, "utf8"));
   const loaded = new Set<string>();
   const calls: BridgeCall[] = [];
+  const prepared = new Map<string, Database.Statement>();
   let loadRefusal: string | null = null;
 
   const run = (command: string, args: Record<string, unknown>): unknown => {
@@ -60,7 +61,9 @@ export function createSqliteBridge(file = ":memory:"): SqliteBridgeStandIn {
       named[String(i + 1)] = bindValue(value);
     });
     try {
-      const statement = db.prepare(query);
+      // Kept prepared per text, as the host keeps its statements.
+      let statement = prepared.get(query);
+      if (!statement) prepared.set(query, (statement = db.prepare(query)));
       const values = Object.keys(named).length > 0 ? [named] : [];
       if (command === "plugin:sql|execute") {
         const info = statement.run(...values);
