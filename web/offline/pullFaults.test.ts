@@ -18,8 +18,8 @@ const CO = "co-1";
 const ENTITIES = ["ledgers", "accountGroups", "voucherTypes"] as const;
 
 // The mirror before: 600 ledgers, two groups, one voucher type, cursor "c1". The pull
-// renames 550 ledgers and a group and the type, and adds 500 ledgers, a group and a
-// type: three chunks of ledgers; the records it leaves alone must survive any fault.
+// renames 550 ledgers, a group and the type, and adds ledgers enough for three
+// statements, a group and a type; the records it leaves alone must survive any fault.
 const oldLedgers = Array.from({ length: 600 }, (_, i) => ledger(`l${i}`, `Old ${i}`));
 const before: PullAnswer = {
   ledgers: oldLedgers,
@@ -33,7 +33,7 @@ const before: PullAnswer = {
 const pulled: PullAnswer = {
   ledgers: [
     ...oldLedgers.slice(0, 550).map((l, i) => ({ ...l, name: `New ${i}` })),
-    ...Array.from({ length: 500 }, (_, i) => ledger(`n${i}`, `Added ${i}`)),
+    ...Array.from({ length: 2 * UPSERT_CHUNK_ROWS - 500 }, (_, i) => ledger(`n${i}`, `Added ${i}`)),
   ],
   accountGroups: [
     { id: "g1", name: "Sundry Debtors", parentId: null, nature: "assets" },

@@ -35,77 +35,73 @@ function decodeRows<T>(rows: Array<{ json: unknown }>): T[] {
 }
 
 /**
- * Rows per upsert statement. One statement with many value rows costs one
- * bridge round trip and is all or nothing; a few hundred rows stay far inside
- * SQLite's limit of values per statement (32,766) and keep a message near 100 KB.
+ * Records per upsert statement. A statement takes its records as one value,
+ * the JSON text of their list, and SQLite unfolds it into rows (json_each):
+ * one bridge round trip, all or nothing, and one statement text per table,
+ * prepared once. (The same rows as an INSERT … VALUES list bind seven values a
+ * record: a statement of a few hundred rows then takes SQLite far longer to
+ * prepare than to run, since it looks each $n name up among those before it,
+ * and every column travels twice, in its own value and in the record's JSON.)
+ * 2,000 ledgers make a message of about half a megabyte.
  */
-export const UPSERT_CHUNK_ROWS = 500;
+export const UPSERT_CHUNK_ROWS = 2_000;
 
+/** A mirror table: its columns after the company id, each with the record member it holds; `json` is the record. */
 interface MirrorTable {
   table: string;
-  /** The record's own columns, `id` (the conflict target) first; the company id's column goes in front. */
-  columns: readonly string[];
+  /** `id`, the conflict target, first. */
+  members: ReadonlyArray<readonly [column: string, member: string]>;
 }
 
-/** How the records of one mirror table become rows. */
-interface MirrorRows<T> extends MirrorTable {
-  values(record: T): SqlValue[];
-}
-
-const LEDGER_ROWS: MirrorRows<MirroredLedger> = {
+const LEDGER_TABLE: MirrorTable = {
   table: "cache_ledgers",
-  columns: ["id", "name", "group_id", "opening_balance", "opening_dr_cr", "json", "updated_at"],
-  values: (ledger) => [
-    ledger.id,
-    orNull(ledger.name),
-    orNull(ledger.groupId),
-    orNull(ledger.openingBalance),
-    orNull(ledger.openingDrCr),
-    JSON.stringify(ledger),
-    orNull(ledger.createdAt),
+  members: [
+    ["id", "id"],
+    ["name", "name"],
+    ["group_id", "groupId"],
+    ["opening_balance", "openingBalance"],
+    ["opening_dr_cr", "openingDrCr"],
+    ["updated_at", "createdAt"],
   ],
 };
 
-const GROUP_ROWS: MirrorRows<MirroredAccountGroup> = {
+const GROUP_TABLE: MirrorTable = {
   table: "cache_account_groups",
-  columns: ["id", "name", "parent_id", "nature", "json"],
-  values: (group) => [group.id, orNull(group.name), orNull(group.parentId), orNull(group.nature), JSON.stringify(group)],
+  members: [
+    ["id", "id"],
+    ["name", "name"],
+    ["parent_id", "parentId"],
+    ["nature", "nature"],
+  ],
 };
 
-const VOUCHER_TYPE_ROWS: MirrorRows<MirroredVoucherType> = {
+const VOUCHER_TYPE_TABLE: MirrorTable = {
   table: "cache_voucher_types",
-  columns: ["id", "name", "base_type", "json"],
-  values: (type) => [type.id, orNull(type.name), orNull(type.baseType), JSON.stringify(type)],
+  members: [
+    ["id", "id"],
+    ["name", "name"],
+    ["base_type", "baseType"],
+  ],
 };
 
 /**
- * INSERT of `count` value rows into a mirror table, replacing rows whose id is
- * there already. $1 is the company id, shared by every row; the rows' own
- * values follow in order (the host binds parameters in the order they first appear).
+ * Upserts the records of $2, the JSON text of a list, for company $1: each
+ * element's own text goes to `json` as it was sent, its members to their
+ * columns (a member that is absent or null gives NULL); a row whose id is
+ * there already takes the new values. "WHERE true" keeps SQLite from reading
+ * ON CONFLICT as a join's ON.
  */
-function upsertStatement(rows: MirrorTable, count: number): string {
-  const width = rows.columns.length;
-  const tuples: string[] = [];
-  for (let r = 0; r < count; r++) {
-    const first = 2 + r * width;
-    tuples.push(`($1, ${rows.columns.map((_, c) => `$${first + c}`).join(", ")})`);
-  }
-  const updates = ["company_id", ...rows.columns.slice(1)].map((column) => `${column} = excluded.${column}`);
+function upsertStatement({ table, members }: MirrorTable): string {
+  const columns = ["company_id", ...members.map(([column]) => column), "json"];
+  const picks = ["$1", ...members.map(([, member]) => `json_extract(value, '$.${member}')`), "value"];
+  const updates = columns.filter((column) => column !== "id").map((column) => `${column} = excluded.${column}`);
   return (
-    `INSERT INTO ${rows.table} (company_id, ${rows.columns.join(", ")}) VALUES ${tuples.join(", ")} ` +
+    `INSERT INTO ${table} (${columns.join(", ")}) SELECT ${picks.join(", ")} FROM json_each($2) WHERE true ` +
     `ON CONFLICT(id) DO UPDATE SET ${updates.join(", ")}`
   );
 }
 
-/** The statement of a full chunk, built once per table. */
-const fullChunkStatements = new Map<string, string>();
-
-function chunkStatement(rows: MirrorTable, count: number): string {
-  if (count !== UPSERT_CHUNK_ROWS) return upsertStatement(rows, count);
-  let text = fullChunkStatements.get(rows.table);
-  if (!text) fullChunkStatements.set(rows.table, (text = upsertStatement(rows, count)));
-  return text;
-}
+const UPSERT = new Map([LEDGER_TABLE, GROUP_TABLE, VOUCHER_TYPE_TABLE].map((t) => [t, upsertStatement(t)]));
 
 /** The three cursors of a pull, in one statement so they are always stored together. */
 const PULL_CURSORS =
@@ -224,7 +220,7 @@ export class SqliteStore implements LocalStore {
   }
 
   async upsertLedgers(companyId: string, ledgers: readonly MirroredLedger[]): Promise<void> {
-    await this.upsertRows(LEDGER_ROWS, companyId, ledgers);
+    await this.upsertRows(LEDGER_TABLE, companyId, ledgers);
   }
 
   async getLedgers<T extends MirroredLedger = MirroredLedger>(companyId: string, search?: string): Promise<T[]> {
@@ -243,7 +239,7 @@ export class SqliteStore implements LocalStore {
   }
 
   async upsertAccountGroups(companyId: string, groups: readonly MirroredAccountGroup[]): Promise<void> {
-    await this.upsertRows(GROUP_ROWS, companyId, groups);
+    await this.upsertRows(GROUP_TABLE, companyId, groups);
   }
 
   async getAccountGroups<T extends MirroredAccountGroup = MirroredAccountGroup>(companyId: string): Promise<T[]> {
@@ -256,7 +252,7 @@ export class SqliteStore implements LocalStore {
   }
 
   async upsertVoucherTypes(companyId: string, types: readonly MirroredVoucherType[]): Promise<void> {
-    await this.upsertRows(VOUCHER_TYPE_ROWS, companyId, types);
+    await this.upsertRows(VOUCHER_TYPE_TABLE, companyId, types);
   }
 
   async getVoucherTypes<T extends MirroredVoucherType = MirroredVoucherType>(companyId: string): Promise<T[]> {
@@ -340,13 +336,11 @@ export class SqliteStore implements LocalStore {
   }
 
   /** Upserts `records` a chunk per statement, each statement awaited before the next. */
-  private async upsertRows<T>(rows: MirrorRows<T>, companyId: string, records: readonly T[]): Promise<void> {
+  private async upsertRows(table: MirrorTable, companyId: string, records: readonly unknown[]): Promise<void> {
     const db = await this.handle();
     for (let from = 0; from < records.length; from += UPSERT_CHUNK_ROWS) {
       const chunk = records.slice(from, from + UPSERT_CHUNK_ROWS);
-      const values: SqlValue[] = [companyId];
-      for (const record of chunk) values.push(...rows.values(record));
-      await db.execute(chunkStatement(rows, chunk.length), values);
+      await db.execute(UPSERT.get(table)!, [companyId, JSON.stringify(chunk)]);
     }
   }
 }

@@ -237,6 +237,21 @@ describe("SqliteStore over the bridge", () => {
     await store.upsertLedgers("co-2", [ledger("l1", "Cash")]);
     expect(await store.getLedgers("co-1")).toEqual([]);
     expect(await store.getLedgers("co-2")).toHaveLength(1);
+
+    // Signs that JSON escapes, text beyond ASCII, absent and null members.
+    const odd = { id: "l2", name: 'Ravi "RK" \\ Stores\n₹ 😀', groupId: null, createdAt: "2026-04-02T00:00:00.000Z", tags: [1.5, true] };
+    await store.upsertLedgers("co-1", [odd as never]);
+    expect(standIn.db.prepare("SELECT * FROM cache_ledgers WHERE id = 'l2'").get()).toEqual({
+      id: "l2",
+      company_id: "co-1",
+      name: odd.name,
+      group_id: null,
+      opening_balance: null,
+      opening_dr_cr: null,
+      json: JSON.stringify(odd),
+      updated_at: "2026-04-02T00:00:00.000Z",
+    });
+    expect(await store.getLedgers("co-1")).toEqual([odd]);
   });
 
   it("passes a constraint failure on", async () => {
@@ -245,7 +260,7 @@ describe("SqliteStore over the bridge", () => {
     await expect(store.enqueue(outboxRecord({ clientId: "dup" }))).rejects.toMatch(/^error returned from database: /);
   });
 
-  it("upserts a chunk of rows per statement, one value per parameter and the company id bound once", async () => {
+  it("upserts a chunk of records per statement, one statement text per table", async () => {
     const store = new SqliteStore();
     await store.ready();
     standIn.calls.length = 0;
@@ -257,22 +272,21 @@ describe("SqliteStore over the bridge", () => {
       { id: "t2", name: "Payment", baseType: "payment" },
     ]);
 
-    // [rows of the statement, values per row] for each statement sent; the stand-in, like the
-    // host, refuses a statement whose values do not match its parameters one for one.
-    const shapes = standIn.calls.map(({ args }) => {
-      const values = args.values as unknown[];
-      const rows = String(args.query).split("($1, ").length - 1;
-      expect(values[0]).toBe("co-1");
-      return [rows, (values.length - 1) / rows];
+    // Each statement takes the company id and the JSON text of its records, nothing else; the
+    // stand-in, like the host, refuses a statement whose values do not match its parameters.
+    const sent = standIn.calls.map(({ args }) => {
+      const [company, list, ...rest] = args.values as unknown[];
+      expect([company, rest]).toEqual(["co-1", []]);
+      return [String(args.query).split(" ")[2], (JSON.parse(String(list)) as unknown[]).length];
     });
-    expect(shapes).toEqual([
-      [UPSERT_CHUNK_ROWS, 7],
-      [UPSERT_CHUNK_ROWS, 7],
-      [1, 7],
-      [1, 5],
-      [2, 4],
+    expect(sent).toEqual([
+      ["cache_ledgers", UPSERT_CHUNK_ROWS],
+      ["cache_ledgers", UPSERT_CHUNK_ROWS],
+      ["cache_ledgers", 1],
+      ["cache_account_groups", 1],
+      ["cache_voucher_types", 2],
     ]);
-    expect(Math.max(...standIn.calls.map(({ args }) => (args.values as unknown[]).length))).toBeLessThan(32_766);
+    expect(new Set(standIn.calls.map(({ args }) => args.query)).size).toBe(3);
     expect(standIn.db.prepare("SELECT COUNT(*) AS n FROM cache_ledgers").get()).toEqual({ n: many.length });
     expect(await store.getVoucherTypes("co-1")).toEqual([
       { id: "t2", name: "Payment", baseType: "payment" },
