@@ -101,7 +101,23 @@ function upsertStatement({ table, members }: MirrorTable): string {
   );
 }
 
-const UPSERT = new Map([LEDGER_TABLE, GROUP_TABLE, VOUCHER_TYPE_TABLE].map((t) => [t, upsertStatement(t)]));
+/**
+ * The same for one record, its values bound one by one: unfolding JSON costs
+ * SQLite more than the bridge saves on a single row, and a pull of a few
+ * changes (the usual one) often brings a single record.
+ */
+function upsertOneStatement({ table, members }: MirrorTable): string {
+  const columns = ["company_id", ...members.map(([column]) => column), "json"];
+  const updates = columns.filter((column) => column !== "id").map((column) => `${column} = excluded.${column}`);
+  return (
+    `INSERT INTO ${table} (${columns.join(", ")}) VALUES (${columns.map((_, i) => `$${i + 1}`).join(", ")}) ` +
+    `ON CONFLICT(id) DO UPDATE SET ${updates.join(", ")}`
+  );
+}
+
+const TABLES = [LEDGER_TABLE, GROUP_TABLE, VOUCHER_TYPE_TABLE];
+const UPSERT = new Map(TABLES.map((t) => [t, upsertStatement(t)]));
+const UPSERT_ONE = new Map(TABLES.map((t) => [t, upsertOneStatement(t)]));
 
 /** The three cursors of a pull, in one statement so they are always stored together. */
 const PULL_CURSORS =
@@ -338,6 +354,12 @@ export class SqliteStore implements LocalStore {
   /** Upserts `records` a chunk per statement, each statement awaited before the next. */
   private async upsertRows(table: MirrorTable, companyId: string, records: readonly unknown[]): Promise<void> {
     const db = await this.handle();
+    if (records.length === 1) {
+      const record = records[0] as Record<string, unknown>;
+      const values = table.members.map(([, member]) => orNull(record[member]));
+      await db.execute(UPSERT_ONE.get(table)!, [companyId, ...values, JSON.stringify(record)]);
+      return;
+    }
     for (let from = 0; from < records.length; from += UPSERT_CHUNK_ROWS) {
       const chunk = records.slice(from, from + UPSERT_CHUNK_ROWS);
       await db.execute(UPSERT.get(table)!, [companyId, JSON.stringify(chunk)]);

@@ -238,20 +238,22 @@ describe("SqliteStore over the bridge", () => {
     expect(await store.getLedgers("co-1")).toEqual([]);
     expect(await store.getLedgers("co-2")).toHaveLength(1);
 
-    // Signs that JSON escapes, text beyond ASCII, absent and null members.
+    // Signs that JSON escapes, text beyond ASCII, absent and null members: alone, and in a list.
     const odd = { id: "l2", name: 'Ravi "RK" \\ Stores\n₹ 😀', groupId: null, createdAt: "2026-04-02T00:00:00.000Z", tags: [1.5, true] };
-    await store.upsertLedgers("co-1", [odd as never]);
-    expect(standIn.db.prepare("SELECT * FROM cache_ledgers WHERE id = 'l2'").get()).toEqual({
-      id: "l2",
-      company_id: "co-1",
-      name: odd.name,
-      group_id: null,
-      opening_balance: null,
-      opening_dr_cr: null,
-      json: JSON.stringify(odd),
-      updated_at: "2026-04-02T00:00:00.000Z",
-    });
-    expect(await store.getLedgers("co-1")).toEqual([odd]);
+    for (const list of [[odd], [odd, { ...odd, id: "l3" }]]) {
+      await store.upsertLedgers("co-1", list as never[]);
+      expect(standIn.db.prepare("SELECT * FROM cache_ledgers WHERE id = 'l2'").get()).toEqual({
+        id: "l2",
+        company_id: "co-1",
+        name: odd.name,
+        group_id: null,
+        opening_balance: null,
+        opening_dr_cr: null,
+        json: JSON.stringify(odd),
+        updated_at: "2026-04-02T00:00:00.000Z",
+      });
+    }
+    expect(await store.getLedgers("co-1")).toEqual([odd, { ...odd, id: "l3" }]);
   });
 
   it("passes a constraint failure on", async () => {
@@ -260,34 +262,41 @@ describe("SqliteStore over the bridge", () => {
     await expect(store.enqueue(outboxRecord({ clientId: "dup" }))).rejects.toMatch(/^error returned from database: /);
   });
 
-  it("upserts a chunk of records per statement, one statement text per table", async () => {
+  it("upserts a chunk of records per statement, and a lone record in a statement of its own", async () => {
     const store = new SqliteStore();
     await store.ready();
     standIn.calls.length = 0;
-    const many = Array.from({ length: 2 * UPSERT_CHUNK_ROWS + 1 }, (_, i) => ledger(`l${i}`, `Party ${i}`));
+    const many = Array.from({ length: 2 * UPSERT_CHUNK_ROWS + 2 }, (_, i) => ledger(`l${i}`, `Party ${i}`));
     await store.upsertLedgers("co-1", many);
+    await store.upsertLedgers("co-1", [ledger("one", "Lone")]);
     await store.upsertAccountGroups("co-1", [{ id: "g1", name: "Debtors", parentId: null, nature: "assets" }]);
     await store.upsertVoucherTypes("co-1", [
       { id: "t1", name: "Sales", baseType: "sales" },
       { id: "t2", name: "Payment", baseType: "payment" },
     ]);
 
-    // Each statement takes the company id and the JSON text of its records, nothing else; the
-    // stand-in, like the host, refuses a statement whose values do not match its parameters.
+    // A chunk's statement takes the company id and the JSON text of its records; a lone record's
+    // takes its values one by one. The stand-in, like the host, refuses a statement whose values
+    // do not match its parameters one for one.
     const sent = standIn.calls.map(({ args }) => {
-      const [company, list, ...rest] = args.values as unknown[];
-      expect([company, rest]).toEqual(["co-1", []]);
-      return [String(args.query).split(" ")[2], (JSON.parse(String(list)) as unknown[]).length];
+      const values = args.values as unknown[];
+      const table = String(args.query).split(" ")[2];
+      expect(values[0]).toBe("co-1");
+      return String(args.query).includes("json_each")
+        ? [table, "records", (JSON.parse(String(values[1])) as unknown[]).length, values.length]
+        : [table, "values", values.length];
     });
     expect(sent).toEqual([
-      ["cache_ledgers", UPSERT_CHUNK_ROWS],
-      ["cache_ledgers", UPSERT_CHUNK_ROWS],
-      ["cache_ledgers", 1],
-      ["cache_account_groups", 1],
-      ["cache_voucher_types", 2],
+      ["cache_ledgers", "records", UPSERT_CHUNK_ROWS, 2],
+      ["cache_ledgers", "records", UPSERT_CHUNK_ROWS, 2],
+      ["cache_ledgers", "records", 2, 2],
+      ["cache_ledgers", "values", 8],
+      ["cache_account_groups", "values", 6],
+      ["cache_voucher_types", "records", 2, 2],
     ]);
-    expect(new Set(standIn.calls.map(({ args }) => args.query)).size).toBe(3);
-    expect(standIn.db.prepare("SELECT COUNT(*) AS n FROM cache_ledgers").get()).toEqual({ n: many.length });
+    expect(new Set(standIn.calls.map(({ args }) => args.query)).size).toBe(4);
+    expect(standIn.db.prepare("SELECT COUNT(*) AS n FROM cache_ledgers").get()).toEqual({ n: many.length + 1 });
+    expect(await store.getAccountGroups("co-1")).toEqual([{ id: "g1", name: "Debtors", parentId: null, nature: "assets" }]);
     expect(await store.getVoucherTypes("co-1")).toEqual([
       { id: "t2", name: "Payment", baseType: "payment" },
       { id: "t1", name: "Sales", baseType: "sales" },
