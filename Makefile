@@ -61,6 +61,7 @@ test-host:
 
 test-web: npm-deps
 	npx tsc -p tsconfig.json --noEmit
+	npx eslint --max-warnings=0 .
 	npx vitest run
 
 test-e2e: npm-deps

@@ -34,7 +34,7 @@ export async function call<T = any>(base: string, method: string, path: string, 
     signal: opts.signal,
   });
   const text = await res.text();
-  let json: any = null;
+  let json: any;
   try {
     json = text ? JSON.parse(text) : null;
   } catch {

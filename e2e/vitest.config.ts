@@ -1,5 +1,6 @@
 import { defineConfig } from "vitest/config";
 import { fileURLToPath } from "node:url";
+import { availableParallelism } from "node:os";
 
 // End-to-end tests: the built application (dist/) served on loopback, the API
 // double, and Chromium driven through playwright-core. `make test` builds dist/ first.
@@ -14,7 +15,10 @@ export default defineConfig({
     environment: "node",
     testTimeout: 120000,
     hookTimeout: 120000,
-    fileParallelism: false,
+    // Every file starts its own double, browser and (for host tests) its own X display, so files
+    // run side by side; most of their time is spent waiting on typed keys and late answers.
+    fileParallelism: true,
+    maxWorkers: Number(process.env.QV_E2E_WORKERS) || Math.min(4, Math.max(2, availableParallelism())),
     globals: false,
   },
 });

@@ -254,7 +254,6 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
       skip("Fewer than two ledger entries");
       continue;
     }
-    let action = "created";
     try {
       checkBalanced(entries);
     } catch {
@@ -265,8 +264,7 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
       const dr = entries.reduce((s, e) => s + (e.drCr === "dr" ? e.paise : -e.paise), 0);
       const suspense = ledgerByName(book, "Suspense");
       entries.push({ id: newId(), ledgerId: suspense?.id ?? "Suspense", drCr: dr > 0 ? "cr" : "dr", paise: Math.abs(dr), narration: "Balanced via suspense on import", costCentreId: null, costAllocations: null });
-      action = "balanced_via_suspense";
-      issues.push({ kind: "voucher", name: null, ref: number, action, reason: "Debits and credits differed; the difference went to Suspense" });
+      issues.push({ kind: "voucher", name: null, ref: number, action: "balanced_via_suspense", reason: "Debits and credits differed; the difference went to Suspense" });
     }
     counts.vouchers.created += 1;
     if (!dryRun) {

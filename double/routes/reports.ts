@@ -521,7 +521,10 @@ export function registerReports(r: Router<Ctx>): void {
       let grew = true;
       while (grew) {
         grew = false;
-        for (const n of map.values()) if (n.parentId && ids.has(n.parentId) && !ids.has(n.id)) (ids.add(n.id), (grew = true));
+        for (const n of map.values()) if (n.parentId && ids.has(n.parentId) && !ids.has(n.id)) {
+          ids.add(n.id);
+          grew = true;
+        }
       }
       return ids;
     };
@@ -674,7 +677,10 @@ export function registerReports(r: Router<Ctx>): void {
     let grew = true;
     while (grew) {
       grew = false;
-      for (const n of book.costCentres.values()) if (n.parentId && ids.has(n.parentId) && !ids.has(n.id)) (ids.add(n.id), (grew = true));
+      for (const n of book.costCentres.values()) if (n.parentId && ids.has(n.parentId) && !ids.has(n.id)) {
+          ids.add(n.id);
+          grew = true;
+        }
     }
     let dr = 0;
     let cr = 0;

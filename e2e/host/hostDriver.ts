@@ -281,7 +281,7 @@ export async function startHost(options: HostOptions = {}): Promise<HostDriver> 
       await driver.send("wait_load", {}, 60_000);
     } catch (e) {
       await driver.stop();
-      throw new Error(`the host did not load its start page: ${(e as Error).message}\n${driver.stderr}`);
+      throw new Error(`the host did not load its start page: ${(e as Error).message}\n${driver.stderr}`, { cause: e });
     }
   }
   return driver;

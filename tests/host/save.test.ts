@@ -1,7 +1,7 @@
 // Saving a file: the native save dialog answered by the test, then the raw
 // bytes written through the bridge to the chosen path, and nowhere else.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { startHost, type HostDriver } from "../../e2e/host/hostDriver";
 import { until } from "./helpers";

@@ -3,6 +3,7 @@ import { getHostBridge } from "@/host/bridge";
 /** How long a download's object address is kept: releasing it sooner makes WebKit abort the download. */
 export const DOWNLOAD_URL_LIFETIME_MS = 10_000;
 
+// eslint-disable-next-line no-control-regex -- control characters are exactly what is removed
 const CONTROL_CHARACTERS = /[\u0000-\u001f\u007f-\u009f]/g;
 
 /**
