@@ -4,7 +4,6 @@
 // microseconds), which is used whenever the page has it.
 
 declare global {
-  // eslint-disable-next-line no-var
   var hostTestClock: (() => number) | undefined;
 }
 
