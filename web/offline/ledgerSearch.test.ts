@@ -16,6 +16,8 @@ describe("matchRank", () => {
     ["Rent (Office)", "office", MatchRank.WordStart],
     ["HDFC Bank Current", "rent", MatchRank.Anywhere],
     ["Café", "fé", MatchRank.Anywhere], // a letter outside A to Z still belongs to its word
+    ["Deposit–Rent", "rent", MatchRank.WordStart], // signs beyond ASCII separate words too
+    ["₹Rent", "rent", MatchRank.WordStart],
     ["Cash", "bank", MatchRank.Anywhere],
   ])("%j for %j is %i", (name, text, rank) => {
     expect(matchRank(name, text)).toBe(rank);
@@ -29,6 +31,7 @@ describe("the SQL rank of the SQLite back end", () => {
     "Rent", "rent", "RENTAL", "Rent*", "Rent Deposit", "A_rent", "a%rent", "x[rent", "x*rent", "x?rent",
     "Current", "Parent Rent", "Office Rent", "Prepaid/Rent", "re-nt", "Ren", "A/c Rent", "HDFC Bank A/c",
     "Sales A/c", "[Rent]", "Café Rent", "Rent\u00a0Free", "Tax: TDS", "1 Rent", "10% Rent", "É Rent", "x\\rent",
+    "Deposit–Rent", "₹Rent", "“Rent”", "Ñandú Rent", "Rent·Hall", "x×rent", "Fee½Rent",
   ];
   let standIn: SqliteBridgeStandIn;
   let store: SqliteStore;
@@ -45,7 +48,7 @@ describe("the SQL rank of the SQLite back end", () => {
 
   const byCode = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 
-  it.each(["rent", "RENT", "ren", "a/c", "[r", "*", "?", "nt", "t", "rent]", "10", "tax: t", " c", "10%", "_r", "a%r", "x[", "é", "\\r"])(
+  it.each(["rent", "RENT", "ren", "a/c", "[r", "*", "?", "nt", "t", "rent]", "10", "tax: t", " c", "10%", "_r", "a%r", "x[", "é", "\\r", "free", "hall", "ú"])(
     "orders the hits of %j as matchRank does",
     async (text) => {
       const { ledgers, total } = await store.searchLedgers("co-1", text, { limit: 100, offset: 0 });

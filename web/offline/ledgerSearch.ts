@@ -6,24 +6,39 @@ export const MatchRank = { Exact: 0, StartsWith: 1, WordStart: 2, Anywhere: 3 } 
 export type MatchRank = (typeof MatchRank)[keyof typeof MatchRank];
 
 /**
- * Characters after which a word starts: the blank and the ASCII punctuation
- * (as in "A/c", "Fixed Deposit - HDFC", "Rent (Office)"). Letters and digits
- * of any script, and non-ASCII signs, belong to the word they stand in.
+ * A word starts after any character that is not a letter or a digit (as in
+ * "A/c", "Fixed Deposit - HDFC", "Rent (Office)"), as the pickers rank.
+ */
+export function isWordSeparator(char: string): boolean {
+  return !/[\p{L}\p{N}]/u.test(char);
+}
+
+/**
+ * The same separators as a GLOB character class, for the SQLite back end,
+ * which has no notion of letters: the blank and ASCII punctuation, the signs
+ * of Latin-1, general punctuation (other blanks, dashes, quotes, bullets) and
+ * the currency signs. Punctuation of other scripts is not in it.
  */
 const SEPARATOR_RANGES: ReadonlyArray<readonly [number, number]> = [
   [0x20, 0x2f], // blank ! " # $ % & ' ( ) * + , - . /
   [0x3a, 0x40], // : ; < = > ? @
   [0x5b, 0x60], // [ \ ] ^ _ `
   [0x7b, 0x7e], // { | } ~
+  [0xa0, 0xa9], // no-break blank to ©
+  [0xab, 0xb1], // « to ±
+  [0xb4, 0xb4],
+  [0xb6, 0xb8],
+  [0xbb, 0xbb],
+  [0xbf, 0xbf],
+  [0xd7, 0xd7], // ×
+  [0xf7, 0xf7], // ÷
+  [0x2000, 0x206f], // general punctuation
+  [0x20a0, 0x20cf], // currency signs, ₹ among them
 ];
 
-/** The same separators as a GLOB character class, for the SQLite back end. */
-export const SEPARATOR_GLOB_CLASS = "[ -/:-@[-`{-~]";
-
-export function isWordSeparator(char: string): boolean {
-  const code = char.charCodeAt(0);
-  return SEPARATOR_RANGES.some(([from, to]) => code >= from && code <= to);
-}
+export const SEPARATOR_GLOB_CLASS = `[${SEPARATOR_RANGES.map(([from, to]) =>
+  from === to ? String.fromCharCode(from) : `${String.fromCharCode(from)}-${String.fromCharCode(to)}`,
+).join("")}]`;
 
 /**
  * Where `text` stands in `name`, compared without case; Anywhere also when it
