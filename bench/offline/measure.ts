@@ -3,7 +3,7 @@
 // Chromium page or the desktop host's page (the offline test bundle hands them
 // out as `window.qv.testing`). Nothing here prints; figures.ts does that in Node.
 import { localStore } from "@/offline/localStore";
-import { CACHE_DB_URL, SqliteStore } from "@/offline/sqliteStore";
+import { CACHE_DB_URL, SqliteStore, UPSERT_CHUNK_ROWS } from "@/offline/sqliteStore";
 import { SyncEngine } from "@/offline/syncEngine";
 import { signInThroughClient } from "@/offline/testing/session";
 import type { LocalStore, MirroredLedger } from "@/offline/types";
@@ -171,6 +171,25 @@ export async function measurePulls(companyId: string, ledgers: MirroredLedger[],
     pulls.push((await timed(() => store.applyPull(companyId, pull))).ms);
   }
   return pulls;
+}
+
+/**
+ * The transport's share of a pull: `ledgers` sent in the store's chunks, as the
+ * store sends them, to the bridge command `noop` that does nothing: ms each of `reps`.
+ */
+export async function measurePullCarry(noop: string, companyId: string, ledgers: MirroredLedger[], reps: number): Promise<number[]> {
+  const bridge = bridgeOfPage();
+  const carries: number[] = [];
+  for (let r = 0; r < reps; r++) {
+    const carry = await timed(async () => {
+      for (let from = 0; from < ledgers.length; from += UPSERT_CHUNK_ROWS) {
+        const chunk = ledgers.slice(from, from + UPSERT_CHUNK_ROWS);
+        await bridge.invoke(noop, { db, query: "", values: [companyId, JSON.stringify(chunk)] });
+      }
+    });
+    carries.push(carry.ms);
+  }
+  return carries;
 }
 
 /**

@@ -81,7 +81,7 @@ return { upsert: upsertStats, search: stats(searchTimes), matches };
 const outDir = mkdtempSync(join(tmpdir(), "qv-sql-pagebench-"));
 const host = await startHost({ executable: process.env.QV_HOST_EXE });
 let page: { upsert: Stats; search: Stats; matches: number };
-let pulls: { clock: string; ms: number[] };
+let pulls: { clock: string; ms: number[]; carry: number[] };
 try {
   page = await host.send("eval", { script: pageScript }, 600_000);
   const bundle = await buildOfflineBundle(outDir, "http://127.0.0.1:1");
@@ -91,8 +91,10 @@ try {
     {
       script:
         "const t = window.qv.testing;" +
-        ` const ms = await t.measurePulls("company-1", t.sqlBenchLedgers(${inProcess.ledgers}), ${inProcess.pull_ms.length});` +
-        " return { clock: t.clockSource(), ms };",
+        ` const ledgers = t.sqlBenchLedgers(${inProcess.ledgers}); const reps = ${inProcess.pull_ms.length};` +
+        ' const ms = await t.measurePulls("company-1", ledgers, reps);' +
+        ' const carry = await t.measurePullCarry("plugin:app|version", "company-1", ledgers, reps);' +
+        " return { clock: t.clockSource(), ms, carry };",
     },
     600_000,
   );
@@ -124,4 +126,6 @@ const pagePull = median(pulls.ms);
 console.log(`\nPull of ${inProcess.ledgers} ledgers: in process in one transaction, against the page through the store`);
 console.log(`in process, one transaction: ${inProcess.pull_ms.map((m) => m.toFixed(1)).join(" / ")} ms, median ${floorPull.toFixed(1)} ms (${((floorPull * 1000) / inProcess.ledgers).toFixed(2)} us a row)`);
 console.log(`page, through the store (clock: ${pulls.clock}): ${pulls.ms.map((m) => m.toFixed(1)).join(" / ")} ms, median ${pagePull.toFixed(1)} ms (${((pagePull * 1000) / inProcess.ledgers).toFixed(2)} us a row)`);
+const carry = median(pulls.carry);
+console.log(`the same chunks carried to a command that does nothing: ${pulls.carry.map((m) => m.toFixed(1)).join(" / ")} ms, median ${carry.toFixed(1)} ms (${(carry / floorPull).toFixed(2)}x the in-process floor)`);
 console.log(`goal: the page's pull at most 1.50x the in-process floor per record (${(pagePull / floorPull).toFixed(2)}x)`);

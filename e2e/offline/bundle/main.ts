@@ -9,6 +9,7 @@ import { signInThroughClient } from "@/offline/testing/session";
 import {
   measureDrainInPage,
   measureMirror,
+  measurePullCarry,
   measurePulls,
   measureSingleUpserts,
   sqlBenchLedgers,
@@ -21,6 +22,7 @@ const testing = {
   measureDrainInPage,
   measureMirror,
   measurePulls,
+  measurePullCarry,
   measureSingleUpserts,
   sqlBenchLedgers,
   clockSource,
