@@ -8,7 +8,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "@/api";
 import { BrowserStore } from "./browserStore";
-import { SqliteStore, UPSERT_CHUNK_ROWS } from "./sqliteStore";
+import { CACHE_DB_URL, SqliteStore } from "./sqliteStore";
 import { SyncEngine } from "./syncEngine";
 import { createSqliteBridge, type SqliteBridgeStandIn } from "./testing/sqliteBridge";
 import { ledger } from "./testing/records";
@@ -17,10 +17,13 @@ import type { LocalStore, MirroredLedger, PullAnswer } from "./types";
 const CO = "co-1";
 const ENTITIES = ["ledgers", "accountGroups", "voucherTypes"] as const;
 
-// The mirror before: 600 ledgers, two groups, one voucher type, cursor "c1". The pull
-// renames 550 ledgers, a group and the type, and adds ledgers enough for three
+// Records per statement of the SQLite store here, so that a pull takes several.
+const CHUNK = 20;
+
+// The mirror before: 30 ledgers, two groups, one voucher type, cursor "c1". The pull
+// renames 25 ledgers, a group and the type, and adds ledgers enough for four
 // statements, a group and a type; the records it leaves alone must survive any fault.
-const oldLedgers = Array.from({ length: 600 }, (_, i) => ledger(`l${i}`, `Old ${i}`));
+const oldLedgers = Array.from({ length: 30 }, (_, i) => ledger(`l${i}`, `Old ${i}`));
 const before: PullAnswer = {
   ledgers: oldLedgers,
   accountGroups: [
@@ -32,8 +35,8 @@ const before: PullAnswer = {
 };
 const pulled: PullAnswer = {
   ledgers: [
-    ...oldLedgers.slice(0, 550).map((l, i) => ({ ...l, name: `New ${i}` })),
-    ...Array.from({ length: 2 * UPSERT_CHUNK_ROWS - 500 }, (_, i) => ledger(`n${i}`, `Added ${i}`)),
+    ...oldLedgers.slice(0, 25).map((l, i) => ({ ...l, name: `New ${i}` })),
+    ...Array.from({ length: 3 * CHUNK + 5 - 25 }, (_, i) => ledger(`n${i}`, `Added ${i}`)),
   ],
   accountGroups: [
     { id: "g1", name: "Sundry Debtors", parentId: null, nature: "assets" },
@@ -135,7 +138,7 @@ const backends: Backend[] = [
           return answer;
         },
       };
-      return { store: new SqliteStore(), countSteps: (step: (() => boolean) | null) => void (failing = step) };
+      return { store: new SqliteStore(CACHE_DB_URL, CHUNK), countSteps: (step: (() => boolean) | null) => void (failing = step) };
     },
   })),
   {
@@ -160,7 +163,7 @@ const backends: Backend[] = [
 
 describe.each(backends)("$name", (backend) => {
   it("never leaves the cursor ahead of the rows, and the next pull completes the mirror", async () => {
-    expect(pulled.ledgers.length).toBeGreaterThan(2 * UPSERT_CHUNK_ROWS);
+    expect(pulled.ledgers.length).toBeGreaterThan(3 * CHUNK);
     let runs = 0;
     for (let n = 1; ; n++) {
       window.localStorage.clear();

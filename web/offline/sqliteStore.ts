@@ -148,7 +148,11 @@ export class SqliteStore implements LocalStore {
   private db: Database | null = null;
   private loading: Promise<void> | null = null;
 
-  constructor(private readonly url: string = CACHE_DB_URL) {}
+  constructor(
+    private readonly url: string = CACHE_DB_URL,
+    /** Records per upsert statement; tests make it small to see many statements. */
+    private readonly chunkRows: number = UPSERT_CHUNK_ROWS,
+  ) {}
 
   ready(): Promise<void> {
     if (this.db) return Promise.resolve();
@@ -360,8 +364,8 @@ export class SqliteStore implements LocalStore {
       await db.execute(UPSERT_ONE.get(table)!, [companyId, ...values, JSON.stringify(record)]);
       return;
     }
-    for (let from = 0; from < records.length; from += UPSERT_CHUNK_ROWS) {
-      const chunk = records.slice(from, from + UPSERT_CHUNK_ROWS);
+    for (let from = 0; from < records.length; from += this.chunkRows) {
+      const chunk = records.slice(from, from + this.chunkRows);
       await db.execute(UPSERT.get(table)!, [companyId, JSON.stringify(chunk)]);
     }
   }
