@@ -10,6 +10,8 @@ import {
   DateInput,
   FunctionKeyBar,
   Input,
+  SCREEN_LAYER,
+  activeKeyLayer,
   Kbd,
   Textarea,
   confirmDiscard,
@@ -104,9 +106,10 @@ export function AccountingVoucherEntry() {
     if (before.kind !== kind || before.companyId !== companyId) dispatch({ type: "reset", kind });
   }, [kind, companyId]);
 
-  // Every draft (the first, and each after a reset) starts in the first ledger picker, once it is drawn.
+  // Every draft (the first, and each after a reset) starts in the first ledger picker, once it is drawn;
+  // but never by taking the focus from a palette or dialog open over the screen, whose keys would then land here.
   useEffect(() => {
-    gridRef.current?.focusFirstRow();
+    if (activeKeyLayer() === SCREEN_LAYER) gridRef.current?.focusFirstRow();
   }, [state.generation]);
 
   // A refused save brings its reason into view.
