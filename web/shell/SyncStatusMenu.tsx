@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { CloudOff, RefreshCw, Trash2, TriangleAlert, Wifi, WifiOff } from "lucide-react";
 import { SYNC_STATUS_DOT, syncEngine, useSyncStatus, type OutboxRecord } from "@/offline";
-import { Kbd, cn, useEscapeLayer } from "@/ui";
-import { DISCARD_QUESTION, askUser, syncStatusText } from "./syncStatusText";
+import { Kbd, askUser, cn, useEscapeLayer } from "@/ui";
+import { DISCARD_QUESTION, syncStatusText } from "./syncStatusText";
 
 const OPEN_STATUSES = ["pending", "syncing", "conflict"] as const;
 
