@@ -38,7 +38,7 @@ export function BudgetsPage() {
   const groupsQuery = useQuery(accountGroupTreeQuery(companyId));
   const groups = useMemo(() => flattenTree(groupsQuery.data?.data ?? []), [groupsQuery.data]);
   const groupNames = useMemo(() => new Map(groups.map((g) => [g.id, g.name])), [groups]);
-  const yearList = years.data?.data ?? [];
+  const yearList = years.data ?? [];
 
   // The year filter belongs to the company it was chosen in: after a company switch it starts
   // empty again and takes the new company's first year, so no list or create uses a year of

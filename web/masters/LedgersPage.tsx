@@ -2,7 +2,7 @@ import { useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { useQuery } from "@tanstack/react-query";
 import { BookOpen, Search } from "lucide-react";
-import { useAuth, useCan, type Ledger } from "@/api";
+import { useAuth, useCan, type Ledger, type PageMeta } from "@/api";
 import { Button, FunctionKeyBar, cn, formatAmount, isZeroAmount, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
 import { CreateLedgerDialog } from "./CreateLedgerDialog";
 import { LoadFailure, NewButton, useNewHotkey } from "./MasterKit";
@@ -33,6 +33,10 @@ function Side({ drCr }: { drCr: string | undefined }) {
   return <span className={cn("ml-1 text-[11px]", drCr === "dr" ? "text-debit" : "text-credit")}>{drCr === "dr" ? "Dr" : "Cr"}</span>;
 }
 
+function activatesControl(target: EventTarget | null): boolean {
+  return target instanceof Element && target.closest("button, a[href], [role='button']") !== null;
+}
+
 const Dash = () => <span className="text-muted-foreground">—</span>;
 
 export function LedgersPage() {
@@ -60,9 +64,15 @@ export function LedgersPage() {
       { combo: "arrowup", handler: () => setFocused(Math.max(focusedIndex - 1, 0)) },
       {
         combo: "enter",
-        handler: () => {
+        // Enter on a focused button or link presses that control (the pager, "New ledger") and
+        // must not also leave for the focused row's drill.
+        preventDefault: false,
+        handler: (event) => {
+          if (activatesControl(event.target)) return;
           const ledger = rows[focusedIndex];
-          if (ledger) navigate(ledgerDrillPath(ledger));
+          if (!ledger) return;
+          event.preventDefault();
+          navigate(ledgerDrillPath(ledger));
         },
       },
       { combo: "escape", handler: () => navigate("/app") },
@@ -76,7 +86,12 @@ export function LedgersPage() {
     [navigate],
   );
 
-  const pager = pagerText(meta);
+  // While the next page of the same search loads, the pager stays (with the page asked for), so
+  // that a user pressing "›" again keeps the focus on it.
+  const [lastAnswer, setLastAnswer] = useState<{ search: string; meta: PageMeta } | null>(null);
+  if (meta && (lastAnswer?.meta !== meta || lastAnswer.search !== search)) setLastAnswer({ search, meta });
+  const pagerMeta = meta ?? (list.isPending && lastAnswer?.search === search ? { ...lastAnswer.meta, page } : undefined);
+  const pager = pagerText(pagerMeta);
 
   let body;
   if (list.isError) {
@@ -153,7 +168,7 @@ export function LedgersPage() {
           <label className="relative w-80">
             <Search className="pointer-events-none absolute left-2.5 top-2.5 h-4 w-4 text-muted-foreground" aria-hidden />
             <input
-              type="search"
+              type="text"
               aria-label="Search ledgers"
               placeholder="Search ledgers"
               autoComplete="off"
@@ -167,7 +182,9 @@ export function LedgersPage() {
           </label>
           {canWrite ? <NewButton label="New ledger" onClick={() => setCreating(true)} /> : null}
         </div>
-        <div className="overflow-hidden rounded-lg border bg-card">
+        {/* The table takes the focus as a whole (Tab from the search box), so that the arrows and
+            Enter act on its rows without a field or button in the way. */}
+        <div tabIndex={0} aria-label="Ledger list" className="overflow-hidden rounded-lg border bg-card focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
           <table className="w-full text-sm">
             <thead className="bg-muted/50 text-xs uppercase text-muted-foreground">
               <tr>
@@ -180,18 +197,18 @@ export function LedgersPage() {
             <tbody>{body}</tbody>
           </table>
         </div>
-        {pager && meta ? (
+        {pager && pagerMeta ? (
           <div className="flex items-center justify-end gap-2 text-sm text-muted-foreground">
             <span>{pager}</span>
-            <Button size="inline" variant="secondary" title="Previous page" disabled={meta.page <= 1} onClick={() => setPage(meta.page - 1)}>
+            <Button size="inline" variant="secondary" title="Previous page" disabled={pagerMeta.page <= 1} onClick={() => setPage(pagerMeta.page - 1)}>
               ‹
             </Button>
             <Button
               size="inline"
               variant="secondary"
               title="Next page"
-              disabled={meta.page >= meta.totalPages}
-              onClick={() => setPage(meta.page + 1)}
+              disabled={pagerMeta.page >= pagerMeta.totalPages}
+              onClick={() => setPage(pagerMeta.page + 1)}
             >
               ›
             </Button>

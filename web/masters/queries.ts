@@ -76,10 +76,11 @@ export function exchangeRatesQuery(companyId: string | null, currencyId: string)
   };
 }
 
+/** The company's financial years, cached as the list itself: the shell reads the same key. */
 export function financialYearsQuery(companyId: string | null) {
   return {
     queryKey: financialYearKeys.list(companyId),
-    queryFn: () => companiesApi.financialYears(companyId as string),
+    queryFn: async () => (await companiesApi.financialYears(companyId as string)).data,
     enabled: Boolean(companyId),
   };
 }
