@@ -55,7 +55,7 @@ async function messageBoxes(h: HostDriver): Promise<{ kind: string; message: str
   return ((await h.send("dialogs")) as { kind: string; message: string }[]).filter((d) => d.kind === "message");
 }
 
-async function until2(check: () => Promise<boolean>, timeoutMs = 20000): Promise<void> {
+async function waitFor(check: () => Promise<boolean>, timeoutMs = 20000): Promise<void> {
   const end = Date.now() + timeoutMs;
   while (Date.now() < end) {
     if (await check()) return;
@@ -92,7 +92,7 @@ describe.skipIf(!existsSync(EXE))("masters in the desktop host", () => {
     // Cancel in the native box: nothing is sent, the centre stays.
     await tabTo(host, "Delete Temp Centre");
     await keys(host, "key", "Return");
-    await until2(async () => (await messageBoxes(host!)).length === 1);
+    await waitFor(async () => (await messageBoxes(host!)).length === 1);
     expect((await messageBoxes(host))[0].message).toBe("Delete 'Temp Centre'?");
     await host.send("respond_message", { button: "Cancel" });
     await new Promise((r) => setTimeout(r, 800));
@@ -102,7 +102,7 @@ describe.skipIf(!existsSync(EXE))("masters in the desktop host", () => {
     // OK: the delete is sent once and the row goes.
     await tabTo(host, "Delete Temp Centre");
     await keys(host, "key", "Return");
-    await until2(async () => (await messageBoxes(host!)).length === 1);
+    await waitFor(async () => (await messageBoxes(host!)).length === 1);
     await host.send("respond_message", { button: "Ok" });
     await until(host, `!document.querySelector('[role="row"][aria-label="Temp Centre"]')`);
     expect(await deletes()).toBe(1);
@@ -114,8 +114,11 @@ describe.skipIf(!existsSync(EXE))("masters in the desktop host", () => {
     await until(host, `document.activeElement?.id === "ledger-name"`);
     await keys(host, "type", "--delay", "40", "Host Made Traders");
     await keys(host, "key", "Tab");
-    await keys(host, "type", "--delay", "40", "Sundry D");
-    await new Promise((r) => setTimeout(r, 600));
+    // Down through the groups to Sundry Debtors (the web view's type-ahead does not look past the
+    // indent of the nested groups).
+    const chosen = `document.getElementById("ledger-group").selectedOptions[0].text.trim()`;
+    for (let i = 0; i < 40 && (await host.eval<string>(`return ${chosen};`)) !== "Sundry Debtors"; i++) await keys(host, "key", "Down");
+    expect(await host.eval<string>(`return ${chosen};`)).toBe("Sundry Debtors");
     await keys(host, "key", "Tab");
     await keys(host, "type", "--delay", "40", "2500");
     await host.send("screenshot", { path: `${SHOTS}/host-ledger-dialog.png` });
