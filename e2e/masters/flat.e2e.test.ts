@@ -2,7 +2,7 @@
 // Chromium against a late double.
 import { describe, expect, it } from "vitest";
 import { BudgetsScreen, CostCategoriesScreen, CurrenciesScreen, TdsSectionsScreen } from "./masterScreens";
-import { RESTRICTED, failLoads, healLoads, lastLogId, masterHarness, requests, signIn } from "./support";
+import { RESTRICTED, answerWith, failLoads, healLoads, lastLogId, masterHarness, requests, signIn } from "./support";
 
 const { h } = masterHarness();
 const SHOTS = "/tmp/qv-masters";
@@ -50,7 +50,7 @@ describe("cost categories", () => {
 describe("currencies and exchange rates", () => {
   it("adds AED typed in lower case, refuses a two-letter code, and adds a rate by keyboard", async () => {
     const screen = await CurrenciesScreen.open(await signIn(h()));
-    await screen.page.getByRole("cell", { name: "USD", exact: true }).waitFor();
+    await screen.page.getByText("US Dollar", { exact: true }).waitFor();
     const since = await lastLogId(h());
     await screen.pressNew();
     const dialog = await screen.waitForDialog("Add currency");
@@ -104,7 +104,7 @@ describe("currencies and exchange rates", () => {
 
   it("lets a restricted user try a rate and shows the server's refusal; no edit or delete buttons", async () => {
     const screen = await CurrenciesScreen.open(await signIn(h(), RESTRICTED));
-    await screen.page.getByRole("cell", { name: "USD", exact: true }).waitFor();
+    await screen.page.getByText("US Dollar", { exact: true }).waitFor();
     expect(await screen.hasButton("New currency Alt+N")).toBe(false);
     expect(await screen.rowButtonUsable("Edit USD")).toBe(false);
     expect(await screen.rowButtonUsable("Delete USD")).toBe(false);
@@ -125,7 +125,7 @@ describe("currencies and exchange rates", () => {
     expect(await screen.failureText()).toBe("The books are being closed");
     await healLoads(h());
     await screen.retry();
-    await screen.page.getByRole("cell", { name: "USD", exact: true }).waitFor();
+    await screen.page.getByText("US Dollar", { exact: true }).waitFor();
   });
 });
 
@@ -159,7 +159,11 @@ describe("budgets", () => {
     await screen.tabTo("Target ledger", { back: true });
     await screen.type("Rent");
     await screen.page.getByRole("option", { name: /^Rent/ }).first().waitFor();
+    // Down to the hit named exactly Rent (other names hold the word too).
+    const highlighted = screen.page.locator('[role="option"][aria-selected="true"] span').first();
+    for (let i = 0; i < 10 && (await highlighted.textContent()) !== "Rent"; i++) await screen.press("ArrowDown");
     await screen.press("Enter");
+    expect(await screen.dialog().getByLabel("Target ledger").inputValue()).toBe("Rent");
     await screen.tabTo("Planned ₹");
     await screen.submit();
     expect(await screen.errorText()).toBe("A budget already exists for this target, period and scenario.");
@@ -237,7 +241,7 @@ describe("TDS/TCS sections", () => {
     ]);
     const row = screen.main().getByRole("row", { name: /^194t/ });
     await row.waitFor();
-    expect((await row.innerText()).replace(/\s+/g, " ").trim()).toBe("194t Partner payments tds 10.00% — —");
+    expect((await row.innerText()).replace(/\s+/g, " ").trim()).toBe("194t Partner payments TDS 10.00% — —");
 
     await screen.tabTo("Edit 194t");
     await screen.press("Enter");
@@ -254,11 +258,11 @@ describe("TDS/TCS sections", () => {
     // TCS only, then with the TCS sections gone the filter shows the empty state.
     await screen.tabTo("Section type filter", { back: true });
     await screen.chooseByTyping("TC");
-    expect((await screen.rowTexts()).every((r) => / tcs /.test(r))).toBe(true);
+    expect((await screen.rowTexts()).every((r) => / TCS /.test(r))).toBe(true);
   });
 
   it("shows the empty state for TCS when only TDS sections are loaded", async () => {
-    await h().double.control.fault("GET /v1/tds-sections", { status: 200, body: JSON.stringify({ data: [{ id: "s1", code: "194C", nature: "Contracts", sectionType: "tds", ratePct: "1.00", thresholdSingle: null, thresholdAnnual: null, isActive: true }], meta: { page: 1, limit: 100, total: 1, totalPages: 1 } }), contentType: "application/json" });
+    await answerWith(h(), "GET /v1/tds-sections", JSON.stringify({ data: [{ id: "s1", code: "194C", nature: "Contracts", sectionType: "tds", ratePct: "1.00", thresholdSingle: null, thresholdAnnual: null, isActive: true }], meta: { page: 1, limit: 100, total: 1, totalPages: 1 } }));
     const screen = await TdsSectionsScreen.open(await signIn(h()));
     await screen.page.getByRole("cell", { name: "194C", exact: true }).waitFor();
     await screen.tabTo("Section type filter");

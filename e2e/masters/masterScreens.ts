@@ -58,12 +58,13 @@ export class MasterScreen {
     await this.page.getByRole("dialog").waitFor({ state: "detached", timeout: STEP_TIMEOUT });
   }
 
-  /** The accessible name of the focused element: its aria-label, else its text. */
+  /** The name of the focused element: its aria-label, else its label's text, else its own text. */
   focusedName(): Promise<string> {
     return this.page.evaluate(() => {
       const el = document.activeElement as HTMLElement | null;
       if (!el || el === document.body) return "";
-      return (el.getAttribute("aria-label") ?? el.textContent ?? "").trim();
+      const label = (el as HTMLInputElement).labels?.[0]?.textContent?.replace(/\*$/, "");
+      return (el.getAttribute("aria-label") ?? label ?? el.textContent ?? "").trim();
     });
   }
 

@@ -62,3 +62,10 @@ export async function healLoads(h: Harness): Promise<void> {
   await h.double.control.clearFaults();
   await h.double.control.fault("* /v1/**", { delayMs: LATE_MS });
 }
+
+/** Answers a route with the given JSON text (the late answers stay for the other routes). */
+export async function answerWith(h: Harness, route: string, json: string): Promise<void> {
+  await h.double.control.clearFaults();
+  await h.double.control.fault(route, { status: 200, body: json, contentType: "application/json" });
+  await h.double.control.fault("* /v1/**", { delayMs: LATE_MS });
+}

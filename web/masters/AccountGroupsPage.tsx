@@ -6,6 +6,7 @@ import { Input, Select, cn, useToast } from "@/ui";
 import { Field, MasterBody, MasterCard, MasterEmpty, MasterFormDialog, MasterHeader, useNewHotkey } from "./MasterKit";
 import { masterErrorText } from "./masterText";
 import { accountGroupTreeQuery, useCreateAccountGroup } from "./queries";
+import { useToggledIds } from "./useMasterForm";
 import { flattenTreeNodes, indentedOption, treeRowIndent } from "./trees";
 
 /** The colours of a nature badge. */
@@ -83,20 +84,13 @@ export function AccountGroupsPage() {
   const create = useCreateAccountGroup(companyId);
   const groups = tree.data?.data ?? [];
 
-  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
+  const [collapsed, toggle] = useToggledIds();
   const [open, setOpen] = useState(false);
   // Kept when the dialog is closed without saving: they show again at the next opening.
   const [name, setName] = useState("");
   const [parentId, setParentId] = useState("");
   const [error, setError] = useState("");
 
-  const toggle = useCallback((id: string) => {
-    setCollapsed((before) => {
-      const next = new Set(before);
-      if (!next.delete(id)) next.add(id);
-      return next;
-    });
-  }, []);
   const openCreate = useCallback(() => setOpen(true), []);
   useNewHotkey(canWrite, openCreate);
 

@@ -17,18 +17,9 @@ import {
   emptyBudgetForm,
   type BudgetForm,
 } from "./forms";
-import { masterErrorText } from "./masterText";
+import { useMasterForm } from "./useMasterForm";
 import { accountGroupTreeQuery, budgetsQuery, financialYearsQuery, useDeleteBudget, useSaveBudget } from "./queries";
 import { flattenTree, indentedOption } from "./trees";
-
-interface DialogState {
-  open: boolean;
-  editing: Budget | null;
-  form: BudgetForm;
-  error: string;
-}
-
-const CLOSED: DialogState = { open: false, editing: null, form: emptyBudgetForm, error: "" };
 
 export function BudgetsPage() {
   const { companyId } = useAuth();
@@ -51,21 +42,16 @@ export function BudgetsPage() {
   const save = useSaveBudget(companyId);
   const remove = useDeleteBudget(companyId);
   const rows = budgets.data?.data ?? [];
-  const [dialog, setDialog] = useState<DialogState>(CLOSED);
-
+  const dialog = useMasterForm<Budget, BudgetForm>(emptyBudgetForm);
+  const { editing, form, setForm } = dialog;
   const openCreate = useCallback(
-    () => setDialog({ ...CLOSED, open: true, form: { ...emptyBudgetForm, financialYearId: yearId } }),
-    [yearId],
+    () => dialog.openCreate({ ...emptyBudgetForm, financialYearId: yearId }),
+    [dialog.openCreate, yearId],
   );
   useNewHotkey(canWrite, openCreate);
-  const setForm = (patch: Partial<BudgetForm>) => setDialog((d) => ({ ...d, form: { ...d.form, ...patch } }));
 
   const openEdit = (budget: Budget) =>
-    setDialog({
-      open: true,
-      editing: budget,
-      error: "",
-      form: {
+    dialog.openEdit(budget, {
         name: budget.name,
         financialYearId: budget.financialYearId,
         targetType: budget.targetType,
@@ -75,29 +61,15 @@ export function BudgetsPage() {
         scenario: budget.scenario ?? "",
         amount: budget.amount,
         drCr: budget.drCr,
-      },
     });
 
-  const submit = () => {
-    setDialog((d) => ({ ...d, error: "" }));
-    const refusal = checkBudgetForm(dialog.form);
-    if (refusal) return setDialog((d) => ({ ...d, error: refusal }));
-    const editing = dialog.editing;
-    save.mutate(editing ? { id: editing.id, body: budgetUpdateBody(dialog.form) } : { id: null, body: budgetCreateBody(dialog.form) }, {
-      onSuccess: () => {
-        toast("success", editing ? "Budget updated" : "Budget created");
-        setDialog(CLOSED);
-      },
-      onError: (failure) =>
-        setDialog((d) => ({
-          ...d,
-          error: masterErrorText(failure, {
-            CONFLICT: "A budget already exists for this target, period and scenario.",
-            fallback: "Could not save the budget.",
-          }),
-        })),
+  const submit = () =>
+    void dialog.save({
+      refusal: checkBudgetForm(form),
+      send: () => save.mutateAsync(editing ? { id: editing.id, body: budgetUpdateBody(form) } : { id: null, body: budgetCreateBody(form) }),
+      successText: editing ? "Budget updated" : "Budget created",
+      errors: { CONFLICT: "A budget already exists for this target, period and scenario.", fallback: "Could not save the budget." },
     });
-  };
 
   const onDelete = (budget: Budget) =>
     void deleteAfterAsking({
@@ -174,7 +146,6 @@ export function BudgetsPage() {
     );
   }
 
-  const { form, editing } = dialog;
   return (
     <div className="flex flex-col gap-4 p-6">
       <MasterHeader
@@ -195,7 +166,7 @@ export function BudgetsPage() {
       {body}
       <MasterFormDialog
         open={dialog.open}
-        onClose={() => setDialog(CLOSED)}
+        onClose={dialog.close}
         title={editing ? "Edit budget" : "New budget"}
         description="A planned target for a ledger or group over a financial year."
         error={dialog.error}

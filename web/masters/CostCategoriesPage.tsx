@@ -1,4 +1,4 @@
-import { useCallback, useState } from "react";
+import { useCallback } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { Layers } from "lucide-react";
 import { useAuth, useCan, type CostCategory } from "@/api";
@@ -6,17 +6,8 @@ import { Button, Checkbox, Input, cn, useToast } from "@/ui";
 import { deleteAfterAsking } from "./deleteFlow";
 import { Field, MasterBody, MasterCard, MasterEmpty, MasterFormDialog, MasterHeader, RowActions, useNewHotkey } from "./MasterKit";
 import { costCategoryBody, costCategoryFormOf, emptyCostCategoryForm, type CostCategoryForm } from "./forms";
-import { masterErrorText } from "./masterText";
+import { useMasterForm } from "./useMasterForm";
 import { costCategoriesQuery, useDeleteCostCategory, useSaveCostCategory } from "./queries";
-
-interface DialogState {
-  open: boolean;
-  editing: CostCategory | null;
-  form: CostCategoryForm;
-  error: string;
-}
-
-const CLOSED: DialogState = { open: false, editing: null, form: emptyCostCategoryForm, error: "" };
 
 function Chip({ children }: { children: string }) {
   return <span className="rounded bg-muted px-1.5 py-px text-[11px] text-muted-foreground">{children}</span>;
@@ -30,27 +21,18 @@ export function CostCategoriesPage() {
   const save = useSaveCostCategory(companyId);
   const remove = useDeleteCostCategory(companyId);
   const rows = list.data?.data ?? [];
-  const [dialog, setDialog] = useState<DialogState>(CLOSED);
-
-  const openCreate = useCallback(() => setDialog({ ...CLOSED, open: true }), []);
+  const dialog = useMasterForm<CostCategory, CostCategoryForm>(emptyCostCategoryForm);
+  const { editing, form, setForm } = dialog;
+  const openCreate = useCallback(() => dialog.openCreate(), [dialog.openCreate]);
   useNewHotkey(canWrite, openCreate);
-  const setForm = (patch: Partial<CostCategoryForm>) => setDialog((d) => ({ ...d, form: { ...d.form, ...patch } }));
 
   const submit = () => {
-    setDialog((d) => ({ ...d, error: "" }));
-    if (dialog.form.name.trim() === "") return setDialog((d) => ({ ...d, error: "Name is required." }));
-    const body = costCategoryBody(dialog.form);
-    const editing = dialog.editing;
-    save.mutate(editing ? { id: editing.id, body } : { id: null, body }, {
-      onSuccess: () => {
-        toast("success", editing ? "Category updated" : "Category created");
-        setDialog(CLOSED);
-      },
-      onError: (failure) =>
-        setDialog((d) => ({
-          ...d,
-          error: masterErrorText(failure, { CONFLICT: "A category with this name already exists.", fallback: "Could not save the category." }),
-        })),
+    const body = costCategoryBody(form);
+    void dialog.save({
+      refusal: body.name === "" ? "Name is required." : null,
+      send: () => save.mutateAsync(editing ? { id: editing.id, body } : { id: null, body }),
+      successText: editing ? "Category updated" : "Category created",
+      errors: { CONFLICT: "A category with this name already exists.", fallback: "Could not save the category." },
     });
   };
 
@@ -108,7 +90,7 @@ export function CostCategoriesPage() {
                     <RowActions
                       canWrite={canWrite}
                       editLabel={`Edit ${category.name}`}
-                      onEdit={() => setDialog({ open: true, editing: category, form: costCategoryFormOf(category), error: "" })}
+                      onEdit={() => dialog.openEdit(category, costCategoryFormOf(category))}
                       deleteLabel={`Delete ${category.name}`}
                       onDelete={() => onDelete(category)}
                     />
@@ -121,12 +103,12 @@ export function CostCategoriesPage() {
       </MasterBody>
       <MasterFormDialog
         open={dialog.open}
-        onClose={() => setDialog(CLOSED)}
-        title={dialog.editing ? "Edit category" : "Create category"}
+        onClose={dialog.close}
+        title={editing ? "Edit category" : "Create category"}
         description="A cost category is a parallel tagging axis for your cost centres."
         error={dialog.error}
         busy={save.isPending}
-        submitLabel={dialog.editing ? "Save changes" : "Create category"}
+        submitLabel={editing ? "Save changes" : "Create category"}
         onSubmit={submit}
       >
         <Field label="Name" required htmlFor="category-name">
@@ -136,16 +118,16 @@ export function CostCategoriesPage() {
             autoFocus
             autoComplete="off"
             placeholder="Branch"
-            value={dialog.form.name}
+            value={form.name}
             onChange={(e) => setForm({ name: e.target.value })}
           />
         </Field>
         <label className="flex items-center gap-2 text-sm">
-          <Checkbox checked={dialog.form.allocateRevenue} onCheckedChange={(allocateRevenue) => setForm({ allocateRevenue })} />
+          <Checkbox checked={form.allocateRevenue} onCheckedChange={(allocateRevenue) => setForm({ allocateRevenue })} />
           Allocate revenue items
         </label>
         <label className="flex items-center gap-2 text-sm">
-          <Checkbox checked={dialog.form.allocateNonRevenue} onCheckedChange={(allocateNonRevenue) => setForm({ allocateNonRevenue })} />
+          <Checkbox checked={form.allocateNonRevenue} onCheckedChange={(allocateNonRevenue) => setForm({ allocateNonRevenue })} />
           Allocate non-revenue items
         </label>
       </MasterFormDialog>

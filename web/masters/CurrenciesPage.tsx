@@ -1,4 +1,4 @@
-import { Fragment, useCallback, useState } from "react";
+import { Fragment, useCallback } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { ChevronDown, ChevronRight, Coins } from "lucide-react";
 import { useAuth, useCan, type Currency } from "@/api";
@@ -7,17 +7,8 @@ import { deleteAfterAsking } from "./deleteFlow";
 import { ExchangeRatesPanel } from "./ExchangeRatesPanel";
 import { Field, MasterBody, MasterCard, MasterEmpty, MasterFormDialog, MasterHeader, RowActions, useNewHotkey } from "./MasterKit";
 import { checkCurrencyForm, currencyCreateBody, currencyFormOf, currencyUpdateBody, emptyCurrencyForm, type CurrencyForm } from "./forms";
-import { masterErrorText } from "./masterText";
+import { useMasterForm, useToggledIds } from "./useMasterForm";
 import { currenciesQuery, useDeleteCurrency, useSaveCurrency } from "./queries";
-
-interface DialogState {
-  open: boolean;
-  editing: Currency | null;
-  form: CurrencyForm;
-  error: string;
-}
-
-const CLOSED: DialogState = { open: false, editing: null, form: emptyCurrencyForm, error: "" };
 
 export function CurrenciesPage() {
   const { companyId } = useAuth();
@@ -27,36 +18,20 @@ export function CurrenciesPage() {
   const save = useSaveCurrency(companyId);
   const remove = useDeleteCurrency(companyId);
   const rows = list.data?.data ?? [];
-  const [openRates, setOpenRates] = useState<ReadonlySet<string>>(() => new Set());
-  const [dialog, setDialog] = useState<DialogState>(CLOSED);
-
-  const openCreate = useCallback(() => setDialog({ ...CLOSED, open: true }), []);
+  const [openRates, toggleRates] = useToggledIds();
+  const dialog = useMasterForm<Currency, CurrencyForm>(emptyCurrencyForm);
+  const { editing, form, setForm } = dialog;
+  const openCreate = useCallback(() => dialog.openCreate(), [dialog.openCreate]);
   useNewHotkey(canWrite, openCreate);
-  const setForm = (patch: Partial<CurrencyForm>) => setDialog((d) => ({ ...d, form: { ...d.form, ...patch } }));
-  const toggleRates = (id: string) =>
-    setOpenRates((before) => {
-      const next = new Set(before);
-      if (!next.delete(id)) next.add(id);
-      return next;
-    });
 
-  const submit = () => {
-    setDialog((d) => ({ ...d, error: "" }));
-    const editing = dialog.editing;
-    const refusal = checkCurrencyForm(dialog.form, editing === null);
-    if (refusal) return setDialog((d) => ({ ...d, error: refusal }));
-    save.mutate(editing ? { id: editing.id, body: currencyUpdateBody(dialog.form) } : { id: null, body: currencyCreateBody(dialog.form) }, {
-      onSuccess: () => {
-        toast("success", editing ? "Currency updated" : "Currency added");
-        setDialog(CLOSED);
-      },
-      onError: (failure) =>
-        setDialog((d) => ({
-          ...d,
-          error: masterErrorText(failure, { CONFLICT: "A currency with this code already exists.", fallback: "Could not save the currency." }),
-        })),
+  const submit = () =>
+    void dialog.save({
+      refusal: checkCurrencyForm(form, editing === null),
+      send: () =>
+        save.mutateAsync(editing ? { id: editing.id, body: currencyUpdateBody(form) } : { id: null, body: currencyCreateBody(form) }),
+      successText: editing ? "Currency updated" : "Currency added",
+      errors: { CONFLICT: "A currency with this code already exists.", fallback: "Could not save the currency." },
     });
-  };
 
   const onDelete = (currency: Currency) =>
     void deleteAfterAsking({
@@ -67,7 +42,6 @@ export function CurrenciesPage() {
       toast,
     });
 
-  const editing = dialog.editing;
   return (
     <div className="flex flex-col gap-4 p-6">
       <MasterHeader
@@ -144,7 +118,7 @@ export function CurrenciesPage() {
                           <RowActions
                             canWrite={canWrite}
                             editLabel={`Edit ${currency.code}`}
-                            onEdit={() => setDialog({ open: true, editing: currency, form: currencyFormOf(currency), error: "" })}
+                            onEdit={() => dialog.openEdit(currency, currencyFormOf(currency))}
                             deleteLabel={foreign ? `Delete ${currency.code}` : undefined}
                             onDelete={() => onDelete(currency)}
                           />
@@ -167,7 +141,7 @@ export function CurrenciesPage() {
       </MasterBody>
       <MasterFormDialog
         open={dialog.open}
-        onClose={() => setDialog(CLOSED)}
+        onClose={dialog.close}
         title={editing ? `Edit ${editing.code}` : "Add currency"}
         description="Foreign currencies for multi-currency vouchers. INR stays the base."
         error={dialog.error}
@@ -186,7 +160,7 @@ export function CurrenciesPage() {
               placeholder="USD"
               className="uppercase"
               disabled={Boolean(editing)}
-              value={dialog.form.code}
+              value={form.code}
               onChange={(e) => setForm({ code: e.target.value.toUpperCase() })}
             />
           </Field>
@@ -195,7 +169,7 @@ export function CurrenciesPage() {
               id="currency-symbol"
               autoComplete="off"
               placeholder="$"
-              value={dialog.form.symbol}
+              value={form.symbol}
               onChange={(e) => setForm({ symbol: e.target.value })}
             />
           </Field>
@@ -207,7 +181,7 @@ export function CurrenciesPage() {
             autoFocus={Boolean(editing)}
             autoComplete="off"
             placeholder="US Dollar"
-            value={dialog.form.name}
+            value={form.name}
             onChange={(e) => setForm({ name: e.target.value })}
           />
         </Field>
@@ -216,13 +190,13 @@ export function CurrenciesPage() {
             id="currency-decimals"
             inputMode="numeric"
             autoComplete="off"
-            value={dialog.form.decimalPlaces}
+            value={form.decimalPlaces}
             onChange={(e) => setForm({ decimalPlaces: e.target.value.replace(/\D/g, "") })}
           />
         </Field>
         {editing && !editing.isBase ? (
           <label className="flex items-center gap-2 text-sm">
-            <Checkbox checked={dialog.form.isActive} onCheckedChange={(isActive) => setForm({ isActive })} />
+            <Checkbox checked={form.isActive} onCheckedChange={(isActive) => setForm({ isActive })} />
             Active (available on vouchers)
           </label>
         ) : null}

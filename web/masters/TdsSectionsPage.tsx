@@ -14,17 +14,8 @@ import {
   tdsSectionUpdateBody,
   type TdsSectionForm,
 } from "./forms";
-import { masterErrorText } from "./masterText";
+import { useMasterForm } from "./useMasterForm";
 import { tdsSectionsQuery, useDeleteTdsSection, useSaveTdsSection } from "./queries";
-
-interface DialogState {
-  open: boolean;
-  editing: TdsSection | null;
-  form: TdsSectionForm;
-  error: string;
-}
-
-const CLOSED: DialogState = { open: false, editing: null, form: emptyTdsSectionForm, error: "" };
 
 type TypeFilter = "all" | "tds" | "tcs";
 
@@ -40,30 +31,21 @@ export function TdsSectionsPage() {
   const save = useSaveTdsSection(companyId);
   const remove = useDeleteTdsSection(companyId);
   const [filter, setFilter] = useState<TypeFilter>("all");
-  const [dialog, setDialog] = useState<DialogState>(CLOSED);
+  const dialog = useMasterForm<TdsSection, TdsSectionForm>(emptyTdsSectionForm);
+  const { editing, form, setForm } = dialog;
   const rows = (list.data?.data ?? []).filter((s) => filter === "all" || s.sectionType === filter);
 
-  const openCreate = useCallback(() => setDialog({ ...CLOSED, open: true }), []);
+  const openCreate = useCallback(() => dialog.openCreate(), [dialog.openCreate]);
   useNewHotkey(canWrite, openCreate);
-  const setForm = (patch: Partial<TdsSectionForm>) => setDialog((d) => ({ ...d, form: { ...d.form, ...patch } }));
 
-  const submit = () => {
-    setDialog((d) => ({ ...d, error: "" }));
-    const editing = dialog.editing;
-    const refusal = checkTdsSectionForm(dialog.form, editing === null);
-    if (refusal) return setDialog((d) => ({ ...d, error: refusal }));
-    save.mutate(editing ? { id: editing.id, body: tdsSectionUpdateBody(dialog.form) } : { id: null, body: tdsSectionCreateBody(dialog.form) }, {
-      onSuccess: () => {
-        toast("success", editing ? "Section updated" : "Section created");
-        setDialog(CLOSED);
-      },
-      onError: (failure) =>
-        setDialog((d) => ({
-          ...d,
-          error: masterErrorText(failure, { CONFLICT: "A section with this code already exists.", fallback: "Could not save the section." }),
-        })),
+  const submit = () =>
+    void dialog.save({
+      refusal: checkTdsSectionForm(form, editing === null),
+      send: () =>
+        save.mutateAsync(editing ? { id: editing.id, body: tdsSectionUpdateBody(form) } : { id: null, body: tdsSectionCreateBody(form) }),
+      successText: editing ? "Section updated" : "Section created",
+      errors: { CONFLICT: "A section with this code already exists.", fallback: "Could not save the section." },
     });
-  };
 
   const onDelete = (section: TdsSection) =>
     void deleteAfterAsking({
@@ -74,7 +56,6 @@ export function TdsSectionsPage() {
       toast,
     });
 
-  const { form, editing } = dialog;
   return (
     <div className="flex flex-col gap-4 p-6">
       <MasterHeader
@@ -137,7 +118,7 @@ export function TdsSectionsPage() {
                     <RowActions
                       canWrite={canWrite}
                       editLabel={`Edit ${section.code}`}
-                      onEdit={() => setDialog({ open: true, editing: section, form: tdsSectionFormOf(section), error: "" })}
+                      onEdit={() => dialog.openEdit(section, tdsSectionFormOf(section))}
                       deleteLabel={`Delete ${section.code}`}
                       onDelete={() => onDelete(section)}
                     />
@@ -150,7 +131,7 @@ export function TdsSectionsPage() {
       </MasterBody>
       <MasterFormDialog
         open={dialog.open}
-        onClose={() => setDialog(CLOSED)}
+        onClose={dialog.close}
         title={editing ? `Edit section ${editing.code}` : "Add section"}
         description="Default rates are statutory; adjust for your deductee category."
         error={dialog.error}

@@ -8,6 +8,7 @@ import { Button, Input, Select, cn, useToast } from "@/ui";
 import { deleteAfterAsking } from "./deleteFlow";
 import { Field, MasterBody, MasterCard, MasterEmpty, MasterFormDialog, MasterHeader, RowActions, useNewHotkey } from "./MasterKit";
 import { capitalise, masterErrorText } from "./masterText";
+import { useToggledIds } from "./useMasterForm";
 import { flattenTreeNodes, indentedOption, treeRowIndent } from "./trees";
 
 export type { MasterTreeNode };
@@ -162,17 +163,10 @@ export function TreeMasterPage(config: TreeMasterConfig) {
   const tree = useQuery({ queryKey, queryFn: fetchTree });
   const nodes = tree.data?.data ?? [];
 
-  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
+  const [collapsed, toggle] = useToggledIds();
   const [form, setForm] = useState<FormState>(CLOSED);
   const [saving, setSaving] = useState(false);
 
-  const toggle = useCallback((id: string) => {
-    setCollapsed((before) => {
-      const next = new Set(before);
-      if (!next.delete(id)) next.add(id);
-      return next;
-    });
-  }, []);
 
   const parents = useMemo(() => flattenTreeNodes(nodes), [nodes]);
   const isStriped = useMemo(() => {

@@ -18,6 +18,8 @@ export {
 } from "./MasterKit";
 export type { MasterHeaderProps, MasterBodyProps, MasterQueryState, RowActionsProps, MasterFormDialogProps } from "./MasterKit";
 export { useModalKeys } from "./ModalPanel";
+export { useMasterForm, useToggledIds } from "./useMasterForm";
+export type { MasterFormState, MasterSave } from "./useMasterForm";
 export { deleteAfterAsking } from "./deleteFlow";
 export type { DeleteAfterAsking } from "./deleteFlow";
 export { masterErrorText, loadFailureText, capitalise } from "./masterText";
