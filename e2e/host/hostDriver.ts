@@ -14,12 +14,19 @@
 //   resize {width, height}, move {x, y}
 //   window {action}                   maximize | unmaximize | minimize | present | close
 //   screenshot {path, region?}        PNG of the page ("page", default) or the whole screen ("screen")
-//   dialogs                           the open dialogs: message boxes {kind:"message", message, buttons}
-//                                     and save dialogs {kind:"save", currentName, folder, filters}
+//   dialogs                           the open dialogs, oldest first: message boxes {kind:"message", message,
+//                                     buttons}, save dialogs {kind:"save", currentName, folder, filters,
+//                                     overwriteConfirmation}, file choosers {kind:"open", folder, filters,
+//                                     multiple} (filters: {name, patterns, mimeTypes}) and {kind:"print"}
 //   respond_message {button}          "Ok" | "Cancel" | "close", for the last open message box
 //   respond_save {path|null, filter?} chooses a path (or cancels) in the open save dialog
+//   respond_file {path|null}          chooses a file on disk (or cancels) in the page's open file chooser
+//   respond_print {path|null}         prints to this PDF file (file printer, A4), or cancels the print dialog
 //   answer_next_message {button}      answers the next message box when it appears
 //   answer_next_save {path|null}      answers the next save dialog when it appears
+//   answer_next_file {path|null}      answers the next file chooser of the page (<input type="file">)
+//   answer_next_print {path|null}     answers the next print dialog (window.print()): a PDF file, A4
+//   thread_faults                     calls into WebKit made off the main thread (always 0)
 //   commands / clear_commands         the bridge commands that passed the invoke-key check
 //   opened_urls / clear_opened_urls   addresses handed to the system browser (recorded, not opened)
 //   menu, menu_activate {item|text}, menu_events
@@ -28,6 +35,11 @@
 //   load {uri}                        loads an app-origin address, e.g. "quorvantix://localhost/index.html"
 //   uri                               the web view's current address
 //   quit
+//
+// Every page of the test executable has `window.hostTestClock()`: a monotonic clock in microseconds for
+// host benchmarks (the page's own performance.now() ticks in whole milliseconds there).
+// Test-only environment switches (`startHost({ env })`): QV_TEST_FAIL_SETUP=<text> makes the setup hook
+// fail; QV_TEST_SQL_LIMIT_MS=<ms> shortens the 30 s limit of one SQL statement.
 //
 // The executable: QV_HOST_EXE, else <repository>/build/quorvantix-test. Its XDG folders are a fresh
 // temporary folder per start (`host.dirs`), removed by stop() unless `keepDirs` is set.

@@ -21,7 +21,19 @@
 namespace qv::app {
 namespace {
 
+// The context is built on a thread of its own with a stack of a known size:
+// decoding the configuration and indexing the compiled-in asset table recurse
+// through nested JSON and large generated tables, and the main thread's stack
+// is whatever the process was started with (a `ulimit -s` of a few hundred KiB
+// is enough to crash there). 8 MiB is the size the start-up was measured to
+// fit in with a wide margin, on any launcher.
 constexpr std::size_t kContextThreadStack = 8u * 1024u * 1024u;
+
+// The status of a start-up that cannot build its own compiled-in context. That
+// is a fault of the build, never of the user's data or display, so it gets a
+// status of its own: 1 stays the status of an ordinary failure to run (no
+// display, a failing setup), and a launcher or test can tell the two apart.
+constexpr int kBrokenContextStatus = 101;
 
 struct ContextJob {
   context::Context context;
@@ -54,7 +66,7 @@ context::Context build_context_on_thread() {
   pthread_join(thread, nullptr);
   if (job.failed) {
     std::fputs("the generated application context failed during creation\n", stderr);
-    std::exit(101);
+    std::exit(kBrokenContextStatus);
   }
   return job.context;
 }
@@ -114,7 +126,7 @@ framework::MenuBar native_menu() {
   return bar;
 }
 
-std::string setupHook(framework::Application& app) { return app.set_menu(native_menu()); }
+framework::Status setupHook(framework::Application& app) { return app.set_menu(native_menu()); }
 
 int runHost(const HostOptions& options) {
   // The context is built below, before any plugin is made; the factories
@@ -143,9 +155,16 @@ int runHost(const HostOptions& options) {
     });
   });
 #if QV_HAS_SQL
-  builder.plugin(sql::SqlPluginBuilder().add_migrations(std::string(sql::kCacheDatabaseUrl), sql::cache_migrations()).build());
+  builder.plugin(sql::SqlPluginBuilder()
+                     .add_migrations(std::string(sql::kCacheDatabaseUrl), sql::cache_migrations())
+                     .statement_time_limit(options.statement_time_limit)
+                     .build());
 #endif
-  builder.setup(setupHook);
+  builder.setup([&options](framework::Application& app) {
+    framework::Status status = setupHook(app);
+    if (status && options.extra_setup) status = options.extra_setup(app);
+    return status;
+  });
 
   ctx = build_context_on_thread();
 
@@ -160,9 +179,9 @@ int runHost(const HostOptions& options) {
       framework::make_backend());
   if (options.on_built) options.on_built(*app);
 
-  std::string error = app->run();
-  if (!error.empty()) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  framework::Status ended = app->run();
+  if (!ended) {
+    std::fprintf(stderr, "%s\n", ended.error().c_str());
     return 1;
   }
   return 0;

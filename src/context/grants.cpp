@@ -4,25 +4,9 @@
 #include <utility>
 
 #include "context/config.h"
+#include "framework/command_id.h"
 
 namespace qv::context {
-
-std::optional<CommandId> parse_command_id(std::string_view id) {
-  constexpr std::string_view prefix = "plugin:";
-  if (!id.starts_with(prefix)) return std::nullopt;
-  const std::string_view rest = id.substr(prefix.size());
-  const auto bar = rest.find('|');
-  if (bar == std::string_view::npos || bar == 0 || bar + 1 == rest.size()) return std::nullopt;
-  return CommandId{rest.substr(0, bar), rest.substr(bar + 1)};
-}
-
-std::string not_allowed_message(std::string_view command_id) {
-  return "Command " + std::string(command_id) + " not allowed by ACL";
-}
-
-std::string not_found_message(std::string_view command_id) {
-  return "Command " + std::string(command_id) + " not found";
-}
 
 bool glob_match(std::string_view pattern, std::string_view text, bool path_mode) {
   // Tokens: a literal character, "*" or (in path mode) "**".
@@ -125,8 +109,8 @@ Scope Grants::scope_for(std::string_view command_id) const {
       if (const auto it = command_scopes_.find(*g.scope_id); it != command_scopes_.end()) add(it->second);
     }
   }
-  if (const auto id = parse_command_id(command_id)) {
-    if (const auto it = global_scopes_.find(id->module); it != global_scopes_.end()) add(it->second);
+  if (const auto id = framework::parse_command_id(command_id)) {
+    if (const auto it = global_scopes_.find(id->plugin); it != global_scopes_.end()) add(it->second);
   }
   return merged;
 }

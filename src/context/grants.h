@@ -15,17 +15,6 @@
 
 namespace qv::context {
 
-// "plugin:sql|select" -> module "sql", command "select".
-struct CommandId {
-  std::string_view module;
-  std::string_view command;
-};
-std::optional<CommandId> parse_command_id(std::string_view id);
-
-// The refusal texts the page's promise rejects with.
-std::string not_allowed_message(std::string_view command_id);  // "Command <id> not allowed by ACL"
-std::string not_found_message(std::string_view command_id);    // "Command <id> not found"
-
 enum class ExecutionContext {
   Local,  // only the application's own pages, served by the host
 };

@@ -34,13 +34,16 @@ std::vector<std::string> Application::page_scripts(std::string_view label) const
   return scripts;
 }
 
-std::string Application::run() {
+Status Application::run() {
   BackendSetup setup;
   setup.scheme = std::string(kAppScheme);
   setup.host = std::string(kAppHost);
   setup.identifier = info_.identifier;
   setup.serve = [this](std::string_view uri) { return assets_(uri); };
   setup.command = [this](Incoming in, Bridge::Reply reply) { return bridge_->handle(std::move(in), std::move(reply)); };
+  setup.command_text = [this](std::string_view text, std::string label, bool from_app_origin, Bridge::Reply reply) {
+    return bridge_->handle_text(text, std::move(label), from_app_origin, std::move(reply));
+  };
   setup.page_scripts = [this](std::string_view label) { return page_scripts(label); };
   setup.window_event = [this](std::string_view label, std::string_view event, const nlohmann::json& payload) {
     events_->emit(event, label, payload);
@@ -50,22 +53,28 @@ std::string Application::run() {
     if (menu_handler_) menu_handler_(id);
   };
 
-  std::string error = backend_->start(std::move(setup));
-  if (!error.empty()) return "error while running application: " + error;
+  if (Status started = backend_->start(std::move(setup)); !started) {
+    return Status::error("error while running application: " + started.error());
+  }
 
-  std::string setup_error;
-  backend_->run([&]() {
-    for (const WindowSpec& spec : info_.windows) {
-      setup_error = backend_->create_window(spec);
-      if (!setup_error.empty()) break;
-    }
-    if (setup_error.empty() && setup_) setup_error = setup_(*this);
-    if (!setup_error.empty()) backend_->quit();
-  });
+  // The setup hook runs before any window is shown: a failing one ends the
+  // start with its reason and no window ever appears.
+  Status setup_status = setup_ ? setup_(*this) : Status::ok();
+  Status window_status;
+  if (setup_status) {
+    backend_->run([&]() {
+      for (const WindowSpec& spec : info_.windows) {
+        window_status = backend_->create_window(spec);
+        if (!window_status) break;
+      }
+      if (!window_status) backend_->quit();
+    });
+  }
 
   for (auto it = plugins_.rbegin(); it != plugins_.rend(); ++it) (*it)->shutdown();
-  if (!setup_error.empty()) return "Failed to setup app: " + setup_error;
-  return {};
+  if (!setup_status) return Status::error("Failed to setup app: " + setup_status.error());
+  if (!window_status) return Status::error("error while running application: " + window_status.error());
+  return Status::ok();
 }
 
 Builder& Builder::plugin(PluginFactory factory) {

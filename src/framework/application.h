@@ -11,6 +11,7 @@
 #include "framework/bridge.h"
 #include "framework/events.h"
 #include "framework/plugin.h"
+#include "framework/result.h"
 
 namespace qv::framework {
 
@@ -36,8 +37,8 @@ struct Services {
 };
 
 using PluginFactory = std::function<std::unique_ptr<Plugin>(Services&)>;
-// Answers an error text, empty on success.
-using SetupHook = std::function<std::string(Application&)>;
+// Runs before the windows are made; a failure ends the start.
+using SetupHook = std::function<Status(Application&)>;
 using AssetServer = std::function<HttpResponse(std::string_view path)>;
 
 class Application {
@@ -49,9 +50,9 @@ class Application {
   void set_setup_hook(SetupHook hook) { setup_ = std::move(hook); }
   void set_menu_handler(std::function<void(std::string_view)> handler) { menu_handler_ = std::move(handler); }
 
-  // Runs until the event loop ends, then shuts the plugins down. Answers an
-  // error text when the start failed (empty after a normal end).
-  std::string run();
+  // Runs until the event loop ends, then shuts the plugins down. Fails when
+  // the start failed ("Failed to setup app: ..." for a failing setup hook).
+  Status run();
 
   Backend& backend() { return *backend_; }
   Bridge& bridge() { return *bridge_; }
@@ -60,7 +61,7 @@ class Application {
   const AppInfo& info() const { return info_; }
 
   // Installs the menu bar as the application-wide menu.
-  std::string set_menu(const MenuBar& menu) { return backend_->install_menu(menu); }
+  Status set_menu(const MenuBar& menu) { return backend_->install_menu(menu); }
 
  private:
   std::vector<std::string> page_scripts(std::string_view label) const;

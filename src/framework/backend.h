@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/bridge.h"
+#include "framework/result.h"
+#include "framework/test_hooks.h"
 #include "framework/runtime.h"
 
 namespace qv::framework {
@@ -67,6 +69,9 @@ struct BackendSetup {
   std::function<HttpResponse(std::string_view uri)> serve;
   // Takes one command of a page; see Bridge::handle.
   std::function<bool(Incoming, Bridge::Reply)> command;
+  // Takes one JSON command text of a page; see Bridge::handle_text.
+  std::function<bool(std::string_view text, std::string window_label, bool from_app_origin, Bridge::Reply)>
+      command_text;
   // The scripts for every page of a window, in order.
   std::function<std::vector<std::string>(std::string_view window_label)> page_scripts;
   // A window event (for example the resize event) for the event hub.
@@ -80,15 +85,18 @@ struct BackendSetup {
 
 class Backend : public Runtime {
  public:
-  // Starts the toolkit. Answers an error text, empty on success.
-  virtual std::string start(BackendSetup setup) = 0;
+  // Starts the toolkit.
+  virtual Status start(BackendSetup setup) = 0;
   // Creates a window with its web view and loads its start page.
-  virtual std::string create_window(const WindowSpec& spec) = 0;
+  virtual Status create_window(const WindowSpec& spec) = 0;
   // Installs the menu bar on every window, and on windows created later.
-  virtual std::string install_menu(const MenuBar& menu) = 0;
+  virtual Status install_menu(const MenuBar& menu) = 0;
   // Runs the event loop; `ready` runs once on its first turn. Answers when the
   // loop has ended.
   virtual void run(std::function<void()> ready) = 0;
+  // The hooks of the test executable's control channel; null when the back
+  // end has none.
+  virtual TestHooks* test_hooks() { return nullptr; }
 };
 
 // The back end of this build.

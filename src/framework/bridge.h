@@ -4,9 +4,12 @@
 // Order of the checks for every command:
 //   1. the invoke key must be the one placed into our own pages, else the
 //      request is dropped without an answer;
-//   2. the command must be granted to the calling window, else
+//   2. the rest of the message must be readable, else "invalid request: ...";
+//   3. the command must be granted to the calling window, else
 //      "Command <id> not allowed by ACL";
-//   3. a plugin must define it, else "Command <id> not found".
+//   4. a plugin must define it, else "Command <id> not found".
+// A plugin that throws answers "invalid arguments for <id>: ..."; nothing a
+// page sends ends the process.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +30,11 @@ namespace qv::framework {
 // The largest JSON command text the bridge reads.
 inline constexpr std::size_t kMaxMessageBytes = 64u * 1024u * 1024u;
 
+// The deepest nesting of arrays and objects the bridge reads. Values are
+// copied and freed recursively, and a deep enough one would run the main
+// thread out of stack.
+inline constexpr std::size_t kMaxNesting = 512;
+
 // One command as it arrived from a page, before any check.
 struct Incoming {
   std::string key;
@@ -38,18 +46,17 @@ struct Incoming {
   bool from_app_origin = false;  // the page was served by the host
 };
 
-// Why a message could not be read.
+// Why a message could not be read, with its invoke key when that much was
+// readable (the page script writes the key first).
 struct Malformed {
   std::string reason;
+  std::string key;
 };
 
 // Reads a JSON command text sent by the page script:
 // {"key": string, "cmd": string, "args": value (object, null or absent),
 //  "headers": object of strings (optional)}.
 std::variant<Incoming, Malformed> decode_message(std::string_view text);
-
-// Splits "plugin:<name>|<command>"; false when the id has another shape.
-bool split_command_id(std::string_view id, std::string& plugin, std::string& command);
 
 // Decides whether a window may call a command.
 using GrantCheck = std::function<bool(std::string_view window_label, std::string_view command_id)>;
@@ -64,10 +71,15 @@ class Bridge {
 
   using Reply = std::function<void(const Response&)>;
 
-  // Checks and runs one command. `reply` is called exactly once on the main
-  // thread, unless the request is dropped (wrong or missing invoke key): then
+  // Checks and runs one command. `reply` is called exactly once, from the
+  // main loop (never inline), unless the request is dropped (wrong or missing invoke key): then
   // it is never called and the result is false.
   bool handle(Incoming incoming, Reply reply);
+
+  // Decodes a JSON command text and handles it. A text that cannot be read
+  // but carries the right key is answered "invalid request: <reason>"; the
+  // page's promise always settles.
+  bool handle_text(std::string_view text, std::string window_label, bool from_app_origin, Reply reply);
 
   // Observes every command that passed the key check (the test executable
   // keeps a log of them).

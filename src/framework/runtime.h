@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/result.h"
+
 namespace qv::framework {
 
 struct Size {
@@ -87,9 +89,8 @@ class Runtime {
   virtual void show_save_dialog(std::string_view window_label, SaveDialog dialog,
                                 std::function<void(std::optional<std::string>)> answer) = 0;
 
-  // Hands an address to the system's default program. Answers an error text,
-  // empty on success.
-  virtual std::string open_external(const std::string& url) = 0;
+  // Hands an address to the system's default program.
+  virtual Status open_external(const std::string& url) = 0;
 
   // Runs a script in the page of the window with this label.
   virtual void run_script(std::string_view window_label, std::string script) = 0;

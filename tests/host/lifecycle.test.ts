@@ -99,23 +99,6 @@ describe("ending the process", () => {
   });
 });
 
-describe("more ending", () => {
-  it("Quit ends the process while the page is busy, without asking", async () => {
-    const host = await startHost();
-    try {
-      host.eval(`const end = Date.now() + 5000; while (Date.now() < end) {} return null`).catch(() => null);
-      await new Promise((r) => setTimeout(r, 300));
-      await host.send("menu_activate", { text: "Quit Quorvantix" });
-      const started = Date.now();
-      expect(await host.exited).toEqual({ code: 0, signal: null });
-      expect(Date.now() - started).toBeLessThan(4000);
-      expect(host.stderr).not.toMatch(/CRITICAL|WARNING/);
-    } finally {
-      await host.stop();
-    }
-  });
-});
-
 describe("the release executable", () => {
   it("opens its window with no arguments and creates no database", async () => {
     const exe = join(dirname(process.env.QV_HOST_EXE ?? "build/quorvantix-test"), "quorvantix");

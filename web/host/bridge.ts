@@ -25,6 +25,8 @@ declare global {
     hostBridge?: HostBridge;
     hostFlag?: boolean;
     hostEventInternals?: HostEventInternals;
+    /** The test executable's monotonic clock in microseconds (host benchmarks only; absent elsewhere). */
+    hostTestClock?: () => number;
   }
 }
 

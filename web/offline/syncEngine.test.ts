@@ -7,6 +7,7 @@ import {
   PROBE_TIMEOUT_MS,
   PULL_INTERVAL_MS,
   SEND_TIMEOUT_MS,
+  STORE_WRITE_TIMEOUT_MS,
   CLAIM_MARGIN_MS,
   SYNC_STATUS_DOT,
   SyncEngine,
@@ -180,6 +181,22 @@ describe("pull", () => {
     await engine.pull();
     expect(writes).not.toHaveBeenCalled();
     expect(engine.getState().online).toBe(true);
+  });
+
+  it("gives up a mirror write that never settles, writes no cursor, and pulls again later", async () => {
+    await engine.start("co-1");
+    const stuck = vi.spyOn(store, "upsertLedgers").mockReturnValueOnce(new Promise<void>(() => {}));
+    server.pullQueue = [{ ledgers: [ledger("l1", "Cash")], accountGroups: [], voucherTypes: [], cursor: "cur-9" }];
+    const pulling = engine.pull();
+    await vi.advanceTimersByTimeAsync(STORE_WRITE_TIMEOUT_MS);
+    await pulling;
+    expect(await store.getCursor("co-1", "ledgers")).not.toBe("cur-9");
+
+    stuck.mockRestore();
+    server.pullQueue = [{ ledgers: [ledger("l1", "Cash")], accountGroups: [], voucherTypes: [], cursor: "cur-9" }];
+    await engine.pull();
+    expect(await store.getLedgers("co-1")).toEqual([ledger("l1", "Cash")]);
+    expect(await store.getCursor("co-1", "ledgers")).toBe("cur-9");
   });
 
   it.each([

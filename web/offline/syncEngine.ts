@@ -10,6 +10,8 @@ export const PULL_INTERVAL_MS = 300_000;
 export const PROBE_TIMEOUT_MS = 4_000;
 /** A send that gets no answer within this time is abandoned and counts as no answer. */
 export const SEND_TIMEOUT_MS = 30_000;
+/** A mirror write that has not settled in this time fails the pull, so one stuck row never stalls it for ever. */
+export const STORE_WRITE_TIMEOUT_MS = 30_000;
 /**
  * A "syncing" mark older than the send deadline plus this margin belongs to a
  * sender that died mid-send (a crash, a killed window), so another may take it.
@@ -76,6 +78,16 @@ export function newClientId(): string {
   return "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".replace(/[xy]/g, (c) => {
     const r = Math.floor(Math.random() * 16);
     return (c === "x" ? r : (r & 0x3) | 0x8).toString(16);
+  });
+}
+
+function bounded<T>(write: Promise<T>): Promise<T> {
+  return new Promise<T>((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("The local store did not answer.")), STORE_WRITE_TIMEOUT_MS);
+    write.then(
+      (value) => { clearTimeout(timer); resolve(value); },
+      (error: unknown) => { clearTimeout(timer); reject(error); },
+    );
   });
 }
 
@@ -328,13 +340,13 @@ export class SyncEngine {
       const ledgers = answer.ledgers ?? [];
       const groups = answer.accountGroups ?? [];
       const types = answer.voucherTypes ?? [];
-      if (ledgers.length > 0) await store.upsertLedgers(companyId, ledgers);
-      if (groups.length > 0) await store.upsertAccountGroups(companyId, groups);
-      if (types.length > 0) await store.upsertVoucherTypes(companyId, types);
+      if (ledgers.length > 0) await bounded(store.upsertLedgers(companyId, ledgers));
+      if (groups.length > 0) await bounded(store.upsertAccountGroups(companyId, groups));
+      if (types.length > 0) await bounded(store.upsertVoucherTypes(companyId, types));
       if (answer.cursor) {
-        await store.setCursor(companyId, "ledgers", answer.cursor);
-        await store.setCursor(companyId, "accountGroups", answer.cursor);
-        await store.setCursor(companyId, "voucherTypes", answer.cursor);
+        await bounded(store.setCursor(companyId, "ledgers", answer.cursor));
+        await bounded(store.setCursor(companyId, "accountGroups", answer.cursor));
+        await bounded(store.setCursor(companyId, "voucherTypes", answer.cursor));
       }
       this.emit({ online: true });
     } catch (error) {

@@ -1,8 +1,10 @@
 #include "context/grants.h"
+#include "framework/command_id.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,23 +12,39 @@ namespace qv::context {
 namespace {
 
 TEST(Grants, GrantsTheCommandsOfEachModuleToMain) {
+  // Every id by name: a count could stay right with one command swapped for another.
+  const std::map<std::string, std::vector<std::string>> expected{
+      {"app", {"bundle_type", "framework_version", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows", "version"}},
+      {"dialog", {"message", "open", "save"}},
+      {"event", {"emit", "emit_to", "listen", "unlisten"}},
+      {"fs", {"exists", "mkdir", "open", "read_dir", "read_file", "read_text_file", "read_text_file_lines", "read_text_file_lines_next", "scope-app-index", "scope-app-recursive", "write", "write_file"}},
+      {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
+      {"menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon", "set_text", "text"}},
+      {"opener", {"open_url", "reveal_item_in_dir"}},
+      {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
+      {"resources", {"close"}},
+      {"sql", {"close", "execute", "load", "select"}},
+      {"tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
+      {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
+      {"window", {"activity_name", "available_monitors", "close", "current_monitor", "cursor_position", "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized", "is_resizable", "is_visible", "maximize", "minimize", "monitor_from_point", "outer_position", "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "start_dragging", "theme", "title", "toggle_maximize", "unmaximize"}},
+  };
+  std::set<std::string> want;
+  for (const auto& [plugin, commands] : expected) {
+    for (const auto& command : commands) want.insert("plugin:" + plugin + "|" + command);
+  }
+  std::set<std::string> got;
   const Grants& g = grants();
-  EXPECT_EQ(g.command_count(), 119u);
-  std::map<std::string, int> per_module;
   for (const auto& [id, list] : g.table()) {
-    const auto parsed = parse_command_id(id);
-    ASSERT_TRUE(parsed) << id;
-    ++per_module[std::string(parsed->module)];
+    ASSERT_TRUE(framework::parse_command_id(id)) << id;
+    got.insert(id);
     EXPECT_EQ(g.check("main", id), GrantCheck::Allowed) << id;
     for (const Grant& grant : list) {
       EXPECT_EQ(grant.windows, std::vector<std::string>{"main"}) << id;
       EXPECT_EQ(grant.context, ExecutionContext::Local) << id;
     }
   }
-  const std::map<std::string, int> expected{
-      {"app", 8},   {"dialog", 3},    {"event", 4}, {"fs", 12},     {"image", 5},   {"menu", 22}, {"opener", 2},
-      {"path", 8},  {"resources", 1}, {"sql", 4},   {"tray", 12},   {"webview", 4}, {"window", 34}};
-  EXPECT_EQ(per_module, expected);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(g.command_count(), want.size());
 }
 
 TEST(Grants, EveryCommandThePagesSendIsAllowedForMain) {
@@ -185,19 +203,17 @@ TEST(GlobMatch, Patterns) {
   }
 }
 
-TEST(CommandIds, ParseAndRefusalTexts) {
-  const auto id = parse_command_id("plugin:sql|select");
+TEST(CommandIds, Parse) {
+  const auto id = framework::parse_command_id("plugin:sql|select");
   ASSERT_TRUE(id);
-  EXPECT_EQ(id->module, "sql");
+  EXPECT_EQ(id->plugin, "sql");
   EXPECT_EQ(id->command, "select");
-  const auto fs = parse_command_id("plugin:fs|scope-app-index");
+  const auto fs = framework::parse_command_id("plugin:fs|scope-app-index");
   ASSERT_TRUE(fs);
   EXPECT_EQ(fs->command, "scope-app-index");
   for (const char* bad : {"", "plugin:", "plugin:|x", "plugin:sql|", "plugin:sql", "sql|select", "Plugin:sql|x"}) {
-    EXPECT_FALSE(parse_command_id(bad)) << bad;
+    EXPECT_FALSE(framework::parse_command_id(bad)) << bad;
   }
-  EXPECT_EQ(not_allowed_message("plugin:dialog|confirm"), "Command plugin:dialog|confirm not allowed by ACL");
-  EXPECT_EQ(not_found_message("plugin:menu|popup"), "Command plugin:menu|popup not found");
 }
 
 }  // namespace

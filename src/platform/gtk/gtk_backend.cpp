@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "framework/events.h"
 #include "framework/page_scripts.h"
 #include "framework/save_names.h"
+#include "platform/gtk/gtk_test_hooks.h"
 
 namespace qv::platform::gtk {
 
@@ -230,6 +232,13 @@ gboolean HostWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
   }
   // Any other address, and any new window, is refused: the window stays on
   // the app origin. Links meant for the system browser go through the opener.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string_view address = uri ? uri : "";
+    if (address.starts_with("blob:") || address.starts_with("data:")) self->backend_.refuse_download(self);
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -240,11 +249,9 @@ gboolean HostWindow::on_script_message(WebKitUserContentManager*, JSCValue* valu
     self->hold_unanswered(reply);  // not ours: dropped
     return TRUE;
   }
-  gchar* text = jsc_value_to_string(value);
-  auto decoded = framework::decode_message(text != nullptr ? std::string_view(text) : std::string_view());
-  g_free(text);
-
-  auto send = [reply, context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))](const Response& response) {
+  auto send = [backend = &self->backend_, reply,
+               context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))](const Response& response) {
+    backend->note_webkit_call();
     // Made from the answer's bytes and their length: the JavaScript string
     // from a NUL-terminated text costs ten times more per byte, which large
     // select answers feel.
@@ -259,16 +266,14 @@ gboolean HostWindow::on_script_message(WebKitUserContentManager*, JSCValue* valu
     g_object_unref(context);
   };
 
-  if (std::holds_alternative<framework::Malformed>(decoded)) {
-    self->hold_unanswered(reply);  // no readable invoke key: dropped without an answer
-    return TRUE;
-  }
-  Incoming in = std::move(std::get<Incoming>(decoded));
-  in.window_label = self->spec_.label;
-  in.from_app_origin = on_app_origin(self->backend_.setup_, webkit_web_view_get_uri(self->web_view_));
+  gchar* text = jsc_value_to_string(value);
+  const std::string message = text != nullptr ? text : "";
+  g_free(text);
   webkit_script_message_reply_ref(reply);  // released by `send`
   auto shared_send = std::make_shared<decltype(send)>(std::move(send));
-  bool accepted = self->backend_.setup_.command(std::move(in), [shared_send](const Response& r) { (*shared_send)(r); });
+  bool accepted = self->backend_.setup_.command_text(
+      message, self->spec_.label, on_app_origin(self->backend_.setup_, webkit_web_view_get_uri(self->web_view_)),
+      [shared_send](const Response& r) { (*shared_send)(r); });
   if (!accepted) {
     self->hold_unanswered(reply);
     webkit_script_message_reply_unref(reply);
@@ -277,14 +282,11 @@ gboolean HostWindow::on_script_message(WebKitUserContentManager*, JSCValue* valu
 }
 
 void HostWindow::hold_unanswered(WebKitScriptMessageReply* reply) {
-  // A released reply would settle the page's promise; a dropped request gets
-  // no answer, so its reply is kept (a bounded number of them, per page).
-  constexpr std::size_t kMaxHeld = 256;
+  // A released reply would settle the page's promise (as `undefined`); a
+  // dropped request gets no answer, so its reply is kept until the page goes.
+  // Only a sender without the invoke key lands here: every keyed request is
+  // answered, so this is never where our own page's calls pile up.
   unanswered_.push_back(webkit_script_message_reply_ref(reply));
-  if (unanswered_.size() > kMaxHeld) {
-    webkit_script_message_reply_unref(unanswered_.front());
-    unanswered_.pop_front();
-  }
 }
 
 void HostWindow::release_unanswered() {
@@ -309,14 +311,26 @@ void HostWindow::on_destroy(GtkWidget*, HostWindow* self) { self->backend_.windo
 
 // ---------------------------------------------------------------- GtkBackend
 
-GtkBackend::GtkBackend() = default;
+GtkBackend::GtkBackend() : main_thread_(std::this_thread::get_id()) {}
 
 GtkBackend::~GtkBackend() {
+  if (int calls = off_main_thread_calls(); calls > 0) {
+    g_printerr("%d calls into WebKit were made off the main thread\n", calls);
+  }
   if (icon_ != nullptr) g_object_unref(icon_);
 }
 
+// Always queued on the main loop, never run on the caller's thread: invoking
+// the main context directly runs the task at once on whichever thread can
+// take the context, and once the loop has returned that is any thread, so a
+// late SQL answer would call into WebKit from a worker. A task queued after
+// the loop has ended never runs; its answer had no reader left.
 void GtkBackend::dispatch(std::function<void()> task) {
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, new Task{std::move(task)}, free_task);
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new Task{std::move(task)}, free_task);
+}
+
+void GtkBackend::note_webkit_call() {
+  if (std::this_thread::get_id() != main_thread_) off_main_thread_calls_.fetch_add(1);
 }
 
 HostWindow* GtkBackend::host_window(std::string_view label) {
@@ -333,12 +347,14 @@ GtkWindow* GtkBackend::parent_for(std::string_view label) {
   return w ? w->window() : nullptr;
 }
 
-void GtkBackend::track_dialog(GtkWidget* dialog, const std::string& kind) {
-  dialogs_.push_back(dialog);
-  if (hooks_.dialog_shown) hooks_.dialog_shown(dialog, kind);
+void GtkBackend::track_dialog(GObject* dialog, const std::string& kind) {
+  dialogs_.push_back({dialog, kind});
+  if (dialog_watcher_) dialog_watcher_(kind);
 }
 
-void GtkBackend::untrack_dialog(GtkWidget* dialog) { std::erase(dialogs_, dialog); }
+void GtkBackend::untrack_dialog(GObject* dialog) {
+  std::erase_if(dialogs_, [dialog](const OpenDialog& d) { return d.object == dialog; });
+}
 
 struct MessageState {
   GtkBackend* backend;
@@ -360,7 +376,7 @@ void GtkBackend::show_message(std::string_view window_label, framework::MessageB
   auto* state = new MessageState{this, ok_cancel, std::move(answer)};
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, MessageState* s) {
-        s->backend->untrack_dialog(GTK_WIDGET(d));
+        s->backend->untrack_dialog(G_OBJECT(d));
         std::string chosen = (!s->ok_cancel || response == GTK_RESPONSE_OK) ? "Ok" : "Cancel";
         auto answer = std::move(s->answer);
         gtk_widget_destroy(GTK_WIDGET(d));
@@ -369,7 +385,7 @@ void GtkBackend::show_message(std::string_view window_label, framework::MessageB
       state, +[](gpointer data, GClosure*) { delete static_cast<MessageState*>(data); },
       static_cast<GConnectFlags>(0));
   gtk_widget_show(dialog);
-  track_dialog(dialog, "message");
+  track_dialog(G_OBJECT(dialog), "message");
 }
 
 struct SaveState {
@@ -380,13 +396,14 @@ struct SaveState {
 
 void GtkBackend::show_save_dialog(std::string_view window_label, framework::SaveDialog spec,
                                   std::function<void(std::optional<std::string>)> answer) {
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(spec.title.empty() ? "Save File" : spec.title.c_str(),
-                                                  parent_for(window_label), GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
-                                                  GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+  // The native chooser: the desktop's own dialog through its portal where
+  // there is one, GTK's dialog otherwise.
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(spec.title.empty() ? "Save File" : spec.title.c_str(),
+                                                             parent_for(window_label), GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                             "_Save", "_Cancel");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
 
   std::string name = spec.default_path;
   auto slash = name.find_last_of('/');
@@ -412,7 +429,7 @@ void GtkBackend::show_save_dialog(std::string_view window_label, framework::Save
 
   auto* state = new SaveState{this, std::move(spec), std::move(answer)};
   g_signal_connect_data(
-      dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, SaveState* s) {
+      dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint response, SaveState* s) {
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(d);
         std::optional<std::string> chosen;
         if (response == GTK_RESPONSE_ACCEPT) {
@@ -421,8 +438,8 @@ void GtkBackend::show_save_dialog(std::string_view window_label, framework::Save
             std::string path(file);
             g_free(file);
             // The chosen name gets the extension of the selected filter when
-            // it has none. If that name is taken, the dialog stays open with
-            // it, so that saving again asks before replacing the file.
+            // it has none. If that name is taken, the dialog is shown again
+            // with it, so that saving again asks before replacing the file.
             std::size_t index = 0;
             if (GtkFileFilter* f = gtk_file_chooser_get_filter(chooser)) {
               index = GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(f), "qv-filter-index"));
@@ -433,6 +450,7 @@ void GtkBackend::show_save_dialog(std::string_view window_label, framework::Save
                 gchar* base = g_path_get_basename(completed.c_str());
                 gtk_file_chooser_set_current_name(chooser, base);
                 g_free(base);
+                gtk_native_dialog_show(d);
                 return;
               }
               path = completed;
@@ -440,34 +458,35 @@ void GtkBackend::show_save_dialog(std::string_view window_label, framework::Save
             chosen = path;
           }
         }
-        s->backend->untrack_dialog(GTK_WIDGET(d));
+        s->backend->untrack_dialog(G_OBJECT(d));
         auto answer = std::move(s->answer);
-        gtk_widget_destroy(GTK_WIDGET(d));
+        g_object_unref(d);
         answer(chosen);
       }),
       state, +[](gpointer data, GClosure*) { delete static_cast<SaveState*>(data); },
       static_cast<GConnectFlags>(0));
-  gtk_widget_show(dialog);
-  track_dialog(dialog, "save");
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  track_dialog(G_OBJECT(dialog), "save");
 }
 
-std::string GtkBackend::open_external(const std::string& url) {
-  if (hooks_.record_external) {
-    hooks_.opened_urls.push_back(url);
-    return {};
+framework::Status GtkBackend::open_external(const std::string& url) {
+  if (record_external_) {
+    opened_urls_.push_back(url);
+    return framework::Status::ok();
   }
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
     std::string text = error ? error->message : "failed to open " + url;
     if (error) g_error_free(error);
-    return text;
+    return framework::Status::error(text);
   }
-  return {};
+  return framework::Status::ok();
 }
 
 void GtkBackend::run_script(std::string_view window_label, std::string script) {
   HostWindow* w = host_window(window_label);
   if (w == nullptr) return;
+  note_webkit_call();
   webkit_web_view_evaluate_javascript(w->web_view(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
 }
@@ -477,9 +496,9 @@ void GtkBackend::quit() {
   if (running_) gtk_main_quit();
 }
 
-std::string GtkBackend::start(framework::BackendSetup setup) {
+framework::Status GtkBackend::start(framework::BackendSetup setup) {
   setup_ = std::move(setup);
-  if (!gtk_init_check(nullptr, nullptr)) return "failed to initialise GTK (no display?)";
+  if (!gtk_init_check(nullptr, nullptr)) return framework::Status::error("failed to initialise GTK (no display?)");
 
   // F10 must reach the page, not open a menu.
   g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", "", nullptr);
@@ -491,6 +510,9 @@ std::string GtkBackend::start(framework::BackendSetup setup) {
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  if (!web_process_extensions_.empty()) {
+    webkit_web_context_set_web_extensions_directory(context_, web_process_extensions_.c_str());
+  }
 
   webkit_web_context_register_uri_scheme(
       context_, setup_.scheme.c_str(),
@@ -498,7 +520,7 @@ std::string GtkBackend::start(framework::BackendSetup setup) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, setup_.scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, setup_.scheme.c_str());
-  return {};
+  return framework::Status::ok();
 }
 
 void GtkBackend::set_window_icon(int width, int height, const std::uint8_t* rgba) {
@@ -508,8 +530,8 @@ void GtkBackend::set_window_icon(int width, int height, const std::uint8_t* rgba
   g_bytes_unref(bytes);
 }
 
-std::string GtkBackend::create_window(const framework::WindowSpec& spec) {
-  if (context_ == nullptr) return "the toolkit was not started";
+framework::Status GtkBackend::create_window(const framework::WindowSpec& spec) {
+  if (context_ == nullptr) return framework::Status::error("the toolkit was not started");
   auto owned = std::make_unique<HostWindow>(*this, spec);
   HostWindow* w = owned.get();
 
@@ -539,7 +561,7 @@ std::string GtkBackend::create_window(const framework::WindowSpec& spec) {
   webkit_user_script_unref(script);
   std::string handler(framework::kMessageHandlerName);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(w->content_, handler.c_str(), nullptr)) {
-    return "the bridge's message handler could not be registered";
+    return framework::Status::error("the bridge's message handler could not be registered");
   }
   g_signal_connect(w->content_, ("script-message-with-reply-received::" + handler).c_str(),
                    G_CALLBACK(&HostWindow::on_script_message), w);
@@ -556,6 +578,8 @@ std::string GtkBackend::create_window(const framework::WindowSpec& spec) {
   g_signal_connect(w->web_view_, "button-release-event", G_CALLBACK(&HostWindow::on_button_release), w);
   g_signal_connect(w->web_view_, "motion-notify-event", G_CALLBACK(&HostWindow::on_motion), w);
   g_signal_connect(w->web_view_, "load-changed", G_CALLBACK(&HostWindow::on_load_changed), w);
+  g_signal_connect(w->web_view_, "print", G_CALLBACK(&GtkBackend::on_print), this);
+  g_signal_connect(w->web_view_, "run-file-chooser", G_CALLBACK(&GtkBackend::on_file_chooser), this);
   g_signal_connect(w->window_, "configure-event", G_CALLBACK(&HostWindow::on_configure), w);
   g_signal_connect(w->window_, "destroy", G_CALLBACK(&HostWindow::on_destroy), w);
 
@@ -570,10 +594,10 @@ std::string GtkBackend::create_window(const framework::WindowSpec& spec) {
 
   std::string url = origin_prefix(setup_) + "/" + spec.url;
   webkit_web_view_load_uri(w->web_view_, url.c_str());
-  return {};
+  return framework::Status::ok();
 }
 
-std::string GtkBackend::install_menu(const framework::MenuBar& menu) {
+framework::Status GtkBackend::install_menu(const framework::MenuBar& menu) {
   GtkWidget* bar = gtk_menu_bar_new();
   for (const framework::Submenu& sub : menu.submenus) {
     GtkWidget* top = gtk_menu_item_new_with_label(sub.title.c_str());
@@ -611,7 +635,7 @@ std::string GtkBackend::install_menu(const framework::MenuBar& menu) {
   // (the application has only `main`; a window created later gets it in
   // create_window when it is still free).
   if (!windows_.empty()) windows_.front()->attach_menu(bar);
-  return {};
+  return framework::Status::ok();
 }
 
 void GtkBackend::run(std::function<void()> ready) {
@@ -690,7 +714,9 @@ void finish_command(BodyRead* r, std::vector<std::uint8_t> body) {
     }
   }
   WebKitURISchemeRequest* request = r->request;
-  bool accepted = r->backend->setup().command(std::move(in), [request](const Response& response) {
+  GtkBackend* backend = r->backend;
+  bool accepted = r->backend->setup().command(std::move(in), [backend, request](const Response& response) {
+    backend->note_webkit_call();
     finish_text(request, 200, "application/json", framework::encode_reply(response));
     g_object_unref(request);
   });

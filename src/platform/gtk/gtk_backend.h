@@ -4,7 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <deque>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,11 +88,13 @@ class HostWindow final : public framework::WindowControl {
   std::deque<WebKitScriptMessageReply*> unanswered_;
 };
 
-// What the test executable's control channel may change or watch.
-struct TestHooks {
-  bool record_external = false;                 // record opened URLs instead of opening them
-  std::vector<std::string> opened_urls;
-  std::function<void(GtkWidget* dialog, const std::string& kind)> dialog_shown;
+class GtkTestHooks;
+
+// A native dialog on screen: "message" (GtkMessageDialog), "save" and "open"
+// (GtkFileChooserNative) or "print" (GtkPrintUnixDialog).
+struct OpenDialog {
+  GObject* object;
+  std::string kind;
 };
 
 class GtkBackend final : public framework::Backend {
@@ -105,23 +109,30 @@ class GtkBackend final : public framework::Backend {
                     std::function<void(std::string)> answer) override;
   void show_save_dialog(std::string_view window_label, framework::SaveDialog dialog,
                         std::function<void(std::optional<std::string>)> answer) override;
-  std::string open_external(const std::string& url) override;
+  framework::Status open_external(const std::string& url) override;
   void run_script(std::string_view window_label, std::string script) override;
   void quit() override;
 
   // Backend
-  std::string start(framework::BackendSetup setup) override;
-  std::string create_window(const framework::WindowSpec& spec) override;
-  std::string install_menu(const framework::MenuBar& menu) override;
+  framework::Status start(framework::BackendSetup setup) override;
+  framework::Status create_window(const framework::WindowSpec& spec) override;
+  framework::Status install_menu(const framework::MenuBar& menu) override;
   void run(std::function<void()> ready) override;
 
   HostWindow* host_window(std::string_view label);
   const std::vector<std::unique_ptr<HostWindow>>& windows() const { return windows_; }
   const framework::BackendSetup& setup() const { return setup_; }
   GtkWidget* menu_bar() const { return menu_bar_; }
-  const std::vector<GtkWidget*>& open_dialogs() const { return dialogs_; }
-  TestHooks& test_hooks() { return hooks_; }
+  const std::vector<OpenDialog>& open_dialogs() const { return dialogs_; }
+  framework::TestHooks* test_hooks() override;
+  // Prints the page of `operation` with settings chosen in the print dialog.
+  void print_with(WebKitPrintOperation* operation, GtkPrintSettings* settings, GtkPageSetup* page_setup);
   void set_window_icon(int width, int height, const std::uint8_t* rgba);
+
+  // Counts a call into WebKit made off the main thread (none should be; the
+  // test executable reports the count).
+  void note_webkit_call();
+  int off_main_thread_calls() const { return off_main_thread_calls_.load(); }
 
  private:
   friend class HostWindow;
@@ -130,18 +141,29 @@ class GtkBackend final : public framework::Backend {
   void serve_command(WebKitURISchemeRequest* request, const std::string& path);
   void window_destroyed(HostWindow* window);
   GtkWindow* parent_for(std::string_view label);
-  void track_dialog(GtkWidget* dialog, const std::string& kind);
-  void untrack_dialog(GtkWidget* dialog);
+  friend class GtkTestHooks;
+  void track_dialog(GObject* dialog, const std::string& kind);
+  void untrack_dialog(GObject* dialog);
+  static gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, GtkBackend* self);
+  static gboolean on_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request, GtkBackend* self);
+  void refuse_download(HostWindow* window);
 
   framework::BackendSetup setup_;
   WebKitWebContext* context_ = nullptr;
   std::vector<std::unique_ptr<HostWindow>> windows_;
   GtkWidget* menu_bar_ = nullptr;
-  std::vector<GtkWidget*> dialogs_;
+  std::vector<OpenDialog> dialogs_;
   GdkPixbuf* icon_ = nullptr;
   bool running_ = false;
   bool quit_requested_ = false;
-  TestHooks hooks_;
+  // Test executable only (see test_hooks()).
+  std::unique_ptr<GtkTestHooks> test_hooks_;
+  bool record_external_ = false;
+  std::vector<std::string> opened_urls_;
+  std::function<void(const std::string& kind)> dialog_watcher_;
+  std::string web_process_extensions_;  // a folder of web process extensions; empty for none
+  std::thread::id main_thread_;
+  std::atomic<int> off_main_thread_calls_{0};
 };
 
 }  // namespace qv::platform::gtk

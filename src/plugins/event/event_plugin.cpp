@@ -1,6 +1,7 @@
 #include "plugins/event/event_plugin.h"
 
 #include <cctype>
+#include <optional>
 
 namespace qv::plugins {
 namespace {
@@ -19,6 +20,18 @@ bool valid_event_name(const Json& value) {
     if (!std::isalnum(c) && c != '-' && c != '/' && c != ':' && c != '_') return false;
   }
   return true;
+}
+
+// The label of a `target` argument: absent or null means every window; an
+// object must carry a text label.
+std::optional<std::string> target_label(const Json& args) {
+  auto t = args.find("target");
+  if (t == args.end() || t->is_null()) return std::string();
+  if (!t->is_object()) return std::nullopt;
+  auto label = t->find("label");
+  if (label == t->end() || label->is_null()) return std::string();
+  if (!label->is_string()) return std::nullopt;
+  return label->get<std::string>();
 }
 
 bool is_u32(const Json& value) {
@@ -41,7 +54,8 @@ class EventPlugin final : public framework::Plugin {
 
   void invoke(Request r, Responder respond) override {
     const Json& a = r.args;
-    Json event = a.value("event", Json());
+    auto found = a.find("event");
+    Json event = found == a.end() ? Json() : Json(*found);
     if (!valid_event_name(event)) {
       respond(Response::error(invalid(r.command, "event") + ": Event name must include only alphanumeric "
                                                             "characters, `-`, `/`, `:` and `_`."));
@@ -50,18 +64,18 @@ class EventPlugin final : public framework::Plugin {
     std::string name = event.get<std::string>();
 
     if (r.command == "listen") {
-      Json handler = a.value("handler", Json());
+      auto h = a.find("handler");
+      Json handler = h == a.end() ? Json() : Json(*h);
       if (!is_u32(handler)) {
         respond(Response::error(invalid(r.command, "handler")));
         return;
       }
-      std::string target;
-      if (auto t = a.find("target"); t != a.end() && t->is_object()) {
-        target = t->value("label", std::string());
-      }
-      respond(Response::ok(hub_.listen(name, r.window_label, target, handler.get<std::uint32_t>())));
+      std::optional<std::string> target = target_label(a);
+      if (!target) return respond(Response::error(invalid(r.command, "target")));
+      respond(Response::ok(hub_.listen(name, r.window_label, *target, handler.get<std::uint32_t>())));
     } else if (r.command == "unlisten") {
-      Json id = a.value("eventId", Json());
+      auto e = a.find("eventId");
+      Json id = e == a.end() ? Json() : Json(*e);
       if (!is_u32(id)) {
         respond(Response::error(invalid(r.command, "eventId")));
         return;
@@ -69,11 +83,11 @@ class EventPlugin final : public framework::Plugin {
       hub_.unlisten(name, id.get<std::uint32_t>());
       respond(Response::ok());
     } else {
-      std::string target;
-      if (r.command == "emit_to") {
-        if (auto t = a.find("target"); t != a.end() && t->is_object()) target = t->value("label", std::string());
-      }
-      hub_.emit(name, target, a.value("payload", Json()));
+      std::optional<std::string> target = std::string();
+      if (r.command == "emit_to") target = target_label(a);
+      if (!target) return respond(Response::error(invalid(r.command, "target")));
+      auto payload = a.find("payload");
+      hub_.emit(name, *target, payload == a.end() ? Json() : Json(*payload));
       respond(Response::ok());
     }
   }

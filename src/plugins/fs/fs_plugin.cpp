@@ -62,8 +62,8 @@ class FsPlugin final : public framework::Plugin {
 
     std::lock_guard lock(mutex_);
     workers_.emplace_back([path, body = std::move(r.body), respond]() {
-      std::string error = write_whole_file(path, body);
-      respond(error.empty() ? Response::ok() : Response::error(error));
+      framework::Status written = write_whole_file(path, body);
+      respond(written ? Response::ok() : Response::error(written.error()));
     });
   }
 
@@ -90,8 +90,8 @@ int hex(char c) {
   return -1;
 }
 
-std::string failed(const std::string& path, int error) {
-  return "failed to write " + path + ": " + std::strerror(error);
+framework::Status failed(const std::string& path, int error) {
+  return framework::Status::error("failed to write " + path + ": " + std::strerror(error));
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ bool percent_decode(std::string_view text, std::string& out) {
   return true;
 }
 
-std::string write_whole_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+framework::Status write_whole_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::string folder = path.substr(0, path.find_last_of('/') + 1);
   if (folder.empty()) folder = "./";
   std::string name = path.substr(folder.size());
@@ -150,7 +150,7 @@ std::string write_whole_file(const std::string& path, const std::vector<std::uin
     ::unlink(temp.c_str());
     return failed(path, e);
   }
-  return {};
+  return framework::Status::ok();
 }
 
 std::unique_ptr<framework::Plugin> make_fs_plugin(SaveGrants& grants, PathScope scope) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/application.h"
+#include "framework/result.h"
 #include "plugins/fs/save_grants.h"
 
 namespace qv::plugins {
@@ -23,7 +24,7 @@ std::unique_ptr<framework::Plugin> make_fs_plugin(SaveGrants& grants, PathScope 
 bool percent_decode(std::string_view text, std::string& out);
 
 // Writes the whole file: a temporary file beside it, synced, then renamed over
-// it. Answers an error text, empty on success.
-std::string write_whole_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// it.
+framework::Status write_whole_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace qv::plugins

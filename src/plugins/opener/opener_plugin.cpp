@@ -46,8 +46,8 @@ class OpenerPlugin final : public framework::Plugin {
     }
     const std::string& text = url->get_ref<const std::string&>();
     if (!allowed_(text)) return respond(Response::error("Not allowed to open url " + text));
-    std::string error = runtime_.open_external(text);
-    if (!error.empty()) return respond(Response::error(error));
+    framework::Status opened = runtime_.open_external(text);
+    if (!opened) return respond(Response::error(opened.error()));
     respond(Response::ok());
   }
 

@@ -33,7 +33,11 @@ class PathPlugin final : public framework::Plugin {
     if (path == r.args.end() || !path->is_string()) return respond(Response::error("invalid args `path`"));
     fs::path p(path->get<std::string>());
     if (r.command == "basename") {
-      auto ext = r.args.value("ext", std::string());
+      std::string ext;
+      if (auto e = r.args.find("ext"); e != r.args.end() && !e->is_null()) {
+        if (!e->is_string()) return respond(Response::error("invalid args `ext`"));
+        ext = e->get<std::string>();
+      }
       std::string base = p.filename().string();
       if (!ext.empty() && base.size() > ext.size() && base.ends_with(ext)) base.resize(base.size() - ext.size());
       return respond(Response::ok(base));

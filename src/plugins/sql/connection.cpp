@@ -17,9 +17,11 @@ namespace {
 constexpr std::size_t kStatementCacheSize = 64;
 
 // Waits for another connection's write lock: short sleeps first (a write takes
-// tens of microseconds), then up to 5 ms, giving up after about 10 seconds.
-int wait_for_lock(void*, int attempt) {
-  if (attempt > 2100) return 0;
+// tens of microseconds), then up to 5 ms, giving up after about 10 seconds,
+// or at once when the connection is being closed.
+int wait_for_lock(void* data, int attempt) {
+  const auto* connection = static_cast<const Connection*>(data);
+  if (attempt > 2100 || (connection != nullptr && connection->stopping())) return 0;
   const int micros = std::min(50 * (attempt + 1), 5000);
   std::this_thread::sleep_for(std::chrono::microseconds(micros));
   return 1;
@@ -42,15 +44,41 @@ std::string first_text(sqlite3* db, const char* sql, std::string& error) {
   return value;
 }
 
-// The page reaches the one database file it loaded, not other paths: ATTACH
-// and VACUUM INTO of a named file are refused. (VACUUM itself attaches an
-// unnamed temporary database, which stays allowed.)
-int keep_to_own_file(void*, int action, const char* file, const char*, const char*, const char*) {
-  if (action == SQLITE_ATTACH && file != nullptr && file[0] != '\0' && std::strcmp(file, ":memory:") != 0) {
-    return SQLITE_DENY;
+// The page reaches the one database file it loaded and nothing else. ATTACH
+// is refused unless its name is the literal '' (a private temporary database
+// with no file: what VACUUM attaches for itself); a bound or computed name
+// reaches the authorizer as no name at all and is refused with the rest.
+// DETACH, the pragmas that point SQLite at other folders or let the schema
+// be written, and the functions that load code or hand out pointers are
+// refused too.
+int keep_to_own_file(void*, int action, const char* arg1, const char* arg2, const char*, const char*) {
+  switch (action) {
+    case SQLITE_ATTACH:
+      return arg1 != nullptr && arg1[0] == '\0' ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_DETACH:
+      return SQLITE_DENY;
+    case SQLITE_PRAGMA:
+      if (arg1 == nullptr) return SQLITE_OK;
+      for (const char* name : {"writable_schema", "temp_store_directory", "data_store_directory"}) {
+        if (sqlite3_stricmp(arg1, name) == 0) return SQLITE_DENY;
+      }
+      return SQLITE_OK;
+    case SQLITE_FUNCTION:
+      if (arg2 == nullptr) return SQLITE_OK;
+      for (const char* name : {"load_extension", "fts3_tokenizer"}) {
+        if (sqlite3_stricmp(arg2, name) == 0) return SQLITE_DENY;
+      }
+      return SQLITE_OK;
+    default:
+      return SQLITE_OK;
   }
-  return SQLITE_OK;
 }
+
+// Called every few thousand virtual-machine steps: a non-zero answer ends the
+// statement with SQLITE_INTERRUPT.
+int stop_running(void* data) { return static_cast<Connection*>(data)->should_stop() ? 1 : 0; }
+
+constexpr int kProgressSteps = 10000;
 
 bool run(sqlite3* db, const char* sql, std::string& error) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
@@ -80,8 +108,12 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& file, 
   }
   std::unique_ptr<Connection> connection(new Connection(db));
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_handler(db, wait_for_lock, nullptr);
+  sqlite3_busy_handler(db, wait_for_lock, connection.get());
   sqlite3_set_authorizer(db, keep_to_own_file, nullptr);
+  // No statement may write the schema's own text or corrupt the file on purpose.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_progress_handler(db, kProgressSteps, stop_running, connection.get());
   if (!run(db, "PRAGMA foreign_keys = ON", error)) return nullptr;
   // Reads the file's header: a file that is not a database fails here, at load.
   if (!run(db, "SELECT count(*) FROM sqlite_schema", error)) return nullptr;
@@ -172,7 +204,19 @@ void Connection::finish(sqlite3_stmt* stmt) {
   if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+bool Connection::should_stop() const {
+  if (stopping_.load(std::memory_order_relaxed)) return true;
+  return std::chrono::steady_clock::now() > deadline_;
+}
+
+// Not sqlite3_interrupt: called while no statement runs, its flag would stay
+// set and cut short the checkpoint that closing the connection makes. The
+// progress handler sees the flag within a few thousand steps.
+void Connection::stop() { stopping_.store(true); }
+
 Response Connection::execute(std::string_view query, const framework::Args& values) {
+  if (stopping()) return Response::error(kClosingText);
+  deadline_ = std::chrono::steady_clock::now() + time_limit_;
   sqlite3_stmt* stmt = nullptr;
   if (Response prepared = prepare(query, values, stmt); !prepared.is_ok()) return prepared;
   if (stmt == nullptr) return changes_answer(0, sqlite3_last_insert_rowid(db_));
@@ -195,6 +239,8 @@ Response Connection::execute(std::string_view query, const framework::Args& valu
 }
 
 Response Connection::select(std::string_view query, const framework::Args& values) {
+  if (stopping()) return Response::error(kClosingText);
+  deadline_ = std::chrono::steady_clock::now() + time_limit_;
   sqlite3_stmt* stmt = nullptr;
   if (Response prepared = prepare(query, values, stmt); !prepared.is_ok()) return prepared;
   if (stmt == nullptr) return Response::ok_text("[]");
@@ -239,6 +285,9 @@ Response Connection::select(std::string_view query, const framework::Args& value
 }
 
 std::string Connection::run_script(std::string_view script) {
+  if (stopping()) return kClosingText;
+  // Migrations run as long as they need; only a close stops them.
+  deadline_ = std::chrono::steady_clock::time_point::max();
   const std::string text(script);
   std::string error;
   run(db_, text.c_str(), error);

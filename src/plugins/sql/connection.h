@@ -2,6 +2,8 @@
 // is used by one thread at a time (the pool gives each its own thread).
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +24,12 @@ using framework::Response;
 // "error returned from database: (code: <result code>) <message>" for the
 // connection's last error.
 std::string database_error(sqlite3* db);
+
+// The answer to a statement on a connection that is being closed.
+inline constexpr const char* kClosingText = "interrupted: the database is closing";
+
+// How long one statement may run before it is interrupted.
+inline constexpr std::chrono::milliseconds kDefaultStatementLimit{30'000};
 
 class Connection {
  public:
@@ -50,6 +58,17 @@ class Connection {
 
   sqlite3* handle() const { return db_; }
 
+  // The longest a statement may run; beyond it the statement ends with an
+  // "interrupted" error.
+  void set_time_limit(std::chrono::milliseconds limit) { time_limit_ = limit; }
+
+  // Ends the running statement and refuses every later one. Callable from any
+  // thread while the connection is open.
+  void stop();
+  bool stopping() const { return stopping_.load(std::memory_order_relaxed); }
+  // Whether the running statement must end (closing, or past its time limit).
+  bool should_stop() const;
+
  private:
   explicit Connection(sqlite3* db) : db_(db) {}
 
@@ -60,6 +79,9 @@ class Connection {
   void finish(sqlite3_stmt* stmt);
 
   sqlite3* db_;
+  std::atomic<bool> stopping_{false};
+  std::chrono::milliseconds time_limit_ = kDefaultStatementLimit;
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 

@@ -3,6 +3,7 @@
 // commands run side by side on different connections.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,7 +23,8 @@ class Pool {
 
   // Opens `count` connections to an existing database file. Null, with the
   // error text set, when any of them cannot be opened.
-  static std::shared_ptr<Pool> open(const std::filesystem::path& file, int count, std::string& error);
+  static std::shared_ptr<Pool> open(const std::filesystem::path& file, int count, std::string& error,
+                                    std::chrono::milliseconds statement_limit = kDefaultStatementLimit);
 
   ~Pool();
   Pool(const Pool&) = delete;
@@ -35,10 +37,17 @@ class Pool {
   // and waits for the threads. Never call it from a task.
   void close();
 
+  // Ends the process's use of the database quickly: refuses new tasks,
+  // interrupts the running statements, answers the queued ones with an error
+  // (no one reads it any more), then closes as above.
+  void abort();
+
  private:
   Pool() = default;
 
   BlockingQueue<Task> queue_;
+  std::mutex open_mutex_;
+  std::vector<Connection*> open_;  // the connections still open, for abort()
   std::vector<std::thread> threads_;
   std::mutex close_mutex_;
 };

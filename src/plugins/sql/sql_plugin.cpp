@@ -29,12 +29,20 @@ constexpr std::string_view kScheme = "sqlite:";
 std::string not_loaded(const std::string& url) { return "database " + url + " not loaded"; }
 
 // The file name of "sqlite:<file name>", or nullopt for any other form. The
-// name stays inside the configuration folder: no separators, no "." or "..".
+// name stays inside the configuration folder and names a plain database file:
+// no separators, no "." or "..", no in-memory or URI name (which would not
+// be a file at all, or a file elsewhere), and none of the companion files of
+// another database (writing a database into a live write-ahead log or
+// journal corrupts the database it belongs to).
 std::optional<std::string> file_name_of(const std::string& url) {
   if (url.compare(0, kScheme.size(), kScheme) != 0) return std::nullopt;
   std::string name = url.substr(kScheme.size());
   if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string("/\0", 2)) != std::string::npos) {
     return std::nullopt;
+  }
+  if (name.starts_with(":") || name.starts_with("file:")) return std::nullopt;
+  for (std::string_view companion : {"-wal", "-shm", "-journal"}) {
+    if (name.ends_with(companion)) return std::nullopt;
   }
   return name;
 }
@@ -80,9 +88,11 @@ std::string invalid_arg(const char* name, const char* expected) {
 
 class SqlPlugin final : public Plugin {
  public:
-  SqlPlugin(std::map<std::string, std::vector<Migration>> migrations, int connections, ConfigDirFn config_dir)
+  SqlPlugin(std::map<std::string, std::vector<Migration>> migrations, int connections, ConfigDirFn config_dir,
+            std::chrono::milliseconds statement_limit)
       : registry_(std::move(migrations)),
         connections_(connections < 1 ? 1 : connections),
+        statement_limit_(statement_limit),
         config_dir_(std::move(config_dir)),
         control_thread_([this] {
           while (auto job = control_.pop()) (*job)();
@@ -123,20 +133,29 @@ class SqlPlugin final : public Plugin {
     }
   }
 
+  // Quit must end the process in a bounded time, whatever the page has
+  // running or queued: statements are interrupted, queued work is answered
+  // with an error, then the threads are joined and the files closed.
   void shutdown() override {
     {
       std::lock_guard lock(mutex_);
       if (shut_down_) return;
       shut_down_ = true;
     }
-    control_.close();
-    if (control_thread_.joinable()) control_thread_.join();
     std::map<std::string, std::shared_ptr<Pool>> pools;
     {
       std::lock_guard lock(mutex_);
       pools.swap(pools_);
     }
-    for (auto& [url, pool] : pools) pool->close();
+    for (auto& [url, pool] : pools) pool->abort();
+    control_.close();
+    if (control_thread_.joinable()) control_thread_.join();
+    // A load that finished while the pools were being stopped.
+    {
+      std::lock_guard lock(mutex_);
+      pools.swap(pools_);
+    }
+    for (auto& [url, pool] : pools) pool->abort();
   }
 
  private:
@@ -213,7 +232,7 @@ class SqlPlugin final : public Plugin {
     const fs::path file = *folder / *file_name;
     std::string error;
     if (holds_no_database(file) && !Connection::create(file, error)) return Response::error(error);
-    std::shared_ptr<Pool> pool = Pool::open(file, connections_, error);
+    std::shared_ptr<Pool> pool = Pool::open(file, connections_, error, statement_limit_);
     if (!pool) return Response::error(error);
 
     // The list is used once per run, also when migrating fails.
@@ -268,6 +287,7 @@ class SqlPlugin final : public Plugin {
   // Touched only on the control thread.
   std::map<std::string, std::vector<Migration>> registry_;
   const int connections_;
+  const std::chrono::milliseconds statement_limit_;
   const ConfigDirFn config_dir_;
 
   std::mutex mutex_;
@@ -307,13 +327,18 @@ SqlPluginBuilder& SqlPluginBuilder::add_migrations(std::string url, std::vector<
   return *this;
 }
 
+SqlPluginBuilder& SqlPluginBuilder::statement_time_limit(std::chrono::milliseconds limit) {
+  statement_limit_ = limit;
+  return *this;
+}
+
 SqlPluginBuilder& SqlPluginBuilder::connections_per_database(int count) {
   connections_ = count;
   return *this;
 }
 
 std::unique_ptr<framework::Plugin> SqlPluginBuilder::build(ConfigDirFn config_dir) {
-  return std::make_unique<SqlPlugin>(std::move(migrations_), connections_, std::move(config_dir));
+  return std::make_unique<SqlPlugin>(std::move(migrations_), connections_, std::move(config_dir), statement_limit_);
 }
 
 }  // namespace qv::sql

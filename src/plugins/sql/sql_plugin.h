@@ -8,6 +8,7 @@
 //   close   {db?}                closes that database, or every one; answers true
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -41,12 +42,15 @@ class SqlPluginBuilder {
 
   // Connections per loaded database, each working on a thread of its own.
   SqlPluginBuilder& connections_per_database(int count);
+  // The longest one statement may run before it is interrupted (30 s).
+  SqlPluginBuilder& statement_time_limit(std::chrono::milliseconds limit);
 
   std::unique_ptr<framework::Plugin> build(ConfigDirFn config_dir = default_config_dir);
 
  private:
   std::map<std::string, std::vector<Migration>> migrations_;
   int connections_ = 4;
+  std::chrono::milliseconds statement_limit_{30'000};
 };
 
 }  // namespace qv::sql

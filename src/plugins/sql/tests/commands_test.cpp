@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -117,16 +119,80 @@ TEST_F(Commands, ATransactionDoesNotOutliveItsCommand) {
 }
 
 TEST_F(Commands, StatementsReachNoOtherFile) {
+  // Another SQLite file with a secret in it, and an empty file beside it.
   const fs::path other = tmp.path() / "other.db";
-  for (const std::string& query : {"ATTACH '" + other.string() + "' AS other", "VACUUM INTO '" + other.string() + "'"}) {
-    SCOPED_TRACE(query);
-    const Response response = sql.execute(query);
-    ASSERT_FALSE(response.is_ok());
-    EXPECT_EQ(response.error_text().rfind("error returned from database: (code: 23) ", 0), 0u) << response.error_text();
+  const fs::path empty = tmp.path() / "empty.db";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE secret(v TEXT); INSERT INTO secret VALUES ('hidden')", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
   }
-  EXPECT_FALSE(fs::exists(other));
+  std::ofstream(empty).close();
+  auto bytes_of = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string other_bytes = bytes_of(other);
+  const auto other_mtime = fs::last_write_time(other);
+  const auto empty_mtime = fs::last_write_time(empty);
+
+  const std::string path = other.string();
+  struct Case {
+    std::string query;
+    json values;
+  };
+  const std::vector<Case> refused{
+      {"ATTACH '" + path + "' AS v", json::array()},
+      {"ATTACH ? AS v", json::array({path})},
+      {"ATTACH $1 AS v", json::array({path})},
+      {"ATTACH '" + path.substr(0, 4) + "' || '" + path.substr(4) + "' AS v", json::array()},
+      {"ATTACH (SELECT '" + path + "') AS v", json::array()},
+      {"ATTACH '" + empty.string() + "' AS v", json::array()},
+      {"ATTACH ':memory:' AS v", json::array()},
+      {"ATTACH 'file:" + path + "?mode=ro' AS v", json::array()},
+      {"ATTACH 'file::memory:' AS v", json::array()},
+      {"DETACH temp", json::array()},
+      {"VACUUM INTO '" + path + "'", json::array()},
+      {"PRAGMA writable_schema = ON", json::array()},
+      {"PRAGMA temp_store_directory = '" + tmp.path().string() + "'", json::array()},
+      {"SELECT load_extension('libm.so.6')", json::array()},
+      {"SELECT fts3_tokenizer('simple')", json::array()},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.query);
+    const Response response = sql.execute(c.query, c.values);
+    ASSERT_FALSE(response.is_ok());
+    const std::string& text = response.error_text();
+    EXPECT_TRUE(text.find("not authorized") != std::string::npos || text.find("authorization denied") != std::string::npos)
+        << text;
+  }
+  // Defensive mode: the schema's own table cannot be written even by a
+  // statement the authorizer lets through.
+  EXPECT_FALSE(sql.execute("UPDATE sqlite_schema SET sql = 'x' WHERE name = 'outbox'").is_ok());
+
+  EXPECT_EQ(bytes_of(other), other_bytes);
+  EXPECT_EQ(fs::last_write_time(other), other_mtime);
+  EXPECT_EQ(fs::file_size(empty), 0u);
+  EXPECT_EQ(fs::last_write_time(empty), empty_mtime);
+  // VACUUM attaches a private temporary database of its own: still allowed.
   EXPECT_TRUE(Ok(sql.execute("VACUUM")));
-  EXPECT_TRUE(Ok(sql.execute("ATTACH ':memory:' AS scratch")));
+  EXPECT_TRUE(Ok(sql.select("SELECT count(*) FROM outbox")));
+}
+
+TEST(StatementLimit, AStatementRunningPastTheLimitIsInterrupted) {
+  TempDir tmp;
+  Driver sql(tmp.path(), cache_migrations(), std::string(kCacheDatabaseUrl), std::chrono::milliseconds(300));
+  ASSERT_TRUE(Ok(sql.load()));
+  const auto start = std::chrono::steady_clock::now();
+  const Response endless = sql.select("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                      "SELECT count(*) FROM n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(FailsWith(endless, "error returned from database: (code: 9) interrupted"));
+  // The connection goes on with the next statement.
+  EXPECT_TRUE(Ok(sql.select("SELECT 1")));
 }
 
 TEST_F(Commands, CloseClosesOneOrEveryDatabase) {
@@ -230,20 +296,37 @@ TEST_F(Commands, AnswersComeFromWorkerThreadsWithoutBlockingTheCaller) {
   EXPECT_NE(error_thread, std::this_thread::get_id());
 }
 
-TEST_F(Commands, ShutdownFinishesWorkInFlightThenRefuses) {
+TEST_F(Commands, ShutdownEndsRunningAndQueuedWorkAndClosesTheFile) {
+  // Endless statements on every connection, then writes queued behind them.
+  std::vector<std::future<Response>> endless;
+  for (int i = 0; i < 4; ++i) {
+    endless.push_back(sql.send("select", {{"db", kUrl},
+                                          {"query", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                                    "SELECT count(*) FROM n"}}));
+  }
   std::vector<std::future<Response>> answers;
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 400; ++i) {
     answers.push_back(sql.send("execute", {{"db", kUrl}, {"query", kInsertOutbox},
                                            {"values", outbox_values("s" + std::to_string(i))}}));
   }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto start = std::chrono::steady_clock::now();
   sql.plugin().shutdown();
-  for (auto& answer : answers) {
-    ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-    EXPECT_TRUE(Ok(answer.get()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  int written = 0;
+  for (auto* list : {&endless, &answers}) {
+    for (auto& answer : *list) {
+      ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+      const Response response = answer.get();
+      if (response.is_ok()) ++written;
+      else EXPECT_NE(response.error_text().find("interrupted"), std::string::npos) << response.error_text();
+    }
   }
+  EXPECT_EQ(written, 0) << "the endless statements held every connection";
   // Every connection is closed: the last one folded the log into the file and removed it.
   EXPECT_FALSE(fs::exists(fs::path(sql.database_file()).concat("-wal")));
-  EXPECT_EQ(RawDb(sql.database_file()).scalar("SELECT count(*) FROM outbox"), "50");
+  EXPECT_EQ(RawDb(sql.database_file()).scalar("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(RawDb(sql.database_file()).scalar("SELECT count(*) FROM outbox"), "0");
   EXPECT_FALSE(sql.select("SELECT 1").is_ok());
   EXPECT_TRUE(FailsWith(sql.load(), "the SQL plugin has shut down"));
   sql.plugin().shutdown();  // a second call does nothing

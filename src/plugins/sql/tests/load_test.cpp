@@ -142,7 +142,9 @@ TEST(Load, RefusesUrlsThatAreNotAFileNameInTheFolder) {
   for (const std::string& url : std::vector<std::string>{"postgres://localhost/cache", "quorvantix-cache.db", "sqlite", "sqlite:",
                                 "SQLITE:quorvantix-cache.db", "mysql:quorvantix-cache.db", "sqlite:../escape.db",
                                 "sqlite:/tmp/absolute.db", "sqlite:sub/dir.db", "sqlite:..", "sqlite:.",
-                                std::string("sqlite:nul\0.db", 14)}) {
+                                std::string("sqlite:nul\0.db", 14), "sqlite::memory:", "sqlite:file:x.db?mode=memory",
+                                "sqlite:file::memory:", "sqlite:quorvantix-cache.db-wal",
+                                "sqlite:quorvantix-cache.db-shm", "sqlite:quorvantix-cache.db-journal"}) {
     SCOPED_TRACE(url);
     EXPECT_TRUE(FailsWith(sql.load(url), "invalid connection url: " + url));
   }

@@ -23,10 +23,11 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-Driver::Driver(fs::path config_dir, std::vector<Migration> migrations, std::string url)
+Driver::Driver(fs::path config_dir, std::vector<Migration> migrations, std::string url,
+               std::chrono::milliseconds statement_limit)
     : folder_(std::move(config_dir)) {
   SqlPluginBuilder builder;
-  builder.add_migrations(std::move(url), std::move(migrations));
+  builder.add_migrations(std::move(url), std::move(migrations)).statement_time_limit(statement_limit);
   plugin_ = builder.build([folder = folder_]() -> std::optional<fs::path> { return folder; });
 }
 

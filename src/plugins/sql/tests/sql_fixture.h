@@ -36,7 +36,8 @@ class TempDir {
 class Driver {
  public:
   explicit Driver(fs::path config_dir, std::vector<Migration> migrations = cache_migrations(),
-                  std::string url = std::string(kCacheDatabaseUrl));
+                  std::string url = std::string(kCacheDatabaseUrl),
+                  std::chrono::milliseconds statement_limit = std::chrono::milliseconds(30'000));
 
   // Sends one command; the future holds its one answer.
   std::future<Response> send(const std::string& command, framework::Args args);

@@ -1,0 +1,183 @@
+#include "app/test_control.h"
+
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace qv::app {
+namespace {
+
+using Json = nlohmann::json;
+
+class Control {
+ public:
+  explicit Control(framework::Application& app) : app_(app), hooks_(*app.backend().test_hooks()) {
+    hooks_.record_external_links();
+    hooks_.watch_dialogs([this](const std::string& kind) { dialog_shown(kind); });
+    app_.bridge().set_observer([this](const framework::Incoming& in) {
+      commands_.push_back({{"command", in.command}, {"window", in.window_label}, {"args", in.args},
+                           {"headers", in.headers}, {"bodyBytes", in.body.size()}});
+    });
+    app_.set_menu_handler([this](std::string_view id) { menu_events_.push_back(std::string(id)); });
+
+    // Lines are read off the main thread and handled on it.
+    std::thread([this] {
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        app_.backend().dispatch([this, line] { handle_line(line); });
+      }
+      // The driver went away: end the run.
+      app_.backend().dispatch([this] { app_.backend().quit(); });
+    }).detach();
+  }
+
+ private:
+  static void write_line(const Json& message) {
+    std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
+
+  void handle_line(const std::string& text) {
+    Json request = Json::parse(text, nullptr, false);
+    if (request.is_discarded() || !request.is_object()) {
+      write_line({{"id", nullptr}, {"ok", false}, {"error", "not a JSON object"}});
+      return;
+    }
+    Json id = request.value("id", Json());
+    auto ok = [id](Json value = nullptr) { write_line({{"id", id}, {"ok", true}, {"value", std::move(value)}}); };
+    auto fail = [id](const std::string& error) { write_line({{"id", id}, {"ok", false}, {"error", error}}); };
+    auto done = [ok, fail](framework::Result<Json> result) {
+      if (result) ok(std::move(result.value()));
+      else fail(result.error());
+    };
+    auto status = [ok, fail](framework::Status s) {
+      if (s) ok();
+      else fail(s.error());
+    };
+    auto text_of = [&request](const char* name) {
+      auto v = request.find(name);
+      return v != request.end() && v->is_string() ? v->get<std::string>() : std::string();
+    };
+    auto int_of = [&request](const char* name, int fallback) {
+      auto v = request.find(name);
+      return v != request.end() && v->is_number_integer() ? v->get<int>() : fallback;
+    };
+    const std::string op = text_of("op");
+    std::string label = text_of("window");
+    if (label.empty()) label = "main";
+
+    if (op == "ping") return ok("pong");
+    if (op == "quit") {
+      ok();
+      app_.backend().quit();
+      return;
+    }
+    if (op == "thread_faults") return ok(hooks_.off_main_thread_calls());
+    if (!hooks_.has_window(label)) {
+      // The window is made on the loop's first turn; ask again shortly.
+      if (++retries_[text] > 200) return fail("no window");
+      hooks_.after(50, [this, text] { handle_line(text); });
+      return;
+    }
+
+    if (op == "wait_load") return hooks_.wait_load(label, [ok] { ok(); });
+    if (op == "load_html") return hooks_.load_html(label, text_of("html"), [ok] { ok(); });
+    if (op == "load") return hooks_.load_uri(label, text_of("uri"), [ok] { ok(); });
+    if (op == "uri") return ok(hooks_.uri(label));
+    if (op == "eval") return hooks_.eval(label, text_of("script"), done);
+    if (op == "geometry") return ok(hooks_.geometry(label));
+    if (op == "resize") {
+      hooks_.resize(label, int_of("width", 0), int_of("height", 0));
+      return ok();
+    }
+    if (op == "move") {
+      hooks_.move(label, int_of("x", 0), int_of("y", 0));
+      return ok();
+    }
+    if (op == "window") return status(hooks_.window_action(label, text_of("action")));
+    if (op == "screenshot") {
+      std::string region = text_of("region");
+      return hooks_.screenshot(label, text_of("path"), region.empty() ? "page" : region, done);
+    }
+    if (op == "dialogs") return ok(hooks_.dialogs());
+    if (op == "respond_message") return status(hooks_.answer_dialog("message", {{"button", button_of(request)}}));
+    if (op == "respond_save") return status(hooks_.answer_dialog("save", path_answer(request)));
+    if (op == "respond_file") return status(hooks_.answer_dialog("open", path_answer(request)));
+    if (op == "respond_print") return status(hooks_.answer_dialog("print", path_answer(request)));
+    if (op == "answer_next_message") {
+      next_["message"].push_back({{"button", button_of(request)}});
+      return ok();
+    }
+    if (op == "answer_next_save") {
+      next_["save"].push_back(path_answer(request));
+      return ok();
+    }
+    if (op == "answer_next_file") {
+      next_["open"].push_back(path_answer(request));
+      return ok();
+    }
+    if (op == "answer_next_print") {
+      next_["print"].push_back(path_answer(request));
+      return ok();
+    }
+    if (op == "commands") return ok(commands_);
+    if (op == "clear_commands") {
+      commands_ = Json::array();
+      return ok();
+    }
+    if (op == "opened_urls") return ok(hooks_.opened_urls());
+    if (op == "clear_opened_urls") {
+      hooks_.clear_opened_urls();
+      return ok();
+    }
+    if (op == "menu") return ok(hooks_.menu());
+    if (op == "menu_activate") return status(hooks_.activate_menu(text_of("item"), text_of("text")));
+    if (op == "menu_events") return ok(menu_events_);
+    if (op == "listeners") return ok(app_.events().listener_count());
+    fail("unknown op " + op);
+  }
+
+  static std::string button_of(const Json& request) {
+    auto v = request.find("button");
+    return v != request.end() && v->is_string() ? v->get<std::string>() : "Ok";
+  }
+
+  static Json path_answer(const Json& request) {
+    auto path = request.find("path");
+    auto filter = request.find("filter");
+    return {{"path", path != request.end() && path->is_string() ? *path : Json()},
+            {"filter", filter != request.end() && filter->is_number_integer() ? filter->get<int>() : -1}};
+  }
+
+  // A dialog opened with an answer waiting: answered shortly after it shows.
+  void dialog_shown(const std::string& kind) {
+    auto waiting = next_.find(kind);
+    if (waiting == next_.end() || waiting->second.empty()) return;
+    Json answer = waiting->second.front();
+    waiting->second.pop_front();
+    hooks_.after(100, [this, kind, answer] {
+      framework::Status answered = hooks_.answer_dialog(kind, answer);
+      if (!answered) std::fprintf(stderr, "test control: %s\n", answered.error().c_str());
+    });
+  }
+
+  framework::Application& app_;
+  framework::TestHooks& hooks_;
+  Json commands_ = Json::array();
+  std::vector<std::string> menu_events_;
+  std::map<std::string, std::deque<Json>> next_;
+  std::map<std::string, int> retries_;
+};
+
+}  // namespace
+
+void attach_test_control(framework::Application& app) {
+  // Lives until the process ends.
+  new Control(app);
+}
+
+}  // namespace qv::app
