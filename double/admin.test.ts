@@ -20,7 +20,7 @@ describe("administration needs its permissions", () => {
       call(d.url, method, path, { token: s.accessToken, company: s.companyId!, body });
     const importBody = { dryRun: true, onUnbalanced: "skip", xmlBase64: b64("<ENVELOPE></ENVELOPE>") };
     const cases: [typeof clerk, string, string, unknown, number][] = [
-      [restricted, "PATCH", `/v1/companies/${restricted.company}`, { name: "Nope" }, 403],
+      [restricted, "PATCH", `/v1/companies/${restricted.companyId}`, { name: "Nope" }, 403],
       [restricted, "GET", "/v1/tenant/members", undefined, 403],
       [restricted, "GET", "/v1/tenant/invites", undefined, 403],
       [restricted, "POST", "/v1/tenant/invites", { email: "x@y.in", role: "auditor" }, 403],
