@@ -30,11 +30,12 @@ describe("members", () => {
     await screen.screenshot(`${SHOTS}/team.png`);
 
     const since = await lastLogId(h());
-    await screen.changeRole("Farah Khan", "Ac");
-    expect(await screen.toast("success", "Farah Khan is now Accountant.")).toBe("Farah Khan is now Accountant.");
+    // One letter on the focused select moves it to the next role with that letter, and that is sent at once.
+    await screen.changeRole("Farah Khan", "a");
+    expect(await screen.toast("success", "Farah Khan is now Admin.")).toBe("Farah Khan is now Admin.");
     const patches = await requests(h(), since, "PATCH", /^\/v1\/tenant\/members\//);
-    expect(patches.map((p) => JSON.parse(p.body))).toEqual([{ role: "accountant" }]);
-    await screen.page.waitForFunction(() => document.querySelector("main")?.textContent?.includes("10 perms"), null, { timeout: 15000 });
+    expect(patches.map((p) => JSON.parse(p.body))).toEqual([{ role: "admin" }]);
+    await screen.page.waitForFunction(() => document.querySelector("main")?.textContent?.includes("13 perms"), null, { timeout: 15000 });
 
     // Removal asks first; "Keep member" sends nothing.
     await screen.tabTo("Remove Sunil Pawar");
@@ -59,7 +60,7 @@ describe("members", () => {
     const screen = await TeamScreen.open(await signIn(h()));
     await screen.waitForMembers();
     await faultFirst("PATCH /v1/tenant/members/*", { status: 409, code: "CONFLICT", message: "The firm must keep at least one owner", times: 1 });
-    await screen.changeRole("Rahul Iyer", "Au");
+    await screen.changeRole("Rahul Iyer", "a");
     expect(await screen.toast("error", "A firm must keep at least one owner. Assign another owner first.")).toContain("at least one owner");
     expect(await screen.roleSelect("Rahul Iyer").inputValue()).toBe("admin");
   });
@@ -91,6 +92,7 @@ describe("invitations", () => {
     await screen.retype("new.hire@example.in");
     await screen.press("Tab");
     await screen.chooseByTyping("D");
+    await screen.tabTo("Send invite");
     await screen.press("Enter");
     expect(await screen.toast("success", "Invite sent to new.hire@example.in.")).toBe("Invite sent to new.hire@example.in.");
     await screen.waitForNoDialog();
