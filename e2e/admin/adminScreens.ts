@@ -127,14 +127,17 @@ export class TeamScreen extends AdminScreen {
 }
 
 export class ImportScreen extends AdminScreen {
-  static open(from: GatewayScreen | MasterScreen): Promise<ImportScreen> {
+  static async open(from: GatewayScreen | MasterScreen): Promise<ImportScreen> {
+    // The browser hands file choosers to the test only once it has been told to, which takes a
+    // moment: told here, long before the first "Browse files", so no chooser slips past.
+    from.page.on("filechooser", () => undefined);
     return ImportScreen.goTo(from, "Tally Import", "Import from Tally");
   }
 
   /** "Browse files" pressed with Enter; the test answers the browser's chooser. */
   async browse(): Promise<FileChooser> {
-    await this.tabTo("Browse files");
     const chooser = this.page.waitForEvent("filechooser", { timeout: STEP_TIMEOUT });
+    await this.tabTo("Browse files");
     await this.press("Enter");
     return chooser;
   }
