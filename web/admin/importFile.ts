@@ -5,18 +5,7 @@ import { groupIndian } from "@/ui";
 
 export const IMPORT_MAX_BYTES = 20 * 1024 * 1024;
 
-/** Bytes handed to one `String.fromCharCode` call: engines refuse calls with too many arguments. */
-const SLICE_BYTES = 32_768;
-
-/** The standard Base64 of the text's UTF-8 encoding. */
-export function utf8ToBase64(text: string): string {
-  const bytes = new TextEncoder().encode(text);
-  let binary = "";
-  for (let at = 0; at < bytes.length; at += SLICE_BYTES) {
-    binary += String.fromCharCode.apply(null, bytes.subarray(at, at + SLICE_BYTES) as unknown as number[]);
-  }
-  return btoa(binary);
-}
+export { utf8ToBase64 } from "./base64";
 
 export function formatBytes(n: number): string {
   if (n < 1024) return `${n} B`;
