@@ -10,6 +10,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { call } from "../../double/test-client";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
+import { clickOn, keys, tabTo, until } from "../support/hostKeys";
+import { openSignedIn } from "../support/hostSignIn";
 
 const run = promisify(execFile);
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
@@ -39,38 +41,8 @@ beforeAll(async () => {
   await double.control.fault("* /v1/**", { delayMs: 200 });
   if (!existsSync(EXE)) return;
   host = await startHost({ executable: EXE });
-  await host.eval(`
-    localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-    localStorage.setItem("qv.accessToken", ${JSON.stringify(accessToken)});
-    localStorage.setItem("qv.refreshToken", ${JSON.stringify(refreshToken)});
-    localStorage.setItem("qv.companyId", ${JSON.stringify(companyId)});
-    localStorage.setItem("qv.firstRunHintShown", "1");
-    location.hash = "#/app/settings/company";
-    setTimeout(() => location.reload(), 0);
-    return true;
-  `);
-  await new Promise((r) => setTimeout(r, 500));
-  await host.send("wait_load");
+  await openSignedIn(host, { apiUrl: double.url, accessToken, refreshToken, companyId }, "#/app/settings/company");
 });
-
-interface Geometry {
-  origin: { x: number; y: number };
-  webView: { x: number; y: number };
-}
-
-/** A click on a page element, as a user clicks into the window before typing. */
-async function clickOn(h: HostDriver, selector: string): Promise<void> {
-  const g = await h.send<Geometry>("geometry");
-  const r = await h.eval<{ x: number; y: number; width: number; height: number }>(
-    `const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
-     return { x: r.x, y: r.y, width: r.width, height: r.height };`,
-  );
-  const x = Math.round(g.origin.x + g.webView.x + r.x + r.width / 2);
-  const y = Math.round(g.origin.y + g.webView.y + r.y + r.height / 2);
-  await keys(h, "mousemove", String(x), String(y));
-  await keys(h, "click", "1");
-  await until(h, "document.hasFocus()");
-}
 
 afterAll(async () => {
   const dirs = host?.dirs.root;
@@ -78,31 +50,6 @@ afterAll(async () => {
   if (dirs) removeHostDirs(dirs);
   await double?.close();
 });
-
-/** Keys sent by the X server to the host's window, as a user types them. */
-async function keys(h: HostDriver, ...args: string[]): Promise<void> {
-  await run("xdotool", args, { env: { ...process.env, DISPLAY: h.display } });
-  await new Promise((r) => setTimeout(r, 45));
-}
-
-async function until(h: HostDriver, expression: string, timeoutMs = 20000): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await h.eval<boolean>(`return Boolean(${expression});`)) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`timed out waiting for ${expression}`);
-}
-
-const focusedLabel = `(document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent ?? "").trim()`;
-
-async function tabTo(h: HostDriver, label: string): Promise<void> {
-  for (let i = 0; i < 80; i++) {
-    if ((await h.eval<string>(`return ${focusedLabel};`)) === label) return;
-    await keys(h, "key", "Tab");
-  }
-  throw new Error(`Tab never reached ${label}`);
-}
 
 async function openDialog(h: HostDriver, kind: string): Promise<DialogInfo> {
   const end = Date.now() + 20000;

@@ -47,3 +47,23 @@ export function signInToCardsScript(email: string, password: string): string {
   return performance.now() - started;
 `;
 }
+
+/** Stores a signed-in session in the host's page and reloads it at `hash`, e.g. "#/app/import". */
+export async function openSignedIn(
+  host: HostDriver,
+  session: { apiUrl: string; accessToken: string; refreshToken: string; companyId: string },
+  hash: string,
+): Promise<void> {
+  await host.eval(`
+    localStorage.setItem("qv.apiUrl", ${JSON.stringify(session.apiUrl)});
+    localStorage.setItem("qv.accessToken", ${JSON.stringify(session.accessToken)});
+    localStorage.setItem("qv.refreshToken", ${JSON.stringify(session.refreshToken)});
+    localStorage.setItem("qv.companyId", ${JSON.stringify(session.companyId)});
+    localStorage.setItem("qv.firstRunHintShown", "1");
+    location.hash = ${JSON.stringify(hash)};
+    setTimeout(() => location.reload(), 0);
+    return true;
+  `);
+  await new Promise((r) => setTimeout(r, 500));
+  await host.send("wait_load");
+}

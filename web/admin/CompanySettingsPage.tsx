@@ -2,9 +2,9 @@ import { useState, type FormEvent } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { Building2, Landmark, Plus } from "lucide-react";
 import { ApiError, ErrorCodes, useAuth, useCan, type Company } from "@/api";
-import { ErrorLine } from "@/masters";
+import { ErrorLine, Field } from "@/masters";
 import { Button, Input, Textarea, cn, useToast } from "@/ui";
-import { LabelledField, LoadFailed, Section, WithTooltip } from "./adminKit";
+import { LoadFailed, Section, WithTooltip } from "./adminKit";
 import { BackupSection } from "./BackupSection";
 import { PROFILE_STATE_CODE, companyFormOf, companyRefusal, companyUpdateBody, stateCodeInput, type CompanyForm } from "./companyForms";
 import { NewCompanyDialog } from "./NewCompanyDialog";
@@ -90,7 +90,7 @@ export function CompanyProfileForm({ company }: { company: Company }) {
   };
 
   const text = (key: FieldKey, label: string, options: { placeholder?: string; mono?: boolean; upper?: boolean; className?: string; required?: boolean } = {}) => (
-    <LabelledField label={label} htmlFor={`company-${key}`} required={options.required} className={options.className}>
+    <Field label={label} htmlFor={`company-${key}`} required={options.required} className={options.className}>
       <Input
         id={`company-${key}`}
         autoComplete="off"
@@ -99,7 +99,7 @@ export function CompanyProfileForm({ company }: { company: Company }) {
         value={form[key]}
         onChange={(e) => set(key, options.upper ? e.target.value.toUpperCase() : e.target.value)}
       />
-    </LabelledField>
+    </Field>
   );
 
   return (
@@ -108,7 +108,7 @@ export function CompanyProfileForm({ company }: { company: Company }) {
         <div className="grid grid-cols-2 gap-3">
           {text("name", "Company name", { required: true, className: "col-span-2" })}
           {text("gstin", "GSTIN", { placeholder: "27ABCDE1234F1Z5", mono: true, upper: true })}
-          <LabelledField label="State code" htmlFor="company-stateCode">
+          <Field label="State code" htmlFor="company-stateCode">
             <Input
               id="company-stateCode"
               autoComplete="off"
@@ -118,7 +118,7 @@ export function CompanyProfileForm({ company }: { company: Company }) {
               value={form.stateCode}
               onChange={(e) => set("stateCode", stateCodeInput(e.target.value))}
             />
-          </LabelledField>
+          </Field>
           {text("line1", "Address line 1", { className: "col-span-2" })}
           {text("line2", "Address line 2", { className: "col-span-2" })}
           {text("city", "City", { className: "col-span-2" })}

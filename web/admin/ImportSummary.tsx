@@ -20,6 +20,21 @@ function count(n: number, tone: "created" | "matched" | "skipped") {
   return <td className={cn("px-3 py-1.5 text-right font-mono tabular-nums", className)}>{n}</td>;
 }
 
+/** A headed box of bullets; nothing when there are none. */
+function NoteBox({ title, lines, className, titleClassName }: { title: string; lines: string[] | undefined; className: string; titleClassName: string }) {
+  if (!lines?.length) return null;
+  return (
+    <div className={cn("rounded-lg border p-3 text-sm", className)} role="note" aria-label={title}>
+      <p className={cn("font-medium", titleClassName)}>{title}</p>
+      <ul className="mt-1 list-disc pl-5">
+        {lines.map((line, i) => (
+          <li key={i}>{line}</li>
+        ))}
+      </ul>
+    </div>
+  );
+}
+
 export function ImportSummary({ summary }: { summary: TallyImportResult }) {
   const issues = summary.issues ?? [];
   return (
@@ -55,26 +70,8 @@ export function ImportSummary({ summary }: { summary: TallyImportResult }) {
           </tbody>
         </table>
       </div>
-      {summary.warnings?.length ? (
-        <div className="rounded-lg border border-warning/40 bg-warning-soft p-3 text-sm" role="note" aria-label="Notes">
-          <p className="font-medium text-warning">Notes</p>
-          <ul className="mt-1 list-disc pl-5">
-            {summary.warnings.map((w, i) => (
-              <li key={i}>{w}</li>
-            ))}
-          </ul>
-        </div>
-      ) : null}
-      {summary.errors?.length ? (
-        <div className="rounded-lg border border-destructive/40 bg-destructive/10 p-3 text-sm" role="note" aria-label="Errors">
-          <p className="font-medium text-destructive">Errors</p>
-          <ul className="mt-1 list-disc pl-5">
-            {summary.errors.map((e, i) => (
-              <li key={i}>{e}</li>
-            ))}
-          </ul>
-        </div>
-      ) : null}
+      <NoteBox title="Notes" lines={summary.warnings} className="border-warning/40 bg-warning-soft" titleClassName="text-warning" />
+      <NoteBox title="Errors" lines={summary.errors} className="border-destructive/40 bg-destructive/10" titleClassName="text-destructive" />
       {issues.length ? (
         <div className="overflow-hidden rounded-lg border bg-card">
           <p className="border-b px-3 py-2 text-sm font-medium">Details ({issues.length})</p>

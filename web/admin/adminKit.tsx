@@ -1,8 +1,8 @@
-// Small pieces the administration screens share: the bordered section, a labelled field, the
+// Small pieces the administration screens share: the bordered section, the
 // load failure with its "Retry", and a button whose tooltip still shows while it is disabled.
 import type { ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
-import { Button, FieldLabel, cn } from "@/ui";
+import { Button, cn } from "@/ui";
 
 export function Section({ title, icon: Icon, note, children, className }: { title: string; icon?: LucideIcon; note?: string; children: ReactNode; className?: string }) {
   return (
@@ -14,17 +14,6 @@ export function Section({ title, icon: Icon, note, children, className }: { titl
       {note ? <p className="mt-0.5 text-xs text-muted-foreground">{note}</p> : null}
       <div className="mt-3">{children}</div>
     </section>
-  );
-}
-
-export function LabelledField({ label, htmlFor, required, className, children }: { label: string; htmlFor: string; required?: boolean; className?: string; children: ReactNode }) {
-  return (
-    <div className={cn("grid gap-1.5", className)}>
-      <FieldLabel htmlFor={htmlFor} required={required} className="mb-0">
-        {label}
-      </FieldLabel>
-      {children}
-    </div>
   );
 }
 
