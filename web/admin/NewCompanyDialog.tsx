@@ -18,20 +18,26 @@ export function NewCompanyDialog({ open, onOpenChange }: { open: boolean; onOpen
   const [stateCode, setStateCode] = useState("");
   const [fyStart, setFyStart] = useState(financialYearStart);
   const [error, setError] = useState("");
+  // Held until the new company is selected, so that a second Enter cannot create it twice.
+  const [finishing, setFinishing] = useState(false);
 
   const submit = async () => {
+    if (finishing) return;
     setError("");
     const refusal = companyRefusal({ name, gstin, stateCode }, DIALOG_STATE_CODE);
     if (refusal) return setError(refusal);
     let created: { id: string; name: string };
+    setFinishing(true);
     try {
       created = await create.mutateAsync(companyCreateBody({ name, gstin, stateCode, fyStart }));
     } catch (failure) {
+      setFinishing(false);
       return setError(failure instanceof ApiError ? failure.message : "Could not create the company.");
     }
     toast("success", `Company '${created.name}' created.`);
     // The new company must be in the session's list before it can be selected.
     await hydrate();
+    setFinishing(false);
     setCompanyId(created.id);
     setName("");
     setGstin("");
@@ -46,7 +52,7 @@ export function NewCompanyDialog({ open, onOpenChange }: { open: boolean; onOpen
       title="New company"
       description="Creates a fresh set of books under this firm — chart of accounts and voucher types are seeded automatically."
       error={error}
-      busy={create.isPending}
+      busy={finishing}
       submitLabel="Create company"
       busyLabel="Creating…"
       onSubmit={() => void submit()}
