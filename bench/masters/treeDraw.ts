@@ -5,13 +5,26 @@
 //   collapse/expand  the toggle of a top node pressed, to the next frame
 //   floor            the same rows' markup set by one innerHTML assignment, to the next frame
 // Everything is timed inside the page with performance.now(), on its main thread.
-import type { Page } from "playwright-core";
+import type { CDPSession, Page } from "playwright-core";
 import { Harness } from "../../e2e/support/harness";
 
 const RUNS = Number(process.env.RUNS ?? 20);
 const NODES = 2000;
 const FRAME_MS = 16;
 const GOAL_RATIO = 4;
+
+interface Parts {
+  script: number;
+  style: number;
+  layout: number;
+}
+
+/** The browser's own counters of main-thread work (DevTools metrics). */
+async function counters(cdp: CDPSession): Promise<Parts> {
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  const ms = (name: string) => (metrics.find((m) => m.name === name)?.value ?? 0) * 1000;
+  return { script: ms("ScriptDuration"), style: ms("RecalcStyleDuration"), layout: ms("LayoutDuration") };
+}
 
 function stats(values: number[]) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -21,42 +34,65 @@ function stats(values: number[]) {
 
 const fmt = (ms: number) => `${ms.toFixed(2).padStart(7)} ms`;
 
+// In-page scripts are plain text: the bundler's helpers for named functions do not exist in the page.
+
 /** Before the application's scripts: note when the cost-centre tree's answer arrives. */
-function hookAnswer() {
-  const w = window as unknown as { qvAnswerAt?: number };
+const HOOK_ANSWER = `
   const original = window.fetch.bind(window);
-  window.fetch = async (input: RequestInfo | URL, init?: RequestInit) => {
+  window.fetch = async (input, init) => {
     const response = await original(input, init);
     const url = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
-    if (/\/v1\/cost-centres(\?|$)/.test(url) && (init?.method ?? "GET") === "GET") w.qvAnswerAt = performance.now();
+    if (/\\/v1\\/cost-centres(\\?|$)/.test(url) && ((init && init.method) || "GET") === "GET") window.qvAnswerAt = performance.now();
     return response;
   };
+`;
+
+const ROWS = 'main [role="treegrid"] [role="row"][aria-level]';
+
+/** The time of the first frame after `want` rows are in the document. */
+function untilDrawn(page: Page, want: number): Promise<number> {
+  return page.evaluate(`new Promise((resolve) => {
+    const count = () => document.querySelectorAll(${JSON.stringify(ROWS)}).length;
+    const done = () => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0));
+    if (count() >= ${want}) return done();
+    const observer = new MutationObserver(() => {
+      if (count() < ${want}) return;
+      observer.disconnect();
+      done();
+    });
+    observer.observe(document.body, { childList: true, subtree: true });
+  })`) as Promise<number>;
 }
 
-/** Resolves with the time of the first frame after `ready()` holds. */
-async function untilDrawn(page: Page, rows: number): Promise<number> {
-  return page.evaluate(
-    (want) =>
-      new Promise<number>((resolve) => {
-        const count = () => document.querySelectorAll('main [role="treegrid"] [role="row"][aria-level]').length;
-        const done = () => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0));
-        if (count() >= want) return done();
-        const observer = new MutationObserver(() => {
-          if (count() < want) return;
-          observer.disconnect();
-          done();
-        });
-        observer.observe(document.body, { childList: true, subtree: true });
-      }),
-    rows,
-  );
-}
+/** The rows' own markup set by one innerHTML assignment into a fresh box, to the next frame. */
+const FLOOR = `new Promise((resolve) => {
+  const grid = document.querySelector('main [role="treegrid"]');
+  const html = grid.innerHTML;
+  const box = document.createElement("div");
+  box.className = grid.className;
+  grid.parentElement.appendChild(box);
+  const start = performance.now();
+  box.innerHTML = html;
+  requestAnimationFrame(() => setTimeout(() => {
+    const end = performance.now();
+    box.remove();
+    resolve(end - start);
+  }, 0));
+})`;
+
+/** The toggle of "Node 1" pressed, to the next frame. */
+const TOGGLE = `new Promise((resolve) => {
+  const button = document.querySelector('main [role="row"][aria-label="Node 1"] button[aria-expanded]');
+  const start = performance.now();
+  button.click();
+  requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start), 0));
+})`;
 
 async function main() {
   const h = await Harness.start();
   try {
     const { page, context, login } = await h.openApp({ viewport: { width: 1366, height: 900 } });
-    await context.addInitScript(hookAnswer);
+    await context.addInitScript(HOOK_ANSWER);
     await login.signIn("demo@quorvantix.in", "demo1234");
     const company = await page.evaluate(() => localStorage.getItem("qv.companyId"));
     const added = await h.double.control.bulkTreeNodes("cost-centres", { count: NODES, depth: 4, tops: 4, companyId: company ?? undefined });
@@ -69,56 +105,31 @@ async function main() {
       await page.goto(url);
       if (rows === 0) {
         await page.getByRole("row", { name: "Node 1", exact: true }).waitFor({ timeout: 30000 });
-        rows = await page.locator('main [role="treegrid"] [role="row"][aria-level]').count();
+        rows = await page.locator(ROWS).count();
       }
       const drawnAt = await untilDrawn(page, rows);
-      const answerAt = await page.evaluate(() => (window as unknown as { qvAnswerAt?: number }).qvAnswerAt ?? NaN);
+      const answerAt = (await page.evaluate("window.qvAnswerAt ?? NaN")) as number;
       if (i > 0) draws.push(drawnAt - answerAt); // the first load warms the caches
     }
 
     // The floor: the drawn rows' own markup, set in one assignment into a fresh container.
     const floors: number[] = [];
-    for (let i = 0; i < RUNS; i++) {
-      floors.push(
-        await page.evaluate(
-          () =>
-            new Promise<number>((resolve) => {
-              const grid = document.querySelector('main [role="treegrid"]')!;
-              const html = grid.innerHTML;
-              const box = document.createElement("div");
-              box.className = grid.className;
-              grid.parentElement!.appendChild(box);
-              const start = performance.now();
-              box.innerHTML = html;
-              requestAnimationFrame(() =>
-                setTimeout(() => {
-                  const end = performance.now();
-                  box.remove();
-                  resolve(end - start);
-                }, 0),
-              );
-            }),
-        ),
-      );
-    }
+    for (let i = 0; i < RUNS; i++) floors.push((await page.evaluate(FLOOR)) as number);
 
     // Collapse and expand "Node 1" (500 nodes with itself).
     const toggles = { collapse: [] as number[], expand: [] as number[] };
+    const parts = { collapse: [] as Parts[], expand: [] as Parts[] };
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Performance.enable");
     for (let i = 0; i < RUNS * 2; i++) {
       const kind = i % 2 === 0 ? "collapse" : "expand";
-      const ms = await page.evaluate(
-        () =>
-          new Promise<number>((resolve) => {
-            const row = document.querySelector('main [role="row"][aria-label="Node 1"]')!;
-            const button = row.querySelector("button[aria-expanded]") as HTMLButtonElement;
-            const start = performance.now();
-            button.click();
-            requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start), 0));
-          }),
-      );
+      const before = await counters(cdp);
+      const ms = (await page.evaluate(TOGGLE)) as number;
+      const after = await counters(cdp);
+      parts[kind].push({ script: after.script - before.script, style: after.style - before.style, layout: after.layout - before.layout });
       toggles[kind].push(ms);
     }
-    const hidden = await page.evaluate(() => document.querySelectorAll('main [role="rowgroup"][hidden]').length);
+    const hidden = (await page.evaluate(`document.querySelectorAll('main [role="rowgroup"][hidden]').length`)) as number;
 
     const draw = stats(draws);
     const floor = stats(floors);
@@ -131,6 +142,10 @@ async function main() {
     console.log(`innerHTML floor      ${fmt(floor.median)}  ${fmt(floor.p95)}`);
     console.log(`collapse (500 rows)  ${fmt(collapse.median)}  ${fmt(collapse.p95)}`);
     console.log(`expand (500 rows)    ${fmt(expand.median)}  ${fmt(expand.p95)}`);
+    for (const kind of ["collapse", "expand"] as const) {
+      const m = (pick: (p: Parts) => number) => stats(parts[kind].map(pick)).median.toFixed(2);
+      console.log(`  ${kind}: script ${m((p) => p.script)} ms, style ${m((p) => p.style)} ms, layout ${m((p) => p.layout)} ms (medians; the rest is paint)`);
+    }
     console.log(`first draw / floor: ${ratio.toFixed(2)}× (goal ≤ ${GOAL_RATIO}×) ${ratio <= GOAL_RATIO ? "met" : "MISSED"}`);
     const worst = Math.max(collapse.median, expand.median);
     console.log(`collapse/expand median ${worst.toFixed(2)} ms (goal < ${FRAME_MS} ms) ${worst < FRAME_MS ? "met" : "MISSED"}`);

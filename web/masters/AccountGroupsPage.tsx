@@ -82,7 +82,7 @@ export function AccountGroupsPage() {
   const toast = useToast();
   const tree = useQuery(accountGroupTreeQuery(companyId));
   const create = useCreateAccountGroup(companyId);
-  const groups = tree.data?.data ?? [];
+  const groups = useMemo(() => tree.data?.data ?? [], [tree.data]);
 
   const [collapsed, toggle] = useToggledIds();
   const [open, setOpen] = useState(false);

@@ -44,10 +44,8 @@ export function BudgetsPage() {
   const rows = budgets.data?.data ?? [];
   const dialog = useMasterForm<Budget, BudgetForm>(emptyBudgetForm);
   const { editing, form, setForm } = dialog;
-  const openCreate = useCallback(
-    () => dialog.openCreate({ ...emptyBudgetForm, financialYearId: yearId }),
-    [dialog.openCreate, yearId],
-  );
+  const { openCreate: openForm } = dialog;
+  const openCreate = useCallback(() => openForm({ ...emptyBudgetForm, financialYearId: yearId }), [openForm, yearId]);
   useNewHotkey(canWrite, openCreate);
 
   const openEdit = (budget: Budget) =>

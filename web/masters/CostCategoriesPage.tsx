@@ -23,7 +23,8 @@ export function CostCategoriesPage() {
   const rows = list.data?.data ?? [];
   const dialog = useMasterForm<CostCategory, CostCategoryForm>(emptyCostCategoryForm);
   const { editing, form, setForm } = dialog;
-  const openCreate = useCallback(() => dialog.openCreate(), [dialog.openCreate]);
+  const { openCreate: openForm } = dialog;
+  const openCreate = useCallback(() => openForm(), [openForm]);
   useNewHotkey(canWrite, openCreate);
 
   const submit = () => {

@@ -21,7 +21,8 @@ export function CurrenciesPage() {
   const [openRates, toggleRates] = useToggledIds();
   const dialog = useMasterForm<Currency, CurrencyForm>(emptyCurrencyForm);
   const { editing, form, setForm } = dialog;
-  const openCreate = useCallback(() => dialog.openCreate(), [dialog.openCreate]);
+  const { openCreate: openForm } = dialog;
+  const openCreate = useCallback(() => openForm(), [openForm]);
   useNewHotkey(canWrite, openCreate);
 
   const submit = () =>

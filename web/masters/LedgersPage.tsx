@@ -51,7 +51,7 @@ export function LedgersPage() {
   const list = useQuery(ledgerPageQuery(companyId, search, page));
   const groups = useQuery(accountGroupTreeQuery(companyId, 300_000));
   const groupNames = useMemo(() => new Map(flattenTree(groups.data?.data ?? []).map((g) => [g.id, g.name])), [groups.data]);
-  const rows = list.data?.data ?? [];
+  const rows = useMemo(() => list.data?.data ?? [], [list.data]);
   const meta = list.data?.meta;
   const focusedIndex = Math.min(focused, Math.max(rows.length - 1, 0));
 

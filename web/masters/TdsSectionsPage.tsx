@@ -35,7 +35,8 @@ export function TdsSectionsPage() {
   const { editing, form, setForm } = dialog;
   const rows = (list.data?.data ?? []).filter((s) => filter === "all" || s.sectionType === filter);
 
-  const openCreate = useCallback(() => dialog.openCreate(), [dialog.openCreate]);
+  const { openCreate: openForm } = dialog;
+  const openCreate = useCallback(() => openForm(), [openForm]);
   useNewHotkey(canWrite, openCreate);
 
   const submit = () =>

@@ -72,15 +72,20 @@ interface TreeBranchProps extends RowCallbacks {
 
 const TreeBranch = memo(
   function TreeBranch({ node, depth, isCollapsed, collapsed, canWrite, ...callbacks }: TreeBranchProps) {
+    // A branch off screen is neither styled, laid out nor painted inside, so a tree of thousands
+    // of nodes draws and folds at the cost of what is visible.
     const hasChildren = node.children.length > 0;
     const locked = callbacks.isLocked(node);
     return (
-      <div role="presentation">
+      <div role="presentation" className="[contain-intrinsic-size:auto_36px] [content-visibility:auto]">
         <div
           role="row"
           aria-level={depth + 1}
           aria-label={node.name}
-          className={cn("group flex h-9 items-center gap-2 border-b pr-2 text-sm", callbacks.isStriped(node.id) && "bg-muted/30")}
+          className={cn(
+            "group flex h-9 items-center gap-2 border-b pr-2 text-sm",
+            callbacks.isStriped(node.id) && "bg-muted/30",
+          )}
           style={{ paddingLeft: treeRowIndent(depth) }}
         >
           {hasChildren ? (
@@ -161,7 +166,7 @@ export function TreeMasterPage(config: TreeMasterConfig) {
   const Entity = capitalise(entity);
 
   const tree = useQuery({ queryKey, queryFn: fetchTree });
-  const nodes = tree.data?.data ?? [];
+  const nodes = useMemo(() => tree.data?.data ?? [], [tree.data]);
 
   const [collapsed, toggle] = useToggledIds();
   const [form, setForm] = useState<FormState>(CLOSED);

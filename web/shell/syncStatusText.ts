@@ -11,7 +11,6 @@ export function syncStatusText(status: SyncDisplayStatus, pending: number): stri
 
 export const DISCARD_QUESTION = "Discard this voucher? It has not reached the server and will be lost.";
 
-
 /** The question asked before a server change leaves vouchers behind that have not reached their server. */
 export function serverChangeQuestion(count: number, origin: string): string {
   const what = count === 1 ? "1 voucher saved for " + origin + " has" : `${count} vouchers saved for ${origin} have`;
