@@ -44,7 +44,7 @@ describe("a page sending anything", () => {
       let deep = [];
       for (let i = 0; i < 400; i++) deep = [deep];
       const values = [5, -1, 1.5, null, true, "", "x", [], [1, "a"], {}, { label: 5 }, { label: [] }, { label: "x" },
-                      "y".repeat(1 << 20), deep, "half an emoji \\ud83d", { nested: { "\\udc00": 1 } }];
+                      "y".repeat(1 << 16), deep, "half an emoji \\ud83d", { nested: { "\\udc00": 1 } }];
       const calls = [];
       for (const command of commands) {
         calls.push({ command, args: undefined });

@@ -12,5 +12,9 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 90_000,
     globals: false,
+    // One host at a time: each brings its own display, window manager and web
+    // processes, and timing-sensitive window tests starve when several share
+    // a busy machine.
+    fileParallelism: false,
   },
 });
