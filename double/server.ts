@@ -19,7 +19,7 @@ import {
   sendJson,
 } from "./http";
 import { BULK_TREE_KEYS, bulkLedgers, bulkTreeNodes, bulkVouchers } from "./routes/bulk";
-import { isMasterWrite, requireMastersWrite } from "./routes/guard";
+import { isMasterWrite, requireAdminPermission, requireMastersWrite } from "./routes/guard";
 import { registerRoutes } from "./routes/index";
 import { buildSeed, DEMO_EMAIL, DEMO_PASSWORD, SEED_TENANTS, SEED_USERS } from "./seed";
 import type { CompanyBook, DoubleState, Membership, UserRec } from "./state";
@@ -253,6 +253,7 @@ export class DoubleServer {
       const session = route.scope === "anonymous" ? null : this.authenticate(req);
       const book = route.scope === "company" ? this.companyOf(req, session!) : null;
       if (session && isMasterWrite(method, path)) requireMastersWrite(session.membership);
+      if (session) requireAdminPermission(session.membership, method, path);
       const body = method === "GET" || method === "DELETE" || method === "HEAD" ? undefined : parseJsonBody(raw);
       const ctx: Ctx = { srv: this, state: this.state, req, method, path, query: url.searchParams, params, body, raw, session, book };
       const result = await route.handler(ctx);

@@ -94,6 +94,14 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
   let openingBalancesApplied = 0;
   const seenGroups = new Set<string>([...book.groups.values()].map((g) => g.name.toLowerCase()));
   const seenLedgers = new Set<string>([...book.ledgers.values()].map((l) => l.name.toLowerCase()));
+  // What exists or this file has created so far, so that a dry run matches a repeat within the
+  // file as the import does (the import finds the record it has just written).
+  const seenUnits = new Set<string>([...book.units.values()].map((u) => u.symbol.toLowerCase()));
+  const seenItems = new Set<string>([...book.stockItems.values()].map((x) => x.name.toLowerCase()));
+  const seenVouchers = new Set<string>();
+  // Names as written, for the dry run's stand-in of the import's exact look-ups by name.
+  const fileGroups = new Set<string>();
+  const fileLedgers = new Set<string>();
 
   for (const g of elements(xml, "GROUP")) {
     const name = g.attrs.NAME ?? field(g.body, "NAME");
@@ -108,12 +116,14 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
     }
     const parentName = field(g.body, "PARENT") ?? "";
     const parent = groupByName(book, parentName);
-    if (!parent && !dryRun) {
+    // A dry run writes nothing, so a parent created earlier in the file is known only by name.
+    if (!parent && !(dryRun && fileGroups.has(parentName))) {
       counts.groups.skipped += 1;
       issues.push({ kind: "group", name, ref: null, action: "skipped", reason: `Unknown parent group "${parentName}"` });
       continue;
     }
     seenGroups.add(name.toLowerCase());
+    fileGroups.add(name);
     counts.groups.created += 1;
     issues.push({ kind: "group", name, ref: null, action: "created", reason: `Under ${parentName || "the primary groups"}` });
     if (!dryRun && parent) {
@@ -133,13 +143,14 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
       continue;
     }
     const parentName = field(l.body, "PARENT") ?? "";
-    const group = groupByName(book, parentName) ?? (dryRun && seenGroups.has(parentName.toLowerCase()) ? ({} as GroupRec) : undefined);
+    const group = groupByName(book, parentName) ?? (dryRun && fileGroups.has(parentName) ? ({} as GroupRec) : undefined);
     if (!group) {
       counts.ledgers.skipped += 1;
       issues.push({ kind: "ledger", name, ref: null, action: "skipped", reason: `Unknown group "${parentName}"` });
       continue;
     }
     seenLedgers.add(name.toLowerCase());
+    fileLedgers.add(name);
     counts.ledgers.created += 1;
     const opening = parsePaise(field(l.body, "OPENINGBALANCE") ?? "0") ?? 0;
     if (opening !== 0) openingBalancesApplied += 1;
@@ -168,10 +179,11 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
   for (const u of elements(xml, "UNIT")) {
     const name = u.attrs.NAME ?? field(u.body, "NAME");
     if (!name) continue;
-    if ([...book.units.values()].some((x) => x.symbol.toLowerCase() === name.toLowerCase())) {
+    if (seenUnits.has(name.toLowerCase())) {
       counts.units.matched += 1;
       continue;
     }
+    seenUnits.add(name.toLowerCase());
     counts.units.created += 1;
     if (!dryRun) {
       const rec = { id: newId(), name: field(u.body, "ORIGINALNAME") ?? name, symbol: name, isCompound: false, baseUnitId: null, conversion: null, isSystem: false };
@@ -182,10 +194,11 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
   for (const s of elements(xml, "STOCKITEM")) {
     const name = s.attrs.NAME ?? field(s.body, "NAME");
     if (!name) continue;
-    if ([...book.stockItems.values()].some((x) => x.name.toLowerCase() === name.toLowerCase())) {
+    if (seenItems.has(name.toLowerCase())) {
       counts.stockItems.matched += 1;
       continue;
     }
+    seenItems.add(name.toLowerCase());
     counts.stockItems.created += 1;
     if (!dryRun) {
       const unitName = field(s.body, "BASEUNITS");
@@ -228,7 +241,8 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
       continue;
     }
     const type = [...book.voucherTypes.values()].find((t) => t.baseType === base && t.isSystem)!;
-    if (number && [...book.vouchers.values()].some((x) => x.voucherTypeId === type.id && x.reference === `Imported ${number}`)) {
+    const voucherKey = `${type.id}|${number}`;
+    if (number && (seenVouchers.has(voucherKey) || [...book.vouchers.values()].some((x) => x.voucherTypeId === type.id && x.reference === `Imported ${number}`))) {
       counts.vouchers.matched += 1;
       continue;
     }
@@ -238,7 +252,7 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
       const lname = field(e.body, "LEDGERNAME") ?? "";
       const amt = parsePaise(field(e.body, "AMOUNT") ?? "");
       const ledger = ledgerByName(book, lname);
-      if (!ledger && !(dryRun && seenLedgers.has(lname.toLowerCase()))) {
+      if (!ledger && !(dryRun && fileLedgers.has(lname))) {
         bad = `Unknown ledger "${lname}"`;
         break;
       }
@@ -267,6 +281,7 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
       issues.push({ kind: "voucher", name: null, ref: number, action: "balanced_via_suspense", reason: "Debits and credits differed; the difference went to Suspense" });
     }
     counts.vouchers.created += 1;
+    if (number) seenVouchers.add(voucherKey);
     if (!dryRun) {
       const now = nowIso();
       const rec: VoucherRec = {
@@ -332,6 +347,9 @@ export function registerExchange(r: Router<Ctx>): void {
     if (!/^[A-Za-z0-9+/]*={0,2}$/.test(body.xmlBase64)) throw invalid("xmlBase64", "xmlBase64 is not Base64");
     const xml = Buffer.from(body.xmlBase64, "base64").toString("utf8");
     if (!/<ENVELOPE[\s>]/i.test(xml)) throw new ApiFail(422, "INVALID_XML", "The file is not an XML export (no ENVELOPE element)");
+    if (!/<\/ENVELOPE\s*>\s*$/i.test(xml)) {
+      throw new ApiFail(422, "INVALID_XML", "The export is incomplete: it ends before its closing ENVELOPE. Export the file again.");
+    }
     return runImport(ctx.book!, ctx, xml, body.dryRun, on);
   });
 }

@@ -31,3 +31,20 @@ export function requireMastersWrite(membership: Membership): void {
     throw new ApiFail(403, "FORBIDDEN", "You do not have permission to change masters");
   }
 }
+
+// The administration operations each need their own permission: a member without it is refused
+// whatever the client showed.
+const ADMIN_PERMISSIONS: [method: string | null, path: RegExp, permission: string, what: string][] = [
+  ["PATCH", /^\/v1\/companies\/[^/]+$/, "settings:manage", "change company settings"],
+  ["GET", /^\/v1\/export\/full$/, "export:run", "run exports"],
+  ["POST", /^\/v1\/imports\/tally$/, "imports:run", "run imports"],
+  [null, /^\/v1\/tenant\/(members|invites)(\/[^/]+)?$/, "users:manage", "manage team members"],
+];
+
+/** Throws 403 "FORBIDDEN" when the operation needs a permission the member lacks. */
+export function requireAdminPermission(membership: Membership, method: string, path: string): void {
+  const rule = ADMIN_PERMISSIONS.find(([m, re]) => (m === null || m === method) && re.test(path));
+  if (!rule) return;
+  const granted = membership.effectivePermissions ?? rolePermissions(membership.role);
+  if (!granted.includes(rule[2])) throw new ApiFail(403, "FORBIDDEN", `You do not have permission to ${rule[3]}`);
+}

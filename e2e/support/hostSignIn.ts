@@ -49,6 +49,24 @@ export function signInToCardsScript(email: string, password: string): string {
 `;
 }
 
+interface StoredSession {
+  apiUrl: string;
+  accessToken: string;
+  refreshToken: string;
+  companyId: string;
+}
+
+/** The page script that stores a signed-in session in the host's page. */
+function storeSessionScript(session: StoredSession): string {
+  return `
+    localStorage.setItem("qv.apiUrl", ${JSON.stringify(session.apiUrl)});
+    localStorage.setItem("qv.accessToken", ${JSON.stringify(session.accessToken)});
+    localStorage.setItem("qv.refreshToken", ${JSON.stringify(session.refreshToken)});
+    localStorage.setItem("qv.companyId", ${JSON.stringify(session.companyId)});
+    localStorage.setItem("qv.firstRunHintShown", "1");
+  `;
+}
+
 /** Signs the demo user in with the double directly and stores the session in the host's page (before a reload). */
 export async function storeDemoSession(host: HostDriver, double: RunningDouble): Promise<void> {
   const seed = await double.control.seed();
@@ -57,12 +75,18 @@ export async function storeDemoSession(host: HostDriver, double: RunningDouble):
     headers: { "Content-Type": "application/json" },
     body: JSON.stringify({ ...seed.demo, tenantId: null }),
   }).then((r) => r.json() as Promise<{ accessToken: string; refreshToken: string }>);
+  const session = { apiUrl: double.url, ...login, companyId: seed.tenants[0].companies[0].id };
+  await host.eval(`${storeSessionScript(session)} return true;`);
+}
+
+/** Stores a signed-in session in the host's page and reloads it at `hash`, e.g. "#/app/import". */
+export async function openSignedIn(host: HostDriver, session: StoredSession, hash: string): Promise<void> {
   await host.eval(`
-    localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-    localStorage.setItem("qv.accessToken", ${JSON.stringify(login.accessToken)});
-    localStorage.setItem("qv.refreshToken", ${JSON.stringify(login.refreshToken)});
-    localStorage.setItem("qv.companyId", ${JSON.stringify(seed.tenants[0].companies[0].id)});
-    localStorage.setItem("qv.firstRunHintShown", "1");
+    ${storeSessionScript(session)}
+    location.hash = ${JSON.stringify(hash)};
+    setTimeout(() => location.reload(), 0);
     return true;
   `);
+  await new Promise((r) => setTimeout(r, 500));
+  await host.send("wait_load");
 }

@@ -1,0 +1,104 @@
+// The import's client side: which files are taken, how their text is read and carried to the
+// server, and the figures the screen shows.
+import { ApiError, ErrorCodes } from "@/api";
+import { groupIndian } from "@/ui";
+
+export const IMPORT_MAX_BYTES = 20 * 1024 * 1024;
+
+export { utf8ToBase64 } from "./base64";
+
+export function formatBytes(n: number): string {
+  if (n < 1024) return `${n} B`;
+  if (n < 1_048_576) return `${(n / 1024).toFixed(1)} KB`;
+  return `${(n / 1_048_576).toFixed(1)} MB`;
+}
+
+export type ImportCountKey = "groups" | "ledgers" | "units" | "stockItems" | "vouchers";
+
+export interface ImportCount {
+  created: number;
+  matched: number;
+  skipped: number;
+}
+
+export interface ImportIssue {
+  kind: string;
+  name: string | null;
+  ref: string | null;
+  action: string;
+  reason: string;
+}
+
+export interface TallyImportResult {
+  dryRun: boolean;
+  counts: Record<ImportCountKey, ImportCount>;
+  openingBalancesApplied: number;
+  warnings: string[];
+  errors: string[];
+  issues: ImportIssue[];
+}
+
+export const IMPORT_COUNT_ROWS: readonly (readonly [ImportCountKey, string])[] = [
+  ["groups", "Account groups"],
+  ["ledgers", "Ledgers"],
+  ["units", "Units"],
+  ["stockItems", "Stock items"],
+  ["vouchers", "Vouchers"],
+];
+
+export function createdRecordCount(result: TallyImportResult): number {
+  return IMPORT_COUNT_ROWS.reduce((sum, [key]) => sum + (result.counts?.[key]?.created ?? 0), 0);
+}
+
+/** "Import 12,345 records", "Import 1 record". */
+export function confirmLabel(n: number): string {
+  return `Import ${groupIndian(String(n))} record${n === 1 ? "" : "s"}`;
+}
+
+export const NOT_XML = "Please choose the .xml file that Tally exports.";
+export const UNREADABLE = "Could not read that file. Try exporting it again from Tally.";
+
+/** The refusal of a file by its size, then its name or type; null when it may be read. */
+export function importFileRefusal(file: { name: string; size: number; type: string }): string | null {
+  if (file.size > IMPORT_MAX_BYTES) {
+    return `That file is ${formatBytes(file.size)} — the import limit is 20 MB. Export a smaller date range from Tally and try again.`;
+  }
+  if (!file.name.toLowerCase().endsWith(".xml") && file.type !== "" && !file.type.includes("xml")) return NOT_XML;
+  return null;
+}
+
+// An XML declaration that names UTF-16: once decoded, the text is no longer UTF-16.
+const UTF16_DECLARATION = /^(\s*<\?xml\b[^>]*?\bencoding\s*=\s*)(["'])UTF-16(?:LE|BE)?\2/i;
+
+/**
+ * The file's text. A UTF-16 byte-order mark (either order) decodes the bytes as UTF-16 and
+ * rewrites a UTF-16 encoding in the declaration to UTF-8, since the text travels as UTF-8;
+ * everything else is UTF-8, a leading mark dropped and invalid bytes turned into U+FFFD.
+ */
+export function decodeImportBytes(bytes: Uint8Array): string {
+  if (bytes.length >= 2 && ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff))) {
+    const text = new TextDecoder(bytes[0] === 0xff ? "utf-16le" : "utf-16be").decode(bytes);
+    return text.replace(UTF16_DECLARATION, "$1$2UTF-8$2");
+  }
+  return new TextDecoder("utf-8").decode(bytes);
+}
+
+/** Reads a chosen or dropped file; fails with the screen's text. */
+export async function readImportFile(file: Blob): Promise<string> {
+  try {
+    return decodeImportBytes(new Uint8Array(await file.arrayBuffer()));
+  } catch {
+    throw new Error(UNREADABLE);
+  }
+}
+
+/** The text of a failed preview or import. */
+export function importErrorText(error: unknown): string {
+  if (error instanceof ApiError) {
+    if (error.code === ErrorCodes.network || error.code === ErrorCodes.noServer) {
+      return "The Quorvantix API is not reachable. Nothing was imported.";
+    }
+    return error.message;
+  }
+  return "The import could not be completed.";
+}
