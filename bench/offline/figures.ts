@@ -1,5 +1,5 @@
 // Printing benchmark figures, in Node.
-import type { DrainFigures, MirrorFigures } from "./measure";
+import type { DrainFigures, MirrorFigures } from "../../testing/offline/measure";
 
 export const ms = (n: number) => `${n.toFixed(3)} ms`;
 

@@ -14,7 +14,7 @@ import { startHost } from "../../e2e/host/hostDriver";
 import { paymentVoucherBody } from "../../e2e/support/seedOutbox";
 import { buildOfflineBundle } from "../../e2e/offline/buildBundle";
 import { reportDrain, reportMirror } from "./figures";
-import type { DrainFigures, MirrorFigures } from "./measure";
+import type { DrainFigures, MirrorFigures } from "../../testing/offline/measure";
 
 const executable = process.env.QV_HOST_EXE ?? resolve(process.cwd(), "build", "quorvantix-test");
 

@@ -6,7 +6,7 @@ import * as api from "@/api";
 import * as offline from "@/offline";
 import { outboxRecord } from "@/offline/testing/records";
 import { paymentBodies, signInThroughClient } from "@/offline/testing/session";
-import { measureDrainInPage, measureMirror } from "../../../bench/offline/measure";
+import { measureDrainInPage, measureMirror } from "../../../testing/offline/measure";
 
 const testing = { signInThroughClient, paymentBodies, outboxRecord, measureDrainInPage, measureMirror };
 
