@@ -137,6 +137,8 @@ constexpr int kWriteAnywhereScope = 1;
 
 // The window commands of the core default set; the title bar's own commands
 // come from single permissions below.
+// Laid out by hand: one permission and module to an entry.
+// clang-format off
 const PermissionGrant kMainPermissions[] = {
     {"core:default", "app",
      {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows",
@@ -187,6 +189,7 @@ const PermissionGrant kMainPermissions[] = {
     {"sql:allow-select", "sql", {"select"}, std::nullopt},
     {"sql:allow-close", "sql", {"close"}, std::nullopt},
 };
+// clang-format on
 
 Grants resolve() {
   Grants::Table table;

@@ -13,6 +13,8 @@ namespace {
 
 TEST(Grants, GrantsTheCommandsOfEachModuleToMain) {
   // Every id by name: a count could stay right with one command swapped for another.
+  // Laid out by hand: one module to a line, so that a changed command shows as one line.
+  // clang-format off
   const std::map<std::string, std::vector<std::string>> expected{
       {"app", {"bundle_type", "framework_version", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows", "version"}},
       {"dialog", {"message", "open", "save"}},
@@ -28,6 +30,7 @@ TEST(Grants, GrantsTheCommandsOfEachModuleToMain) {
       {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
       {"window", {"activity_name", "available_monitors", "close", "current_monitor", "cursor_position", "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized", "is_resizable", "is_visible", "maximize", "minimize", "monitor_from_point", "outer_position", "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "start_dragging", "theme", "title", "toggle_maximize", "unmaximize"}},
   };
+  // clang-format on
   std::set<std::string> want;
   for (const auto& [plugin, commands] : expected) {
     for (const auto& command : commands) want.insert("plugin:" + plugin + "|" + command);

@@ -16,10 +16,13 @@ namespace {
 using framework::Response;
 using Json = nlohmann::json;
 
+// Laid out by hand: packed names read better than one to a line.
+// clang-format off
 const std::set<std::string> kCommands = {
     "copy_file", "create", "exists", "fstat", "ftruncate", "lstat", "mkdir", "open", "read", "read_dir",
     "read_file", "read_text_file", "read_text_file_lines", "read_text_file_lines_next", "remove", "rename",
     "seek", "size", "stat", "truncate", "unwatch", "watch", "write", "write_file", "write_text_file"};
+// clang-format on
 
 class FsPlugin final : public framework::Plugin {
  public:
