@@ -150,9 +150,8 @@ int runHost(const HostOptions& options) {
   });
   builder.plugin([&ctx](framework::Services&) {
     const context::Grants* grants = ctx.grants;
-    return plugins::make_fs_plugin(save_grants, [grants](std::string_view id, std::string_view path) {
-      return grants->path_allowed(id, path);
-    });
+    return plugins::make_fs_plugin(
+        save_grants, [grants](std::string_view id, std::string_view path) { return grants->path_allowed(id, path); });
   });
 #if QV_HAS_SQL
   builder.plugin(sql::SqlPluginBuilder()

@@ -109,9 +109,7 @@ std::string not_allowed_text(std::string_view command_id) {
   return "Command " + std::string(command_id) + " not allowed by ACL";
 }
 
-std::string not_found_text(std::string_view command_id) {
-  return "Command " + std::string(command_id) + " not found";
-}
+std::string not_found_text(std::string_view command_id) { return "Command " + std::string(command_id) + " not found"; }
 
 std::string encode_reply(const Response& response) {
   // Invalid UTF-8 in a text is replaced rather than thrown.

@@ -53,10 +53,10 @@ TEST(Grants, GrantsTheCommandsOfEachModuleToMain) {
 TEST(Grants, EveryCommandThePagesSendIsAllowedForMain) {
   for (const char* id :
        {"plugin:sql|load", "plugin:sql|execute", "plugin:sql|select", "plugin:dialog|save", "plugin:fs|write_file",
-        "plugin:window|is_maximized", "plugin:window|minimize", "plugin:window|toggle_maximize",
-        "plugin:window|close", "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
-        "plugin:window|internal_toggle_maximize", "plugin:opener|open_url", "plugin:dialog|message",
-        "plugin:app|name", "plugin:app|version"}) {
+        "plugin:window|is_maximized", "plugin:window|minimize", "plugin:window|toggle_maximize", "plugin:window|close",
+        "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
+        "plugin:window|internal_toggle_maximize", "plugin:opener|open_url", "plugin:dialog|message", "plugin:app|name",
+        "plugin:app|version"}) {
     EXPECT_EQ(grants().check("main", id), GrantCheck::Allowed) << id;
     EXPECT_EQ(grants().check("main", id, "quorvantix://localhost/index.html"), GrantCheck::Allowed) << id;
   }
@@ -69,7 +69,7 @@ TEST(Grants, RefusesWhatIsNotGranted) {
     const char* origin;
   };
   const Case cases[] = {
-      {"other", "plugin:sql|select", "quorvantix://localhost/"},   // another window
+      {"other", "plugin:sql|select", "quorvantix://localhost/"},  // another window
       {"", "plugin:sql|select", "quorvantix://localhost/"},
       {"main2", "plugin:sql|select", "quorvantix://localhost/"},
       {"Main", "plugin:sql|select", "quorvantix://localhost/"},

@@ -36,12 +36,11 @@ class DialogPlugin final : public framework::Plugin {
     framework::Status read = read_save_options(options == r.args.end() ? Json::object() : Json(*options), dialog);
     if (!read) return respond(Response::error(read.error()));
     SavedPathSink chosen = chosen_;
-    runtime_.show_save_dialog(r.window_label, std::move(dialog),
-                              [respond, chosen](std::optional<std::string> path) {
-                                if (!path) return respond(Response::ok(nullptr));
-                                if (chosen) chosen(*path);
-                                respond(Response::ok(*path));
-                              });
+    runtime_.show_save_dialog(r.window_label, std::move(dialog), [respond, chosen](std::optional<std::string> path) {
+      if (!path) return respond(Response::ok(nullptr));
+      if (chosen) chosen(*path);
+      respond(Response::ok(*path));
+    });
   }
 
  private:
