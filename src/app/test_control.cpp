@@ -57,7 +57,7 @@ class Control {
       if (result) ok(std::move(result.value()));
       else fail(result.error());
     };
-    auto status = [ok, fail](framework::Status s) {
+    auto status = [ok, fail](const framework::Status& s) {
       if (s) ok();
       else fail(s.error());
     };

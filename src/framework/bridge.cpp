@@ -156,7 +156,7 @@ bool Bridge::handle_text(std::string_view text, std::string window_label, bool f
   return handle(std::move(in), std::move(reply));
 }
 
-bool Bridge::handle(Incoming in, Reply reply) {
+bool Bridge::handle(Incoming in, const Reply& reply) {
   if (in.key.empty() || in.key != key_) return false;
   if (observer_) observer_(in);
 

@@ -28,7 +28,7 @@
 namespace qv::framework {
 
 // The largest JSON command text the bridge reads.
-inline constexpr std::size_t kMaxMessageBytes = 64u * 1024u * 1024u;
+inline constexpr std::size_t kMaxMessageBytes = std::size_t{64} * 1024 * 1024;
 
 // The deepest nesting of arrays and objects the bridge reads. Values are
 // copied and freed recursively, and a deep enough one would run the main
@@ -74,7 +74,7 @@ class Bridge {
   // Checks and runs one command. `reply` is called exactly once, from the
   // main loop (never inline), unless the request is dropped (wrong or missing invoke key): then
   // it is never called and the result is false.
-  bool handle(Incoming incoming, Reply reply);
+  bool handle(Incoming incoming, const Reply& reply);
 
   // Decodes a JSON command text and handles it. A text that cannot be read
   // but carries the right key is answered "invalid request: <reason>"; the

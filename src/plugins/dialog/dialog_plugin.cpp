@@ -44,7 +44,7 @@ class DialogPlugin final : public framework::Plugin {
   }
 
  private:
-  void message(const framework::Request& r, framework::Responder respond) {
+  void message(const framework::Request& r, const framework::Responder& respond) {
     framework::MessageBox box;
     auto text = r.args.find("message");
     if (text == r.args.end() || !text->is_string()) {

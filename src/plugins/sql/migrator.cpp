@@ -47,7 +47,7 @@ std::string modified(std::int64_t version) {
 std::string apply(Connection& connection, const Migration& migration, const std::vector<std::uint8_t>& checksum) {
   sqlite3* db = connection.handle();
   const auto started = std::chrono::steady_clock::now();
-  const auto failed = [&](std::string error) {
+  const auto failed = [&](const std::string& error) {
     connection.run_script("ROLLBACK");
     return "while executing migration " + std::to_string(migration.version) + ": " + error;
   };
@@ -122,7 +122,8 @@ std::string migrate(Connection& connection, const std::vector<Migration>& list) 
   }
 
   for (const auto& [version, checksum] : applied) {
-    const bool known = std::any_of(list.begin(), list.end(), [&](const Migration& m) { return m.version == version; });
+    const bool known =
+        std::any_of(list.begin(), list.end(), [v = version](const Migration& m) { return m.version == v; });
     if (!known) {
       return "migration " + std::to_string(version) +
              " was previously applied but is missing in the resolved migrations";
