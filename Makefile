@@ -62,7 +62,8 @@ test: host
 # under clang).
 HOST_SOURCES = $(shell find src -name '*.cpp' -o -name '*.h')
 lint-host:
-	clang-format-14 --dry-run --Werror $(HOST_SOURCES)
+	@echo "clang-format: src/" && clang-format-14 --dry-run --Werror $(HOST_SOURCES)
+	@echo "clang-tidy: src/ (without tests)"; \
 	find src -name '*.cpp' -not -path '*/tests/*' -print0 | \
 	  xargs -0 -P $(JOBS) -n 2 clang-tidy-14 -p $(BUILD_DIR) --quiet 2>&1 | grep -v 'warnings\? generated\.$$'; \
 	  exit $${PIPESTATUS[1]}
