@@ -74,7 +74,7 @@ class Bridge {
   // Checks and runs one command. `reply` is called exactly once, from the
   // main loop (never inline), unless the request is dropped (wrong or missing invoke key): then
   // it is never called and the result is false.
-  bool handle(Incoming incoming, const Reply& reply);
+  bool handle(Incoming incoming, Reply reply);
 
   // Decodes a JSON command text and handles it. A text that cannot be read
   // but carries the right key is answered "invalid request: <reason>"; the

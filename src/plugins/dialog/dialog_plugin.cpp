@@ -30,7 +30,7 @@ class DialogPlugin final : public framework::Plugin {
   bool defines(const std::string& c) const override { return c == "message" || c == "save"; }
 
   void invoke(framework::Request r, framework::Responder respond) override {
-    if (r.command == "message") return message(r, std::move(respond));
+    if (r.command == "message") return message(r, respond);
     framework::SaveDialog dialog;
     auto options = r.args.find("options");
     framework::Status read = read_save_options(options == r.args.end() ? Json::object() : Json(*options), dialog);
