@@ -11,7 +11,7 @@ export GSETTINGS_BACKEND := memory
 
 APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev \
 	libbrotli-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest chromium xvfb xauth openbox \
-	xdotool x11-utils imagemagick poppler-utils clang-format-14 clang-tidy-14
+	xdotool x11-utils imagemagick zbar-tools poppler-utils clang-format-14 clang-tidy-14
 
 .PHONY: all deps apt-deps npm-deps web web-demo host demo test test-host lint-host test-web test-e2e bench clean
 

@@ -102,6 +102,14 @@ export class DoubleControl {
     return (await this.call<{ created: number }>("POST", "/bulk-tree-nodes", { tree, ...opts })).created;
   }
 
+  /**
+   * Adds `count` balanced journals to a company, each over a ledger of its own ("Bulk Expense …"),
+   * all credited to "Bulk Clearing" and allocated to the cost centre "Bulk Centre".
+   */
+  async bulkVouchers(companyId: string, count: number): Promise<{ created: number; clearingLedgerId: string; costCentreId: string }> {
+    return this.call("POST", "/bulk-vouchers", { companyId, count });
+  }
+
   /** Seeded users, firms and company ids. */
   async seed(): Promise<SeedInfo> {
     return this.call<SeedInfo>("GET", "/seed");

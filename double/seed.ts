@@ -36,6 +36,7 @@ import {
   fyLabel,
   makeGstin,
   paiseText,
+  parsePaise,
   seededRandom,
   stableId,
   withClock,
@@ -501,6 +502,8 @@ function seedCompany(spec: CompanySpec): CompanyBook {
   bud("Rent budget", "ledger", "Rent", "year", null, "720000.00", "dr");
   bud("Salaries Q1", "ledger", "Salaries", "Q1", null, "900000.00", "dr");
   bud("Office expenses", "ledger", "Office Expenses", "year", "Lean", "120000.00", "dr");
+  // Close to plan: three months' salaries against a budget within 5 %.
+  if (key === "kaveri-traders") bud("Salaries Q2", "ledger", "Salaries", "Q2", null, "560000.00", "dr");
 
   if (spec.manualJournals) {
     const journal = [...book.voucherTypes.values()].find((t) => t.baseType === "journal")!;
@@ -565,6 +568,37 @@ function seedVouchers(book: CompanyBook, spec: CompanySpec, rng: () => number, c
         costAllocations: null,
       };
     });
+
+  // The export invoice is entered in dollars. Its rupee postings stay what they were when it was
+  // entered in rupees: the dollar figure and a six-decimal deal rate near the day's rate are chosen
+  // so that dollars times rate give the same paise exactly.
+  const inDollars = (lines: Array<Record<string, unknown> & { taxableValue: string; quantity: string }>, date: string) => {
+    const usd = [...book.currencies.values()].find((c) => c.code === "USD")!;
+    const dated = [...book.rates.values()].filter((r) => r.currencyId === usd.id && r.rateDate <= date).sort((a, b) => (a.rateDate < b.rateDate ? 1 : -1));
+    const dayMicro = BigInt(Math.round(Number(dated[0].rate) * 1e6));
+    const rupeePaise = BigInt(lines.reduce((sum, l) => sum + (parsePaise(l.taxableValue) ?? 0), 0));
+    const scaled = rupeePaise * 1_000_000n;
+    const target = scaled / dayMicro;
+    let cents = target;
+    for (let step = 0n; step < target / 20n; step++) {
+      if (scaled % (target + step) === 0n) { cents = target + step; break; }
+      if (step > 0n && scaled % (target - step) === 0n) { cents = target - step; break; }
+    }
+    const micro = scaled / cents;
+    const rate = `${micro / 1_000_000n}.${(micro % 1_000_000n).toString().padStart(6, "0")}`;
+    const line = lines[0];
+    const taxableValue = `${cents / 100n}.${(cents % 100n).toString().padStart(2, "0")}`;
+    return {
+      gstInvoice: {
+        supplyType: "inter",
+        placeOfSupplyStateCode: "96",
+        zeroRated: null,
+        roundOff: false,
+        lines: [{ ...line, rate: (Number(taxableValue) / Number(line.quantity)).toFixed(4), taxableValue }],
+      },
+      forex: { currencyCode: "USD", rate },
+    };
+  };
 
   for (const period of spec.periods) {
     for (let m = 0; m < period.months; m++) {
@@ -711,8 +745,7 @@ function seedVouchers(book: CompanyBook, spec: CompanySpec, rng: () => number, c
           partyLedgerId: customers[2].id,
           reference: "Export order EXP-7",
           narration: "Export shipment",
-          gstInvoice: { supplyType: "inter", placeOfSupplyStateCode: "96", zeroRated: null, roundOff: false, lines: invoiceLines(led("Export Sales"), 1).map((l) => ({ ...l, gstRatePct: "0.00" })) },
-          forex: { currencyCode: "USD", rate: null },
+          ...inDollars(invoiceLines(led("Export Sales"), 1).map((l) => ({ ...l, gstRatePct: "0.00" })), day(19)),
         });
         post("journal", day(25), {
           narration: "Draft: year-end provision for audit fees",
@@ -749,6 +782,56 @@ function seedVouchers(book: CompanyBook, spec: CompanySpec, rng: () => number, c
       }
     }
   }
+  if (spec.key === "kaveri-traders") seedForexBills(book, spec.key, post);
+}
+
+// Foreign-currency bills of Kaveri Traders: an export collected after the dollar rose (a gain), an
+// import paid after the euro rose (a loss) and an export still open (nothing realised yet).
+function seedForexBills(book: CompanyBook, key: string, post: (base: BaseType, date: string, body: Record<string, unknown>) => void): void {
+  const led = (name: string) => ledgerByName(book, name)!.id;
+  const pacific = addLedger(book, key, "Pacific Rim Traders Inc", "Sundry Debtors", { creditDays: 60 });
+  const rhine = addLedger(book, key, "Rhine Maschinen GmbH", "Sundry Creditors", { creditDays: 90 });
+  const atlas = addLedger(book, key, "Atlas Global LLC", "Sundry Debtors", { creditDays: 30 });
+  const exportLine = (taxableValue: string, description: string) => ({
+    ledgerId: led("Export Sales"), stockItemId: null, batchId: null, description, hsnSac: "998313", quantity: null, rate: null,
+    discount: "0.00", taxableValue, gstRatePct: "0.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null,
+  });
+  // Lines of a foreign-currency invoice are written in that currency and posted at the deal rate.
+  const exportSale = (party: string, date: string, reference: string, value: string) =>
+    post("sales", date, {
+      partyLedgerId: party,
+      reference,
+      narration: "Export of services",
+      gstInvoice: { supplyType: "inter", placeOfSupplyStateCode: "96", zeroRated: null, roundOff: false, lines: [exportLine(value, "Software services (export)")] },
+      forex: { currencyCode: "USD", rate: null },
+    });
+  exportSale(pacific.id, "2026-05-12", "PR-EXP-1", "5000.00"); // USD 5,000 at 83.25: ₹4,16,250.00
+  post("receipt", "2026-08-05", {
+    partyLedgerId: pacific.id,
+    narration: "USD 5,000 received from Pacific Rim",
+    entries: [
+      { ledgerId: led("HDFC Bank Current A/c"), amount: "416250.00", drCr: "dr" },
+      { ledgerId: pacific.id, amount: "416250.00", drCr: "cr" },
+    ],
+  });
+  post("journal", "2026-04-20", {
+    partyLedgerId: rhine.id,
+    narration: "Import of machine spares, EUR 3,000",
+    entries: [
+      { ledgerId: led("Purchase - Goods"), amount: "270300.00", drCr: "dr" },
+      { ledgerId: rhine.id, amount: "270300.00", drCr: "cr" },
+    ],
+    forex: { currencyCode: "EUR", rate: null },
+  });
+  post("payment", "2026-10-12", {
+    partyLedgerId: rhine.id,
+    narration: "EUR 3,000 paid to Rhine Maschinen",
+    entries: [
+      { ledgerId: rhine.id, amount: "270300.00", drCr: "dr" },
+      { ledgerId: led("HDFC Bank Current A/c"), amount: "270300.00", drCr: "cr" },
+    ],
+  });
+  exportSale(atlas.id, "2026-11-05", "AT-EXP-1", "2000.00"); // USD 2,000 at 84.45 (₹1,68,900.00), not yet collected
 }
 
 // ---- the whole state ---------------------------------------------------------------------------

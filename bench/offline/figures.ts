@@ -1,5 +1,5 @@
 // Printing benchmark figures, in Node.
-import type { DrainFigures, MirrorFigures } from "../../testing/offline/measure";
+import { BROAD_HITS, type DrainFigures, type MirrorFigures, type SingleFigures } from "../../testing/offline/measure";
 
 export const ms = (n: number) => `${n.toFixed(3)} ms`;
 
@@ -38,19 +38,51 @@ export function reportDrain(
   ]);
 }
 
-/** The mirror's figures: the pull against its floor, and the searches beside their bare selects. */
+export const median = (samples: number[]) => percentile(samples, 50);
+
+/**
+ * The mirror's figures: the pull per record (median of the pulls) beside one
+ * statement per record, and the offline search's p95 over every word against
+ * the selective words' p95.
+ */
 export function reportMirror(title: string, figures: MirrorFigures): void {
-  const { count, samples } = figures;
-  report(title, [
-    ["bare bridge execute, per statement (floor)", ms(figures.floor / count)],
-    [`upsertLedgers of ${count.toLocaleString("en-IN")}, per record`, ms(figures.pull / count)],
-    ["ratio store / floor", `${(figures.pull / figures.floor).toFixed(2)}x`],
-    [`getLedgers with a search, ${samples.length} runs: p50`, ms(percentile(samples, 50))],
-    ["p95 (goal < 10 ms)", ms(percentile(samples, 95))],
-    ["max", ms(Math.max(...samples))],
-    ...Object.entries(figures.byWord).map(([word, e]): [string, string] => [
-      `  "${word}" (${e.hits} hits): p95, and of the bare select`,
-      `${ms(percentile(e.samples, 95))}  ${ms(percentile(figures.bare[word], 95))}`,
+  const { count, pulls } = figures;
+  const pull = median(pulls);
+  const words = Object.entries(figures.byWord);
+  const all = words.flatMap(([, w]) => w.samples);
+  const selective = words.filter(([, w]) => w.hits <= BROAD_HITS).flatMap(([, w]) => w.samples);
+  const p95All = percentile(all, 95);
+  const p95Selective = percentile(selective, 95);
+  report(`${title} (clock: ${figures.clock})`, [
+    [`pull of ${count.toLocaleString("en-IN")} ledgers through the store, ${pulls.length} pulls: median`, `${ms(pull)}, ${ms(pull / count)} a record`],
+    ["  each pull", pulls.map((p) => p.toFixed(1)).join(" / ") + " ms"],
+    ["one single-row statement per record, per record", ms(figures.perStatement / count)],
+    ["  ratio, one statement per record / the pull", `${(figures.perStatement / pull).toFixed(1)}x`],
+    [`offline search, a page of 20, ${all.length} searches: p50`, ms(percentile(all, 50))],
+    ["p95 of every word (goal < 10 ms)", ms(p95All)],
+    ["p95 of the selective words", ms(p95Selective)],
+    ["  ratio every word / selective (goal <= 1.5)", `${(p95All / p95Selective).toFixed(2)}x`],
+    ...words.map(([word, e]): [string, string] => [
+      `  "${word}" (${e.hits} hits${e.hits > BROAD_HITS ? ", broad" : ""}): p50 / p95, bare count p95`,
+      `${ms(percentile(e.samples, 50))} / ${ms(percentile(e.samples, 95))}, ${ms(percentile(figures.bareCount[word], 95))}`,
     ]),
+  ]);
+}
+
+/** A single upsert through the store against the no-op bridge command. */
+export function reportSingle(title: string, figures: SingleFigures): void {
+  const per = (total: number) => (total / figures.count) * 1000;
+  const us = (n: number) => `${n.toFixed(0)} µs`;
+  const fine = figures.clock === "native";
+  report(`${title} (clock: ${figures.clock})`, [
+    [`no-op bridge command, mean of ${figures.count}`, us(per(figures.noop))],
+    ["single upsert through the store, mean", us(per(figures.upsert))],
+    ["  ratio upsert / no-op (goal <= 1.5)", `${(figures.upsert / figures.noop).toFixed(2)}x`],
+    ...(fine
+      ? ([
+          ["no-op p50 / p95", `${us(median(figures.noopSamples) * 1000)} / ${us(percentile(figures.noopSamples, 95) * 1000)}`],
+          ["upsert p50 / p95", `${us(median(figures.upsertSamples) * 1000)} / ${us(percentile(figures.upsertSamples, 95) * 1000)}`],
+        ] as Array<[string, string]>)
+      : []),
   ]);
 }

@@ -1,10 +1,11 @@
 // @vitest-environment node
 // The SQLite mirror inside the desktop host, through the real bridge and the
-// real SQL plugin: a pull's 10,000 ledger upserts (one statement per record)
-// against a bare loop of the same number of bridge commands (the floor), and
-// getLedgers with a search text over the 10,000 mirrored ledgers; then a drain
-// of 1,000 queued vouchers to the API double against a bare loop of the same
-// POSTs from the host's page (the floor).
+// real SQL plugin: pulls of 10,000 ledgers through the store beside one
+// single-row statement per record, and the offline search over the 10,000
+// mirrored ledgers (every word against the selective words); a single upsert
+// through the store against a bridge command that does nothing (the
+// transport's floor); then a drain of 1,000 queued vouchers to the API double
+// against a bare loop of the same POSTs from the host's page (the floor).
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -13,8 +14,8 @@ import { startDouble } from "../../double/server";
 import { startHost } from "../../e2e/host/hostDriver";
 import { paymentVoucherBody } from "../../e2e/support/seedOutbox";
 import { buildOfflineBundle } from "../../e2e/offline/buildBundle";
-import { reportDrain, reportMirror } from "./figures";
-import type { DrainFigures, MirrorFigures } from "../../testing/offline/measure";
+import { reportDrain, reportMirror, reportSingle } from "./figures";
+import type { DrainFigures, MirrorFigures, SingleFigures } from "../../testing/offline/measure";
 
 const executable = process.env.QV_HOST_EXE ?? resolve(process.cwd(), "build", "quorvantix-test");
 
@@ -26,10 +27,16 @@ it.skipIf(!existsSync(executable))("mirrors and searches 10,000 ledgers inside t
     await host.eval(`${bundle.script}\nreturn true;`);
     const figures = await host.send<MirrorFigures>(
       "eval",
-      { script: "return await window.qv.testing.measureMirror(10000, 500);" },
+      { script: "return await window.qv.testing.measureMirror(10000);" },
       600_000,
     );
     reportMirror("Offline mirror inside the desktop host (real bridge, real SQL plugin)", figures);
+    const single = await host.send<SingleFigures>(
+      "eval",
+      { script: 'return await window.qv.testing.measureSingleUpserts("plugin:app|version", 2000);' },
+      600_000,
+    );
+    reportSingle("One ledger upserted through the store inside the desktop host", single);
   } finally {
     await host.stop();
     rmSync(outDir, { recursive: true, force: true });

@@ -1,9 +1,9 @@
 // The SQLite mirror over a bridge stand-in (better-sqlite3 on a WAL file,
 // arguments and answers through JSON as over the real bridge):
-//   - a pull of 10,000 ledgers, one statement per record, against a bare loop
-//     of the same 10,000 bridge commands (the floor);
-//   - getLedgers with a search text over those 10,000 ledgers: percentiles,
-//     beside the bare select behind each search.
+//   - pulls of 10,000 ledgers through the store (a chunk of rows per
+//     statement), beside a bare loop of one single-row statement per record;
+//   - the offline search over those 10,000 ledgers, every word of the bench's
+//     list against the selective words, beside a bare count of the matches.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -22,7 +22,7 @@ it("mirrors 10,000 ledgers and searches them", async () => {
   standIn.db.pragma("synchronous = NORMAL");
   window.hostBridge = standIn.bridge;
   try {
-    reportMirror("Offline mirror over the bridge stand-in (better-sqlite3, WAL file)", await measureMirror(10_000, 500));
+    reportMirror("Offline mirror over the bridge stand-in (better-sqlite3, WAL file)", await measureMirror(10_000));
   } finally {
     delete window.hostBridge;
     standIn.close();

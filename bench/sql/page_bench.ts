@@ -1,11 +1,16 @@
 // The SQL bridge from the page: the same upserts and name searches as
 // sql_bench.cpp, sent by the page through hostBridge.invoke in the real
-// window, each awaited before the next. Compared with the in-process floor
-// measured just before in the same run (the JSON file written by sql_bench).
+// window, each awaited before the next; then pulls of the same 10,000 rows
+// through the local store (a chunk of rows per statement). Compared with the
+// in-process floors measured just before in the same run (the JSON file
+// written by sql_bench): one statement per row, and one transaction per pull.
 //
 //   npx tsx bench/sql/page_bench.ts <floor figures.json>
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { startHost } from "../../e2e/host/hostDriver";
+import { buildOfflineBundle } from "../../e2e/offline/buildBundle";
 
 interface Stats {
   mean: number;
@@ -18,6 +23,8 @@ interface Figures {
   matches: number;
   floor: { upsert: Stats; search: Stats };
   plugin: { upsert: Stats; search: Stats };
+  /** Each pull of the in-process floor: every row in one transaction (ms). */
+  pull_ms: number[];
 }
 
 const floorFile = process.argv[2];
@@ -73,12 +80,29 @@ upsertStats.mean = upsertTotal / ledgers;
 return { upsert: upsertStats, search: stats(searchTimes), matches };
 `;
 
+const outDir = mkdtempSync(join(tmpdir(), "qv-sql-pagebench-"));
 const host = await startHost({ executable: process.env.QV_HOST_EXE });
 let page: { upsert: Stats; search: Stats; matches: number };
+let pulls: { clock: string; ms: number[]; carry: number[] };
 try {
   page = await host.send("eval", { script: pageScript }, 600_000);
+  const bundle = await buildOfflineBundle(outDir, "http://127.0.0.1:1");
+  await host.eval(`${bundle.script}\nreturn true;`);
+  pulls = await host.send(
+    "eval",
+    {
+      script:
+        "const t = window.qv.testing;" +
+        ` const ledgers = t.sqlBenchLedgers(${inProcess.ledgers}); const reps = ${inProcess.pull_ms.length};` +
+        ' const ms = await t.measurePulls("company-1", ledgers, reps);' +
+        ' const carry = await t.measurePullCarry("plugin:app|version", "company-1", ledgers, reps);' +
+        " return { clock: t.clockSource(), ms, carry };",
+    },
+    600_000,
+  );
 } finally {
   await host.stop();
+  rmSync(outDir, { recursive: true, force: true });
 }
 if (page.matches !== inProcess.matches) {
   throw new Error(`the page found ${page.matches} rows, the floor ${inProcess.matches}`);
@@ -97,3 +121,13 @@ for (const kind of ["upsert", "search"] as const) {
 console.log("(the page's clock ticks in whole milliseconds here: its upsert p50/p95 are coarse; the averages are exact)");
 console.log(`goals: upsert avg at most 3.00x the floor (${(page.upsert.mean / inProcess.floor.upsert.mean).toFixed(2)}x); ` +
   `name search p95 under 10 ms (${(page.search.p95 / 1000).toFixed(2)} ms)`);
+
+const median = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const floorPull = median(inProcess.pull_ms);
+const pagePull = median(pulls.ms);
+console.log(`\nPull of ${inProcess.ledgers} ledgers: in process in one transaction, against the page through the store`);
+console.log(`in process, one transaction: ${inProcess.pull_ms.map((m) => m.toFixed(1)).join(" / ")} ms, median ${floorPull.toFixed(1)} ms (${((floorPull * 1000) / inProcess.ledgers).toFixed(2)} us a row)`);
+console.log(`page, through the store (clock: ${pulls.clock}): ${pulls.ms.map((m) => m.toFixed(1)).join(" / ")} ms, median ${pagePull.toFixed(1)} ms (${((pagePull * 1000) / inProcess.ledgers).toFixed(2)} us a row)`);
+const carry = median(pulls.carry);
+console.log(`the same chunks carried to a command that does nothing: ${pulls.carry.map((m) => m.toFixed(1)).join(" / ")} ms, median ${carry.toFixed(1)} ms (${(carry / floorPull).toFixed(2)}x the in-process floor)`);
+console.log(`goal: the page's pull at most 1.50x the in-process floor per record (${(pagePull / floorPull).toFixed(2)}x)`);

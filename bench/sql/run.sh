@@ -2,7 +2,9 @@
 # The SQL plugin against the SQLite C API, side by side in one run:
 #   1. in process: the C API floor and the same statements through the Plugin interface;
 #   2. from the page, when the test executable is built: the same statements sent by the page
-#      through the real bridge, compared with the floor of step 1.
+#      through the real bridge, compared with the floor of step 1; then pulls of the same
+#      10,000 rows through the local store against the rows upserted in one transaction in
+#      process, beside the same chunks carried to a bridge command that does nothing.
 # Builds what it needs in the build folder (BUILD_DIR, default build).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -7,6 +7,9 @@
 //
 //   upsert  10,000 single-row upserts into cache_ledgers, one after another
 //   search  a LIKE name search over those 10,000 ledgers, repeated
+//   pull    the floor of a pull: the same 10,000 rows upserted in one
+//           transaction into an empty table, repeated (the page's pull is
+//           compared with it by page_bench.ts)
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -31,6 +34,7 @@ using nlohmann::json;
 
 constexpr int kLedgers = 10000;
 constexpr int kSearches = 300;
+constexpr int kPulls = 5;
 constexpr const char* kCompany = "company-1";
 constexpr const char* kSearch = "%traders 12%";
 
@@ -112,6 +116,21 @@ class Floor {
     }
     check(sqlite3_step(upsert_), db_, "upsert");
     sqlite3_reset(upsert_);
+  }
+
+  // Every ledger in one transaction into an empty table, as a pull would be
+  // written in process: milliseconds per pull.
+  std::vector<double> pull_in_one_transaction(const std::vector<Ledger>& ledgers, int pulls) {
+    std::vector<double> ms;
+    for (int p = 0; p < pulls; ++p) {
+      check(sqlite3_exec(db_, "DELETE FROM cache_ledgers", nullptr, nullptr, nullptr), db_, "delete");
+      const auto started = Clock::now();
+      check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_, "begin");
+      for (const Ledger& ledger : ledgers) upsert(ledger);
+      check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_, "commit");
+      ms.push_back(elapsed_us(started) / 1000.0);
+    }
+    return ms;
   }
 
   std::size_t search() {
@@ -226,10 +245,12 @@ int main(int argc, char** argv) {
   const std::vector<Ledger> ledgers = make_ledgers();
 
   Figures floor, plugin;
+  std::vector<double> pulls_ms;
   {
     Floor direct(folder);
     ThroughPlugin bridged(folder);
     run_side_by_side(direct, floor, bridged, plugin, ledgers);
+    pulls_ms = direct.pull_in_one_transaction(ledgers, kPulls);
   }
   fs::remove_all(folder);
 
@@ -245,6 +266,8 @@ int main(int argc, char** argv) {
   print_row("upsert (awaited each)", floor.upsert_us, plugin.upsert_us);
   print_row("name search", floor.search_us, plugin.search_us);
   std::printf("plugin overhead per upsert: %.1f us over the floor\n", mean(plugin.upsert_us) - mean(floor.upsert_us));
+  std::printf("pull floor: %d upserts in one transaction, median of %d: %.1f ms (%.2f us a row)\n", kLedgers, kPulls,
+              percentile(pulls_ms, 0.5), percentile(pulls_ms, 0.5) * 1000.0 / kLedgers);
   if (json_file != nullptr) {
     const auto stats = [](const std::vector<double>& v) {
       return json{{"mean", mean(v)}, {"p50", percentile(v, 0.5)}, {"p95", percentile(v, 0.95)}};
@@ -255,6 +278,7 @@ int main(int argc, char** argv) {
         {"matches", plugin.matches},
         {"floor", {{"upsert", stats(floor.upsert_us)}, {"search", stats(floor.search_us)}}},
         {"plugin", {{"upsert", stats(plugin.upsert_us)}, {"search", stats(plugin.search_us)}}},
+        {"pull_ms", pulls_ms},
     };
     std::FILE* out = std::fopen(json_file, "w");
     if (out == nullptr) return 1;

@@ -29,6 +29,11 @@ function currentYear(book: CompanyBook) {
   );
 }
 
+/** The first day of the earliest financial year. */
+function booksStart(book: CompanyBook): string {
+  return book.years.reduce((min, y) => (y.startDate < min ? y.startDate : min), book.years[0].startDate);
+}
+
 function dateParam(ctx: Ctx, name: string): string | null {
   const v = ctx.query.get(name);
   if (v === null || v === "") return null;
@@ -136,7 +141,8 @@ const BUCKETS = ["0-30", "31-60", "61-90", "90+"];
 function outstanding(book: CompanyBook, type: "receivable" | "payable", asOn: string) {
   const groupName = type === "receivable" ? "Sundry Debtors" : "Sundry Creditors";
   const billSide: DrCr = type === "receivable" ? "dr" : "cr";
-  const fyStart = currentYear(book).startDate;
+  // Opening balances are as old as the books: their bills date from the first year's start.
+  const fyStart = booksStart(book);
   const rows: Record<string, unknown>[] = [];
   const totals = BUCKETS.map(() => 0);
   let grand = 0;
@@ -238,6 +244,72 @@ function budgetRange(fyStart: string, periodKey: string): [string, string] {
   const start = `${yy}-${String(m).padStart(2, "0")}-01`;
   const end = addDays(m === 12 ? `${yy + 1}-01-01` : `${yy}-${String(m + 1).padStart(2, "0")}-01`, -1);
   return [start, end];
+}
+
+/** "on_track" while the variance stays within 5 % of the budget (either way), else "over" or "under". */
+export function budgetVerdict(variancePaise: number, budgetPaise: number): "over" | "under" | "on_track" {
+  if (Math.abs(variancePaise) * 100 <= Math.abs(budgetPaise) * 5) return "on_track";
+  return variancePaise > 0 ? "over" : "under";
+}
+
+// ---- realised forex ------------------------------------------------------------------------------
+
+export interface RealisedForex {
+  voucher: VoucherRec;
+  settledOn: string;
+  settleRate: string;
+  /** Rupee gain (positive) or loss (negative), in paise. */
+  paise: number;
+}
+
+/**
+ * Foreign-currency bills settled on or before `to`: a party's entries are matched first in, first
+ * out (the opening balance first), as the outstanding report does; a foreign bill counts once the
+ * entries on the other side have covered it, at the rate of the day that completed it.
+ */
+export function realisedForex(book: CompanyBook, to: string): RealisedForex[] {
+  const out: RealisedForex[] = [];
+  const vouchers = postedVouchers(book, undefined, to);
+  const parties = new Set(vouchers.filter((v) => v.fc && v.partyLedgerId).map((v) => v.partyLedgerId!));
+  for (const partyId of parties) {
+    const party = book.ledgers.get(partyId);
+    if (!party) continue;
+    // Open items, oldest first; `signed` debit positive.
+    const open: { signed: number; voucher: VoucherRec | null }[] = [];
+    const opening = openingPaise(party);
+    if (opening !== 0) open.push({ signed: opening, voucher: null });
+    for (const v of vouchers) {
+      for (const e of v.entries) {
+        if (e.ledgerId !== partyId) continue;
+        let rest = e.drCr === "dr" ? e.paise : -e.paise;
+        while (rest !== 0 && open.length && Math.sign(open[0].signed) !== Math.sign(rest)) {
+          const head = open[0];
+          const used = Math.min(Math.abs(head.signed), Math.abs(rest));
+          head.signed -= Math.sign(head.signed) * used;
+          rest -= Math.sign(rest) * used;
+          if (head.signed !== 0) continue;
+          open.shift();
+          const bill = head.voucher;
+          if (!bill?.fc) continue;
+          const rate = rateOn(book, bill.fc.currencyCode, v.date);
+          if (rate === null) continue;
+          const receivable = bill.entries.some((x) => x.ledgerId === partyId && x.drCr === "dr");
+          const diff = Math.round(Number(bill.fc.fcAmount) * (Number(rate) - Number(bill.fc.rate)) * 100);
+          out.push({ voucher: bill, settledOn: v.date, settleRate: rate, paise: receivable ? diff : -diff });
+        }
+        if (rest !== 0) open.push({ signed: rest, voucher: v });
+      }
+    }
+  }
+  return out.sort((a, b) => (a.settledOn < b.settledOn ? -1 : a.settledOn > b.settledOn ? 1 : 0));
+}
+
+/** The latest rate of a currency on or before a date, as stored. */
+function rateOn(book: CompanyBook, code: string, date: string): string | null {
+  const cur = [...book.currencies.values()].find((c) => c.code === code);
+  if (!cur) return null;
+  const rates = [...book.rates.values()].filter((r) => r.currencyId === cur.id && r.rateDate <= date).sort((a, b) => (a.rateDate < b.rateDate ? 1 : -1));
+  return rates.length ? rates[0].rate : null;
 }
 
 export function registerReports(r: Router<Ctx>): void {
@@ -751,36 +823,29 @@ export function registerReports(r: Router<Ctx>): void {
     return { period: { from, to }, type, sections: out, totals: { baseTotal: paiseText(baseTotal), taxTotal: paiseText(taxTotal) } };
   });
 
-  r.add("GET", "/v1/reports/forex-gain-loss", "company", "Unrealised forex gain or loss of foreign-currency vouchers (from, to)", (ctx) => {
+  r.add("GET", "/v1/reports/forex-gain-loss", "company", "Realised forex gain or loss of foreign-currency bills settled in the period (from, to)", (ctx) => {
     const book = ctx.book!;
     const { from, to } = period(ctx);
     let gain = 0;
     let loss = 0;
-    const rows: Record<string, unknown>[] = [];
-    for (const v of postedVouchers(book, from, to)) {
-      if (!v.fc) continue;
-      const cur = [...book.currencies.values()].find((c) => c.code === v.fc!.currencyCode);
-      const rates = [...book.rates.values()].filter((r) => r.currencyId === cur?.id && r.rateDate <= to).sort((a, b) => (a.rateDate < b.rateDate ? 1 : -1));
-      if (!rates.length) continue;
-      const settle = Number(rates[0].rate);
-      const diff = Math.round(Number(v.fc.fcAmount) * (settle - Number(v.fc.rate)) * 100);
-      const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
-      const receivable = base === "sales" || base === "debit_note" || base === "receipt";
-      const gl = receivable ? diff : -diff;
-      if (gl >= 0) gain += gl;
-      else loss += -gl;
-      rows.push({
-        voucherId: v.id,
-        date: v.date,
-        number: v.number,
-        partyName: v.partyLedgerId ? book.ledgers.get(v.partyLedgerId)?.name ?? null : null,
-        currencyCode: v.fc.currencyCode,
-        fcAmount: v.fc.fcAmount,
-        settleRate: rates[0].rate,
-        glAmount: paiseText(Math.abs(gl)),
-        type: gl >= 0 ? "gain" : "loss",
+    const rows = realisedForex(book, to)
+      .filter((x) => x.settledOn >= from)
+      .map((x) => {
+        if (x.paise >= 0) gain += x.paise;
+        else loss += -x.paise;
+        const v = x.voucher;
+        return {
+          voucherId: v.id,
+          date: x.settledOn,
+          number: v.number,
+          partyName: v.partyLedgerId ? book.ledgers.get(v.partyLedgerId)?.name ?? null : null,
+          currencyCode: v.fc!.currencyCode,
+          fcAmount: v.fc!.fcAmount,
+          settleRate: x.settleRate,
+          glAmount: paiseText(Math.abs(x.paise)),
+          type: x.paise >= 0 ? "gain" : "loss",
+        };
       });
-    }
     const net = gain - loss;
     return { period: { from, to }, rows, totals: { gain: paiseText(gain), loss: paiseText(loss), net: paiseText(Math.abs(net)), netDrCr: net >= 0 ? "cr" : "dr" } };
   });
@@ -819,7 +884,7 @@ export function registerReports(r: Router<Ctx>): void {
           drCr: b.drCr,
           variance: paiseText(variance),
           variancePct: budget ? ((variance / budget) * 100).toFixed(2) : null,
-          status: variance > 0 ? "over" : variance < 0 ? "under" : "on_track",
+          status: budgetVerdict(variance, budget),
         };
       });
     const tv = rows.reduce((s, r) => s + Math.round(Number(r.variance) * 100), 0);

@@ -298,3 +298,13 @@ export async function startHost(options: HostOptions = {}): Promise<HostDriver> 
   }
   return driver;
 }
+
+/** Polls a page expression (JavaScript text) until it is true; throws after `timeoutMs`. */
+export async function untilInPage(host: HostDriver, expression: string, timeoutMs = 20000): Promise<void> {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    if (await host.eval<boolean>(`return Boolean(${expression});`)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`timed out waiting for ${expression}`);
+}

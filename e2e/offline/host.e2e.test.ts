@@ -105,4 +105,51 @@ describe("the local store in the desktop host", () => {
     `);
     expect(failure).toMatch(/^error returned from database: \(code: \d+\) UNIQUE constraint failed: outbox\.client_id/);
   });
+
+  it("upserts a pull a chunk per statement through the real plugin, all or nothing per statement, and searches ranked", async () => {
+    const seen = await host.eval<Record<string, unknown>>(`
+      const { offline } = window.qv;
+      const store = offline.localStore();
+      const chunk = offline.UPSERT_CHUNK_ROWS;
+      const bridge = window.hostBridge;
+      const db = "sqlite:quorvantix-cache.db";
+      const ledger = (id, name) => ({ id, name, groupId: "g", openingBalance: "0.00", openingDrCr: "dr", createdAt: "t" });
+      const names = ["Torrent Power", "Office Rent", "Rent Deposit", "Rent", "Prepaid/Rent", "Parent Co"];
+      const odd = { id: "odd", name: 'Ravi "RK" \\\\ Stores\\n₹ 😀', groupId: null, createdAt: "t", tags: [1.5, true] };
+      const many = [...Array.from({ length: 2 * chunk }, (_, i) => ledger("bulk-" + i, names[i] ?? "Party " + i)), odd];
+      await store.applyPull("co-bulk", { ledgers: many, accountGroups: [], voucherTypes: [], cursor: "c1" });
+      const select = (query, values) => bridge.invoke("plugin:sql|select", { db, query, values });
+      const count = async () => (await select("SELECT COUNT(*) AS n FROM cache_ledgers WHERE company_id = $1", ["co-bulk"]))[0].n;
+      const afterPull = await count();
+      const oddRow = (await select("SELECT json, name, group_id, opening_balance FROM cache_ledgers WHERE id = $1", ["odd"]))[0];
+
+      await bridge.invoke("plugin:sql|execute", { db, values: [], query:
+        "CREATE TRIGGER refuse_bad BEFORE INSERT ON cache_ledgers WHEN NEW.name = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END" });
+      const next = Array.from({ length: chunk + 600 }, (_, i) => ledger("new-" + i, i === chunk + 550 ? "bad" : "New " + i));
+      let refusal = null;
+      try { await store.applyPull("co-bulk", { ledgers: next, accountGroups: [], voucherTypes: [], cursor: "c2" }); }
+      catch (e) { refusal = String(e); }
+      await bridge.invoke("plugin:sql|execute", { db, values: [], query: "DROP TRIGGER refuse_bad" });
+
+      const { ledgers, total } = await store.searchLedgers("co-bulk", "rent", { limit: 4, offset: 0 });
+      return {
+        added: afterPull - 2 * chunk,
+        odd: { ...oddRow, same: oddRow.json === JSON.stringify(odd), nameSame: oddRow.name === odd.name },
+        refusal,
+        afterRefusal: (await count()) - afterPull - chunk, // the first statement of the second pull, nothing of the one with the failing row
+        cursor: await store.getCursor("co-bulk", "ledgers"),
+        ranked: ledgers.map((l) => l.name),
+        total,
+      };
+    `);
+    expect(seen).toEqual({
+      added: 1,
+      odd: expect.objectContaining({ same: true, nameSame: true, group_id: null, opening_balance: null }),
+      refusal: expect.stringMatching(/^error returned from database: \(code: \d+\) refused/),
+      afterRefusal: 0,
+      cursor: "c1",
+      ranked: ["Rent", "Rent Deposit", "Office Rent", "Prepaid/Rent"],
+      total: 6,
+    });
+  });
 });

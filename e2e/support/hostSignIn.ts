@@ -1,6 +1,7 @@
 // Signing in inside the desktop host, through its control channel: the page's
 // own login form is filled and submitted, and the script waits in the page for
 // the Gateway's four cards to show figures.
+import type { RunningDouble } from "../../double/server";
 import type { HostDriver } from "../host/hostDriver";
 
 /** Points the host's application at a server and reloads it on the login screen. */
@@ -46,4 +47,22 @@ export function signInToCardsScript(email: string, password: string): string {
   }, "Gateway cards");
   return performance.now() - started;
 `;
+}
+
+/** Signs the demo user in with the double directly and stores the session in the host's page (before a reload). */
+export async function storeDemoSession(host: HostDriver, double: RunningDouble): Promise<void> {
+  const seed = await double.control.seed();
+  const login = await fetch(`${double.url}/v1/auth/login`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ ...seed.demo, tenantId: null }),
+  }).then((r) => r.json() as Promise<{ accessToken: string; refreshToken: string }>);
+  await host.eval(`
+    localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
+    localStorage.setItem("qv.accessToken", ${JSON.stringify(login.accessToken)});
+    localStorage.setItem("qv.refreshToken", ${JSON.stringify(login.refreshToken)});
+    localStorage.setItem("qv.companyId", ${JSON.stringify(seed.tenants[0].companies[0].id)});
+    localStorage.setItem("qv.firstRunHintShown", "1");
+    return true;
+  `);
 }

@@ -49,21 +49,31 @@ export class VoucherEntryScreen {
     return this.page.evaluate(() => history.length);
   }
 
-  /** F2 to the date box, then Tab on to the first row's ledger picker. */
+  /** The screen opens in the first row's ledger picker; from elsewhere F2 to the date box and Enter. */
   async startRows(): Promise<this> {
+    if (await this.focusedIs("Ledger of row 1")) return this;
     await this.page.keyboard.press("F2");
-    for (let i = 0; i < 4; i++) {
-      if (await this.focusedIs("Ledger of row 1")) return this;
-      await this.page.keyboard.press("Tab");
-    }
-    if (!(await this.focusedIs("Ledger of row 1"))) throw new Error("could not reach the first row");
+    await this.page.keyboard.press("Enter");
+    await this.waitForFocus("Ledger of row 1");
     return this;
   }
 
+  /** F2, then the date typed as DD-MM-YYYY digits (entering the box selects its text). */
   async setDate(iso: string): Promise<this> {
+    const [year, month, day] = iso.split("-");
     await this.page.keyboard.press("F2");
-    await this.page.locator("#voucher-date").fill(iso);
+    await this.page.keyboard.type(`${day}${month}${year}`, { delay: 30 });
     return this;
+  }
+
+  /** Answers the next question the page asks (the host's confirm) with OK or Cancel; resolves with its text. */
+  answerNextQuestion(accept: boolean): Promise<string> {
+    return new Promise((resolve) => {
+      this.page.once("dialog", (dialog) => {
+        resolve(dialog.message());
+        void (accept ? dialog.accept() : dialog.dismiss());
+      });
+    });
   }
 
   async focusedLabel(): Promise<string> {
@@ -95,6 +105,8 @@ export class VoucherEntryScreen {
       .getByRole("option", { name: new RegExp(`^${escapeRegExp(ledger)}`) })
       .first()
       .waitFor({ timeout: STEP_TIMEOUT });
+    // The hits are ranked once the answer to the whole text is in; arrow only then.
+    await this.page.locator('[role="listbox"][data-answered]').waitFor({ timeout: STEP_TIMEOUT });
     // Down arrow to the hit whose name is the ledger's (other hits may match the search too).
     for (let i = 0; i < 20; i++) {
       const highlighted = await this.page.evaluate(
@@ -157,6 +169,7 @@ export class VoucherEntryScreen {
     );
   }
 
+  /** The date box as shown (DD-MM-YYYY). */
   async date(): Promise<string> {
     return this.page.locator("#voucher-date").inputValue();
   }

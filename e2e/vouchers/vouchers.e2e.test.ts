@@ -89,7 +89,7 @@ describe("voucher entry", () => {
     await page.waitForFunction(() => document.querySelectorAll("[data-row-id]").length === 1);
     expect(await screen.rows()).toEqual([{ ledger: "", debit: "", credit: "" }]);
     expect(await screen.narration()).toBe("");
-    expect(await screen.date()).toBe("2026-11-20");
+    expect(await screen.date()).toBe("20-11-2026");
     expect(await page.getByText("Dated 20-11-2026 · Enter moves to the next field · + Dr, − Cr").count()).toBe(1);
 
     // The keyboard stays in the voucher: the next one is typed at once, from the first row's picker.
@@ -211,10 +211,10 @@ describe("voucher entry", () => {
     await screen.enterRow("cash", "Cash", "700", { stay: true });
     await screen.save();
     expect(await screen.formErrorText()).toBe(`${code}: ${message}`);
-    // Nothing is reset: the second amount is still in its box as typed.
+    // Nothing is reset: the second amount is still in its box (committed when the form went read-only for the save).
     expect((await screen.rows()).slice(0, 2)).toEqual([
       { ledger: "Rent", debit: "700.00", credit: "" },
-      { ledger: "Cash", debit: "", credit: "700" },
+      { ledger: "Cash", debit: "", credit: expect.stringMatching(/^700(\.00)?$/) },
     ]);
     expect(await gateway.sync.hasWarning()).toBe(true);
     await gateway.sync.open();
@@ -306,6 +306,8 @@ describe("voucher entry", () => {
     await screen.setDate("2026-10-02");
     await screen.startRows();
     await screen.enterRow("rent", "Rent", "100", { stay: true });
+    // The row entered is thrown away only once the user says so; the empty drafts after it switch without a word.
+    const asked = screen.answerNextQuestion(true);
     for (const [key, title, type, first] of [
       ["F6", "Receipt Voucher", "receipt", "credit"],
       ["F4", "Contra Voucher", "contra", "debit"],
@@ -315,12 +317,13 @@ describe("voucher entry", () => {
       ["F5", "Payment Voucher", "payment", "debit"],
     ] as const) {
       await screen.switchKind(key, title);
+      if (key === "F6") expect(await asked).toBe("Discard this unsaved voucher?");
       expect(await screen.location()).toBe(`#/app/vouchers?type=${type}`);
       await screen.page.waitForFunction(() => document.querySelectorAll("[data-row-id]").length === 1);
       const side = (await screen.page.locator("[data-amount-input]").getAttribute("aria-label")) ?? "";
       expect(side.toLowerCase().startsWith(first)).toBe(true);
       expect(await screen.page.locator("#voucher-ref").count()).toBe(type === "sales" || type === "purchase" ? 1 : 0);
-      expect(await screen.date()).toBe("2026-10-02");
+      expect(await screen.date()).toBe("02-10-2026");
     }
     expect(await screen.historyLength()).toBe(history);
   });

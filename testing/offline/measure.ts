@@ -4,16 +4,12 @@
 // host's page (the offline test bundle, e2e/offline/bundle, hands them out as
 // `window.qv.testing`). Nothing here prints; bench/offline/figures.ts does that in Node.
 import { localStore } from "@/offline/localStore";
-import { CACHE_DB_URL, SqliteStore } from "@/offline/sqliteStore";
+import { CACHE_DB_URL, SqliteStore, UPSERT_CHUNK_ROWS } from "@/offline/sqliteStore";
 import { SyncEngine } from "@/offline/syncEngine";
 import { signInThroughClient } from "@/offline/testing/session";
 import type { LocalStore, MirroredLedger } from "@/offline/types";
+import { clockSource, now } from "./clock";
 
-/** Milliseconds: the test executable's native clock inside the host (its page's own ticks in whole milliseconds), else the page's. */
-function now(): number {
-  const native = typeof window === "undefined" ? undefined : window.hostTestClock;
-  return native ? native() / 1000 : performance.now();
-}
 
 export async function timed<T>(work: () => Promise<T>): Promise<{ ms: number; value: T }> {
   const start = now();
@@ -151,33 +147,87 @@ export async function measureDrainInPage(args: {
 
 // ---- the SQLite mirror ---------------------------------------------------
 
-export interface MirrorFigures {
-  count: number;
-  /** A bare loop of `count` bridge executes, and upsertLedgers of `count` ledgers (ms). */
-  floor: number;
-  pull: number;
-  /** getLedgers with a search text, each run (ms). */
+export interface WordFigures {
+  /** How many ledgers match; the search carries at most a page of them. */
+  hits: number;
   samples: number[];
-  byWord: Record<string, { hits: number; samples: number[] }>;
-  /** The bare select behind each search, 30 runs a word (ms). */
-  bare: Record<string, number[]>;
 }
 
-const SEARCH_WORDS = ["kaveri", "traders", "motors 9", "sai", "99", "ganga exp", "nothing-matches"];
+export interface MirrorFigures {
+  clock: string;
+  count: number;
+  /** A bare loop of `count` single-row bridge executes (ms): one statement per record, as pulls used to be sent. */
+  perStatement: number;
+  /** Whole pulls of `count` ledgers through the store, each into an empty mirror (ms). */
+  pulls: number[];
+  /** The store's offline search (a page of 20, ranked) per word of SEARCH_WORDS (ms). */
+  byWord: Record<string, WordFigures>;
+  /** The least a search does: one bridge round trip counting the word's matches (ms, per word). */
+  bareCount: Record<string, number[]>;
+}
 
-/**
- * Through the page's host bridge (real or stand-in): a pull's `count` ledger
- * upserts against a bare loop of as many bridge commands, then `searches` runs
- * of getLedgers with a search text over those ledgers, beside the bare selects.
- */
-export async function measureMirror(count = 10_000, searches = 500): Promise<MirrorFigures> {
+export const SEARCH_WORDS = ["kaveri", "traders", "motors 9", "sai", "99", "ganga exp", "nothing-matches"];
+/** A word is broad when it matches more ledgers than this; the others are the selective words. */
+export const BROAD_HITS = 1000;
+/** The page the ledger picker asks for. */
+export const PICKER_LIMIT = 20;
+
+const db = CACHE_DB_URL;
+
+function bridgeOfPage() {
   const bridge = window.hostBridge;
   if (!bridge) throw new Error("the mirror is measured over a host bridge");
-  const db = CACHE_DB_URL;
+  return bridge;
+}
+
+/**
+ * `reps` pulls of `ledgers` into company `companyId` through the store's applyPull,
+ * each into an empty mirror (the rows are removed between pulls, untimed): ms each.
+ */
+export async function measurePulls(companyId: string, ledgers: MirroredLedger[], reps: number): Promise<number[]> {
+  const bridge = bridgeOfPage();
+  const store = new SqliteStore();
+  await store.ready();
+  const pulls: number[] = [];
+  for (let r = 0; r < reps; r++) {
+    await bridge.invoke("plugin:sql|execute", { db, query: "DELETE FROM cache_ledgers WHERE company_id = $1", values: [companyId] });
+    const pull = { ledgers, accountGroups: [], voucherTypes: [], cursor: `bench-${r}` };
+    pulls.push((await timed(() => store.applyPull(companyId, pull))).ms);
+  }
+  return pulls;
+}
+
+/**
+ * The transport's share of a pull: `ledgers` sent in the store's chunks, as the
+ * store sends them, to the bridge command `noop` that does nothing: ms each of `reps`.
+ */
+export async function measurePullCarry(noop: string, companyId: string, ledgers: MirroredLedger[], reps: number): Promise<number[]> {
+  const bridge = bridgeOfPage();
+  const carries: number[] = [];
+  for (let r = 0; r < reps; r++) {
+    const carry = await timed(async () => {
+      for (let from = 0; from < ledgers.length; from += UPSERT_CHUNK_ROWS) {
+        const chunk = ledgers.slice(from, from + UPSERT_CHUNK_ROWS);
+        await bridge.invoke(noop, { db, query: "", values: [companyId, JSON.stringify(chunk)] });
+      }
+    });
+    carries.push(carry.ms);
+  }
+  return carries;
+}
+
+/**
+ * Through the page's host bridge (real or stand-in): a bare loop of `count`
+ * single-row executes, `reps` pulls of `count` ledgers through the store, then
+ * `rounds` of the offline search over every word of SEARCH_WORDS, beside a bare
+ * count of each word's matches.
+ */
+export async function measureMirror(count = 10_000, rounds = 70, reps = 5): Promise<MirrorFigures> {
+  const bridge = bridgeOfPage();
   await bridge.invoke("plugin:sql|load", { db });
 
   const floorRows = syntheticLedgers(count, "floor");
-  const floor = await timed(async () => {
+  const perStatement = await timed(async () => {
     for (const l of floorRows) {
       await bridge.invoke("plugin:sql|execute", {
         db,
@@ -189,33 +239,82 @@ export async function measureMirror(count = 10_000, searches = 500): Promise<Mir
     }
   });
 
+  const pulls = await measurePulls("co-1", syntheticLedgers(count, "co-1"), reps);
+
   const store = new SqliteStore();
-  await store.ready();
-  const ledgers = syntheticLedgers(count, "co-1");
-  const pull = await timed(() => store.upsertLedgers("co-1", ledgers));
-
-  const samples: number[] = [];
   const byWord: MirrorFigures["byWord"] = {};
-  for (let i = 0; i < searches; i++) {
-    const word = SEARCH_WORDS[i % SEARCH_WORDS.length];
-    const search = await timed(() => store.getLedgers("co-1", word));
-    samples.push(search.ms);
-    (byWord[word] ??= { hits: search.value.length, samples: [] }).samples.push(search.ms);
-  }
-
-  const bare: MirrorFigures["bare"] = {};
-  for (const word of SEARCH_WORDS) {
-    bare[word] = [];
-    for (let i = 0; i < 30; i++) {
-      const select = await timed(() =>
+  const bareCount: MirrorFigures["bareCount"] = {};
+  for (let round = 0; round < rounds; round++) {
+    for (const word of SEARCH_WORDS) {
+      const search = await timed(() => store.searchLedgers("co-1", word, { limit: PICKER_LIMIT, offset: 0 }));
+      (byWord[word] ??= { hits: search.value.total, samples: [] }).samples.push(search.ms);
+      const bare = await timed(() =>
         bridge.invoke("plugin:sql|select", {
           db,
-          query: "SELECT json FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2 ORDER BY name ASC",
+          query: "SELECT COUNT(*) AS n FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2",
           values: ["co-1", `%${word}%`],
         }),
       );
-      bare[word].push(select.ms);
+      (bareCount[word] ??= []).push(bare.ms);
     }
   }
-  return { count, floor: floor.ms, pull: pull.ms, samples, byWord, bare };
+  return { clock: clockSource(), count, perStatement: perStatement.ms, pulls, byWord, bareCount };
+}
+
+// ---- one record at a time ------------------------------------------------
+
+export interface SingleFigures {
+  clock: string;
+  count: number;
+  /** Totals over `count` operations each (ms), and each operation's time (ms). */
+  upsert: number;
+  noop: number;
+  upsertSamples: number[];
+  noopSamples: number[];
+}
+
+/**
+ * A single-record upsert through the store against a bridge command that does
+ * nothing (`noop`: the transport's floor), `count` of each, awaited one by
+ * one, in alternating blocks so that a busy machine weighs on both alike.
+ */
+export async function measureSingleUpserts(noop: string, count = 2_000): Promise<SingleFigures> {
+  const bridge = bridgeOfPage();
+  const store = new SqliteStore();
+  await store.ready();
+  const ledgers = syntheticLedgers(count, "single");
+  const figures: SingleFigures = { clock: clockSource(), count, upsert: 0, noop: 0, upsertSamples: [], noopSamples: [] };
+  const block = 250;
+  for (let from = 0; from < count; from += block) {
+    for (const ledger of ledgers.slice(from, from + block)) {
+      const { ms } = await timed(() => store.upsertLedgers("single", [ledger]));
+      figures.upsert += ms;
+      figures.upsertSamples.push(ms);
+    }
+    for (let i = from; i < Math.min(count, from + block); i++) {
+      const { ms } = await timed(() => bridge.invoke(noop));
+      figures.noop += ms;
+      figures.noopSamples.push(ms);
+    }
+  }
+  return figures;
+}
+
+/**
+ * The ledgers of bench/sql/sql_bench.cpp, record for record and byte for byte
+ * (its JSON has the keys in name order), so that a pull from the page is
+ * compared with the in-process floor on the same rows.
+ */
+export function sqlBenchLedgers(count: number): MirroredLedger[] {
+  const words = ["Sharma", "Gupta", "Iyer", "Reddy", "Patel", "Nair", "Khan", "Das"];
+  return Array.from({ length: count }, (_, i) => ({
+    createdAt: "2026-04-01T10:00:00Z",
+    gstin: "27AAPFU0939F1ZV",
+    groupId: "group-sundry-debtors",
+    id: `ledger-${i}`,
+    name: `${words[i % 8]} Traders ${i}`,
+    openingBalance: `${(i * 37) % 100000}.50`,
+    openingDrCr: i % 2 ? "cr" : "dr",
+    stateCode: "27",
+  }));
 }

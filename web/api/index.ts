@@ -1,48 +1,5 @@
-export { localSettings, StorageKeys, DEFAULT_API_URL } from "./settings";
-export type { StorageKey, TokenPair, Theme } from "./settings";
-export { ApiError, ErrorCodes, NETWORK_ERROR_MESSAGE, isApiError } from "./errors";
-export type { ApiErrorEnvelope } from "./errors";
-export {
-  apiBase,
-  buildUrl,
-  requestJson,
-  requestFile,
-  apiRequest,
-  apiDownload,
-  requireCompanyId,
-  refreshSession,
-  filenameFromDisposition,
-  SESSION_EXPIRED_EVENT,
-} from "./client";
-export type {
-  RequestOptions,
-  QueryParams,
-  QueryValue,
-  DownloadedFile,
-  PageMeta,
-  PagedList,
-  DataList,
-  TreeNode,
-  TreeList,
-} from "./types";
-export { requiresTenantSelection } from "./session";
-export type {
-  Role,
-  LoginRequest,
-  LoginResult,
-  TenantChoice,
-  TenantSelectionRequired,
-  CompanySummary,
-  SessionInfo,
-  FinancialYear,
-  VoucherWriteResult,
-  BaseType,
-  VoucherType,
-} from "./session";
-export * from "./endpoints";
-export type * from "./records";
-export { ALL_PERMISSIONS, ROLE_PERMISSIONS, effectivePermissions } from "./permissions";
-export type { Permission } from "./permissions";
-export { AuthProvider, AuthContext, useAuth, usePermissions, useCan } from "./AuthProvider";
-export type { AuthSession, AuthStatus, PermissionCheck } from "./AuthProvider";
-export * from "./queryKeys";
+// What the api folder offers to the rest of the application: the HTTP side
+// ("@/api/http", no React) and the session's provider and hooks ("./auth").
+// Screens import both through here; code without React imports "@/api/http".
+export * from "./http";
+export * from "./auth";

@@ -1,6 +1,9 @@
 // The local store outside the desktop host: one JSON document in browser
 // storage, read afresh and written back whole by every operation.
+import { matchRank } from "./ledgerSearch";
 import type {
+  LedgerPage,
+  LedgerSearchResult,
   LocalStore,
   MirroredAccountGroup,
   MirroredLedger,
@@ -8,6 +11,7 @@ import type {
   OutboxPatch,
   OutboxRecord,
   OutboxStatus,
+  PullAnswer,
 } from "./types";
 
 export const LOCAL_STORE_KEY = "qv.local.v1";
@@ -30,23 +34,43 @@ function emptyDocument(): BrowserStoreDocument {
 }
 
 function upsertById<T extends { id: string }>(list: T[], records: readonly T[]): void {
+  if (records.length === 0) return;
+  // Positions by id, so that a pull of thousands of records stays linear.
+  const positions = new Map<string, number>();
+  list.forEach((existing, at) => {
+    if (!positions.has(existing.id)) positions.set(existing.id, at);
+  });
   for (const record of records) {
-    const at = list.findIndex((existing) => existing.id === record.id);
-    if (at >= 0) list[at] = record;
-    else list.push(record);
+    const at = positions.get(record.id);
+    if (at !== undefined) list[at] = record;
+    else {
+      positions.set(record.id, list.length);
+      list.push(record);
+    }
   }
 }
+
+function nameHits<T extends MirroredLedger>(ledgers: T[], search: string | undefined): T[] {
+  const text = search?.trim().toLowerCase() ?? "";
+  return text ? ledgers.filter((ledger) => String(ledger.name).toLowerCase().includes(text)) : [...ledgers];
+}
+
+const byName = (a: MirroredLedger, b: MirroredLedger) => String(a.name).localeCompare(String(b.name));
 
 export class BrowserStore implements LocalStore {
   constructor(private readonly storage: KeyValueStorage = window.localStorage) {}
 
-  /** The stored document; anything absent or unreadable reads as empty. */
+  /**
+   * The stored document; an absent or unreadable text reads as empty. A storage
+   * that refuses the read fails the operation: counting it as empty would make
+   * the next write throw away every record it holds.
+   */
   read(): BrowserStoreDocument {
     const doc = emptyDocument();
+    const text = this.storage.getItem(LOCAL_STORE_KEY);
+    if (text == null) return doc;
     let parsed: unknown;
     try {
-      const text = this.storage.getItem(LOCAL_STORE_KEY);
-      if (text == null) return doc;
       parsed = JSON.parse(text);
     } catch {
       return doc;
@@ -132,10 +156,7 @@ export class BrowserStore implements LocalStore {
   }
 
   async getLedgers<T extends MirroredLedger = MirroredLedger>(companyId: string, search?: string): Promise<T[]> {
-    const text = search?.trim().toLowerCase() ?? "";
-    const ledgers = (this.read().ledgers[companyId] ?? []) as T[];
-    const hits = text ? ledgers.filter((ledger) => String(ledger.name).toLowerCase().includes(text)) : ledgers;
-    return hits.sort((a, b) => String(a.name).localeCompare(String(b.name)));
+    return nameHits((this.read().ledgers[companyId] ?? []) as T[], search).sort(byName);
   }
 
   async upsertAccountGroups(companyId: string, groups: readonly MirroredAccountGroup[]): Promise<void> {
@@ -165,6 +186,41 @@ export class BrowserStore implements LocalStore {
   async setCursor(companyId: string, entity: string, cursor: string): Promise<void> {
     const doc = this.read();
     doc.cursor[`${companyId}:${entity}`] = cursor;
+    this.write(doc);
+  }
+
+  async searchLedgers<T extends MirroredLedger = MirroredLedger>(
+    companyId: string,
+    search: string | undefined,
+    page: LedgerPage,
+  ): Promise<LedgerSearchResult<T>> {
+    const text = search?.trim() ?? "";
+    const hits = nameHits((this.read().ledgers[companyId] ?? []) as T[], text);
+    const ranked = text
+      ? hits
+          .map((ledger) => ({ ledger, rank: matchRank(String(ledger.name), text) }))
+          .sort((a, b) => a.rank - b.rank || byName(a.ledger, b.ledger))
+          .map(({ ledger }) => ledger)
+      : hits.sort(byName);
+    const offset = Math.max(0, Math.floor(page.offset));
+    return { ledgers: ranked.slice(offset, offset + Math.max(0, Math.floor(page.limit))), total: hits.length };
+  }
+
+  /** The whole pull in one write of the document: the mirror is either as it was or wholly new. */
+  async applyPull(companyId: string, pull: PullAnswer): Promise<void> {
+    const lists = [
+      ["ledgers", pull.ledgers],
+      ["groups", pull.accountGroups],
+      ["vtypes", pull.voucherTypes],
+    ] as const;
+    if (!pull.cursor && lists.every(([, records]) => records.length === 0)) return;
+    const doc = this.read();
+    for (const [key, records] of lists) {
+      if (records.length > 0) upsertById(((doc[key] as Record<string, Array<{ id: string }>>)[companyId] ??= []), records);
+    }
+    if (pull.cursor) {
+      for (const entity of ["ledgers", "accountGroups", "voucherTypes"]) doc.cursor[`${companyId}:${entity}`] = pull.cursor;
+    }
     this.write(doc);
   }
 }

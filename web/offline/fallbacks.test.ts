@@ -72,7 +72,7 @@ describe("listLedgersWithFallback", () => {
 
   it("passes on a failure of the local store instead of the network failure", async () => {
     answer = "down";
-    vi.spyOn(localStore(), "getLedgers").mockRejectedValueOnce(new Error("SQLite not available"));
+    vi.spyOn(localStore(), "searchLedgers").mockRejectedValueOnce(new Error("SQLite not available"));
     await expect(listLedgersWithFallback({})).rejects.toThrow("SQLite not available");
   });
 });

@@ -25,12 +25,16 @@ export async function listLedgersWithFallback(query: LedgerListQuery = {}): Prom
     if (!isOfflineError(error)) throw error;
     const companyId = localSettings.getCompanyId();
     if (!companyId) throw error;
-    const found = await localStore().getLedgers<Ledger>(companyId, query.q ?? undefined);
     const limit = query.limit ?? 50;
     const page = query.page ?? 1;
+    // Ranked and cut to the page by the store, so that a broad word reads only the hits shown.
+    const { ledgers, total } = await localStore().searchLedgers<Ledger>(companyId, query.q ?? undefined, {
+      limit,
+      offset: (page - 1) * limit,
+    });
     return {
-      data: found.slice((page - 1) * limit, page * limit),
-      meta: { page, limit, total: found.length, totalPages: Math.max(1, Math.ceil(found.length / limit)) },
+      data: ledgers,
+      meta: { page, limit, total, totalPages: Math.max(1, Math.ceil(total / limit)) },
     };
   }
 }

@@ -9,7 +9,7 @@ export type {
   CursorEntity,
   PullAnswer,
 } from "./types";
-export { SqliteStore, CACHE_DB_URL } from "./sqliteStore";
+export { SqliteStore, CACHE_DB_URL, UPSERT_CHUNK_ROWS } from "./sqliteStore";
 export { BrowserStore, LOCAL_STORE_KEY } from "./browserStore";
 export type { BrowserStoreDocument } from "./browserStore";
 export { localStore, isDesktopHost } from "./localStore";

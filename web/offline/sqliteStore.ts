@@ -1,8 +1,11 @@
 // The local store inside the desktop host: every row lives in the cache
 // database, reached through the host's SQL commands.
 import type { Database, SqlValue } from "@/host/sql";
+import { likeLiteral, wordStartGlob } from "./ledgerSearch";
 import { outboxFromRow } from "./outboxRow";
 import type {
+  LedgerPage,
+  LedgerSearchResult,
   LocalStore,
   MirroredAccountGroup,
   MirroredLedger,
@@ -10,6 +13,7 @@ import type {
   OutboxPatch,
   OutboxRecord,
   OutboxStatus,
+  PullAnswer,
 } from "./types";
 
 export const CACHE_DB_URL = "sqlite:quorvantix-cache.db";
@@ -30,11 +34,125 @@ function decodeRows<T>(rows: Array<{ json: unknown }>): T[] {
   return rows.map((row) => JSON.parse(String(row.json)) as T);
 }
 
+/**
+ * Records per upsert statement. A statement takes its records as one value,
+ * the JSON text of their list, and SQLite unfolds it into rows (json_each):
+ * one bridge round trip, all or nothing, and one statement text per table,
+ * prepared once. (The same rows as an INSERT … VALUES list bind seven values a
+ * record: a statement of a few hundred rows then takes SQLite far longer to
+ * prepare than to run, since it looks each $n name up among those before it,
+ * and every column travels twice, in its own value and in the record's JSON.)
+ * 2,000 ledgers make a message of about half a megabyte.
+ */
+export const UPSERT_CHUNK_ROWS = 2_000;
+
+/** A mirror table: its columns after the company id, each with the record member it holds; `json` is the record. */
+interface MirrorTable {
+  table: string;
+  /** `id`, the conflict target, first. */
+  members: ReadonlyArray<readonly [column: string, member: string]>;
+}
+
+const LEDGER_TABLE: MirrorTable = {
+  table: "cache_ledgers",
+  members: [
+    ["id", "id"],
+    ["name", "name"],
+    ["group_id", "groupId"],
+    ["opening_balance", "openingBalance"],
+    ["opening_dr_cr", "openingDrCr"],
+    ["updated_at", "createdAt"],
+  ],
+};
+
+const GROUP_TABLE: MirrorTable = {
+  table: "cache_account_groups",
+  members: [
+    ["id", "id"],
+    ["name", "name"],
+    ["parent_id", "parentId"],
+    ["nature", "nature"],
+  ],
+};
+
+const VOUCHER_TYPE_TABLE: MirrorTable = {
+  table: "cache_voucher_types",
+  members: [
+    ["id", "id"],
+    ["name", "name"],
+    ["base_type", "baseType"],
+  ],
+};
+
+/**
+ * Upserts the records of $2, the JSON text of a list, for company $1: each
+ * element's own text goes to `json` as it was sent, its members to their
+ * columns (a member that is absent or null gives NULL); a row whose id is
+ * there already takes the new values. "WHERE true" keeps SQLite from reading
+ * ON CONFLICT as a join's ON.
+ */
+function upsertStatement({ table, members }: MirrorTable): string {
+  const columns = ["company_id", ...members.map(([column]) => column), "json"];
+  const picks = ["$1", ...members.map(([, member]) => `json_extract(value, '$.${member}')`), "value"];
+  const updates = columns.filter((column) => column !== "id").map((column) => `${column} = excluded.${column}`);
+  return (
+    `INSERT INTO ${table} (${columns.join(", ")}) SELECT ${picks.join(", ")} FROM json_each($2) WHERE true ` +
+    `ON CONFLICT(id) DO UPDATE SET ${updates.join(", ")}`
+  );
+}
+
+/**
+ * The same for one record, its values bound one by one: unfolding JSON costs
+ * SQLite more than the bridge saves on a single row, and a pull of a few
+ * changes (the usual one) often brings a single record.
+ */
+function upsertOneStatement({ table, members }: MirrorTable): string {
+  const columns = ["company_id", ...members.map(([column]) => column), "json"];
+  const updates = columns.filter((column) => column !== "id").map((column) => `${column} = excluded.${column}`);
+  return (
+    `INSERT INTO ${table} (${columns.join(", ")}) VALUES (${columns.map((_, i) => `$${i + 1}`).join(", ")}) ` +
+    `ON CONFLICT(id) DO UPDATE SET ${updates.join(", ")}`
+  );
+}
+
+const TABLES = [LEDGER_TABLE, GROUP_TABLE, VOUCHER_TYPE_TABLE];
+const UPSERT = new Map(TABLES.map((t) => [t, upsertStatement(t)]));
+const UPSERT_ONE = new Map(TABLES.map((t) => [t, upsertOneStatement(t)]));
+
+/** The three cursors of a pull, in one statement so they are always stored together. */
+const PULL_CURSORS =
+  "INSERT INTO cache_meta (company_id, entity, last_pulled_at, server_cursor) VALUES " +
+  "($1, 'ledgers', $2, $3), ($1, 'accountGroups', $2, $3), ($1, 'voucherTypes', $2, $3) " +
+  "ON CONFLICT(company_id, entity) DO UPDATE SET last_pulled_at = excluded.last_pulled_at, " +
+  "server_cursor = excluded.server_cursor";
+
+/**
+ * A search's hits ranked in SQL and cut to the page asked for, so that a broad
+ * word carries only the rows shown; SQLite keeps just the best rows while it
+ * scans. The rank follows ledgerSearch.ts, A to Z in either case as LIKE
+ * compares them; the filter stays a LIKE of the text as typed, so "%" and "_"
+ * in it still match any run or any one character. The count of all matches
+ * rides along on every row.
+ */
+const RANKED_SEARCH =
+  "SELECT json, (SELECT COUNT(*) FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2) AS total " +
+  "FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2 " +
+  "ORDER BY CASE WHEN name LIKE $3 ESCAPE '\\' THEN 0 WHEN name LIKE $4 ESCAPE '\\' THEN 1 " +
+  "WHEN name GLOB $5 THEN 2 ELSE 3 END, name LIMIT $6 OFFSET $7";
+
+const NAME_ORDER_PAGE =
+  "SELECT json, (SELECT COUNT(*) FROM cache_ledgers WHERE company_id = $1) AS total " +
+  "FROM cache_ledgers WHERE company_id = $1 ORDER BY name LIMIT $2 OFFSET $3";
+
 export class SqliteStore implements LocalStore {
   private db: Database | null = null;
   private loading: Promise<void> | null = null;
 
-  constructor(private readonly url: string = CACHE_DB_URL) {}
+  constructor(
+    private readonly url: string = CACHE_DB_URL,
+    /** Records per upsert statement; tests make it small to see many statements. */
+    private readonly chunkRows: number = UPSERT_CHUNK_ROWS,
+  ) {}
 
   ready(): Promise<void> {
     if (this.db) return Promise.resolve();
@@ -153,26 +271,7 @@ export class SqliteStore implements LocalStore {
   }
 
   async upsertLedgers(companyId: string, ledgers: readonly MirroredLedger[]): Promise<void> {
-    const db = await this.handle();
-    for (const ledger of ledgers) {
-      await db.execute(
-        "INSERT INTO cache_ledgers (id, company_id, name, group_id, opening_balance, opening_dr_cr, json, updated_at) " +
-          "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT(id) DO UPDATE SET " +
-          "company_id = excluded.company_id, name = excluded.name, group_id = excluded.group_id, " +
-          "opening_balance = excluded.opening_balance, opening_dr_cr = excluded.opening_dr_cr, " +
-          "json = excluded.json, updated_at = excluded.updated_at",
-        [
-          ledger.id,
-          companyId,
-          orNull(ledger.name),
-          orNull(ledger.groupId),
-          orNull(ledger.openingBalance),
-          orNull(ledger.openingDrCr),
-          JSON.stringify(ledger),
-          orNull(ledger.createdAt),
-        ],
-      );
-    }
+    await this.upsertRows(LEDGER_TABLE, companyId, ledgers);
   }
 
   async getLedgers<T extends MirroredLedger = MirroredLedger>(companyId: string, search?: string): Promise<T[]> {
@@ -191,16 +290,7 @@ export class SqliteStore implements LocalStore {
   }
 
   async upsertAccountGroups(companyId: string, groups: readonly MirroredAccountGroup[]): Promise<void> {
-    const db = await this.handle();
-    for (const group of groups) {
-      await db.execute(
-        "INSERT INTO cache_account_groups (id, company_id, name, parent_id, nature, json) " +
-          "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT(id) DO UPDATE SET " +
-          "company_id = excluded.company_id, name = excluded.name, parent_id = excluded.parent_id, " +
-          "nature = excluded.nature, json = excluded.json",
-        [group.id, companyId, orNull(group.name), orNull(group.parentId), orNull(group.nature), JSON.stringify(group)],
-      );
-    }
+    await this.upsertRows(GROUP_TABLE, companyId, groups);
   }
 
   async getAccountGroups<T extends MirroredAccountGroup = MirroredAccountGroup>(companyId: string): Promise<T[]> {
@@ -213,16 +303,7 @@ export class SqliteStore implements LocalStore {
   }
 
   async upsertVoucherTypes(companyId: string, types: readonly MirroredVoucherType[]): Promise<void> {
-    const db = await this.handle();
-    for (const type of types) {
-      await db.execute(
-        "INSERT INTO cache_voucher_types (id, company_id, name, base_type, json) " +
-          "VALUES ($1, $2, $3, $4, $5) ON CONFLICT(id) DO UPDATE SET " +
-          "company_id = excluded.company_id, name = excluded.name, base_type = excluded.base_type, " +
-          "json = excluded.json",
-        [type.id, companyId, orNull(type.name), orNull(type.baseType), JSON.stringify(type)],
-      );
-    }
+    await this.upsertRows(VOUCHER_TYPE_TABLE, companyId, types);
   }
 
   async getVoucherTypes<T extends MirroredVoucherType = MirroredVoucherType>(companyId: string): Promise<T[]> {
@@ -252,5 +333,71 @@ export class SqliteStore implements LocalStore {
         "server_cursor = excluded.server_cursor",
       [companyId, entity, new Date().toISOString(), cursor],
     );
+  }
+
+  async searchLedgers<T extends MirroredLedger = MirroredLedger>(
+    companyId: string,
+    search: string | undefined,
+    page: LedgerPage,
+  ): Promise<LedgerSearchResult<T>> {
+    const db = await this.handle();
+    const text = search?.trim() ?? "";
+    const limit = Math.max(0, Math.floor(page.limit));
+    const offset = Math.max(0, Math.floor(page.offset));
+    const rows = text
+      ? await db.select<{ json: unknown; total: unknown }>(RANKED_SEARCH, [
+          companyId,
+          `%${text}%`,
+          likeLiteral(text),
+          `${likeLiteral(text)}%`,
+          wordStartGlob(text),
+          limit,
+          offset,
+        ])
+      : await db.select<{ json: unknown; total: unknown }>(NAME_ORDER_PAGE, [companyId, limit, offset]);
+    if (rows.length > 0 || offset === 0) {
+      return { ledgers: decodeRows<T>(rows), total: rows.length === 0 ? 0 : Number(rows[0].total) };
+    }
+    // A page past the last hit carries no count: ask for it alone.
+    const counted = text
+      ? await db.select<{ n: unknown }>(
+          "SELECT COUNT(*) AS n FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2",
+          [companyId, `%${text}%`],
+        )
+      : await db.select<{ n: unknown }>("SELECT COUNT(*) AS n FROM cache_ledgers WHERE company_id = $1", [companyId]);
+    return { ledgers: [], total: Number(counted[0]?.n ?? 0) };
+  }
+
+  /**
+   * The masters go first, a chunk of rows per statement, and the cursor last,
+   * in one statement for its three entities. The host runs each command on any
+   * connection of its pool and rolls back a transaction that a command leaves
+   * open, so no transaction can span these statements; instead every statement
+   * is all or nothing and repeatable. A failure part way leaves the cursor where
+   * it was, each record at its old or its new version, and the next pull, asking
+   * from that cursor again, brings the mirror wholly up to date.
+   */
+  async applyPull(companyId: string, pull: PullAnswer): Promise<void> {
+    await this.upsertLedgers(companyId, pull.ledgers);
+    await this.upsertAccountGroups(companyId, pull.accountGroups);
+    await this.upsertVoucherTypes(companyId, pull.voucherTypes);
+    if (!pull.cursor) return;
+    const db = await this.handle();
+    await db.execute(PULL_CURSORS, [companyId, new Date().toISOString(), pull.cursor]);
+  }
+
+  /** Upserts `records` a chunk per statement, each statement awaited before the next. */
+  private async upsertRows(table: MirrorTable, companyId: string, records: readonly unknown[]): Promise<void> {
+    const db = await this.handle();
+    if (records.length === 1) {
+      const record = records[0] as Record<string, unknown>;
+      const values = table.members.map(([, member]) => orNull(record[member]));
+      await db.execute(UPSERT_ONE.get(table)!, [companyId, ...values, JSON.stringify(record)]);
+      return;
+    }
+    for (let from = 0; from < records.length; from += this.chunkRows) {
+      const chunk = records.slice(from, from + this.chunkRows);
+      await db.execute(UPSERT.get(table)!, [companyId, JSON.stringify(chunk)]);
+    }
   }
 }

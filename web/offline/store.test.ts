@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { BrowserStore, LOCAL_STORE_KEY } from "./browserStore";
-import { SqliteStore } from "./sqliteStore";
+import { SqliteStore, UPSERT_CHUNK_ROWS } from "./sqliteStore";
 import { createSqliteBridge, type SqliteBridgeStandIn } from "./testing/sqliteBridge";
 import { ledger, outboxRecord } from "./testing/records";
 import type { LocalStore, MirroredVoucherType } from "./types";
@@ -152,6 +152,31 @@ describe.each(backends)("$name", (backend) => {
     expect((await store.getLedgers("co-1", "%")).map((l) => l.name)).toEqual(backend.percentHits);
   });
 
+  it("searches best hits first, a page at a time, with the count of every match", async () => {
+    const names = [
+      "Torrent Power", "Office Rent", "Cash", "Rent Deposit", "HDFC Bank Current A/c", "Rent",
+      "Prepaid/Rent", "Parent Rent A/c", "Rental Income", "Parent Co",
+    ];
+    await store.upsertLedgers("co-1", names.map((name, i) => ledger(`r${i}`, name)));
+    const ranked = [
+      "Rent", // the name itself
+      "Rent Deposit", "Rental Income", // start with it
+      "Office Rent", "Parent Rent A/c", "Prepaid/Rent", // a word starts with it
+      "HDFC Bank Current A/c", "Parent Co", "Torrent Power", // anywhere
+    ];
+    const search = async (text: string | undefined, limit: number, offset: number) => {
+      const { ledgers, total } = await store.searchLedgers("co-1", text, { limit, offset });
+      return { names: ledgers.map((l) => l.name), total };
+    };
+    expect(await search(" RENT ", 20, 0)).toEqual({ names: ranked, total: 9 });
+    expect(await search("rent", 4, 4)).toEqual({ names: ranked.slice(4, 8), total: 9 });
+    expect(await search("rent", 4, 40)).toEqual({ names: [], total: 9 });
+    expect(await search("nobody", 20, 0)).toEqual({ names: [], total: 0 });
+    expect(await search("  ", 3, 0)).toEqual({ names: ["Cash", "HDFC Bank Current A/c", "Office Rent"], total: 10 });
+    expect((await search(undefined, 20, 9)).names).toEqual(["Torrent Power"]);
+    expect(await store.searchLedgers("co-2", "rent", { limit: 20, offset: 0 })).toEqual({ ledgers: [], total: 0 });
+  });
+
   it("mirrors account groups and voucher types and keeps cursors per company and entity", async () => {
     const groups = [
       { id: "g1", name: "Sundry Debtors", parentId: "g0", nature: "assets" },
@@ -250,17 +275,84 @@ describe("SqliteStore over the bridge", () => {
     await store.upsertLedgers("co-2", [ledger("l1", "Cash")]);
     expect(await store.getLedgers("co-1")).toEqual([]);
     expect(await store.getLedgers("co-2")).toHaveLength(1);
+
+    // Signs that JSON escapes, text beyond ASCII, absent and null members: alone, and in a list.
+    const odd = { id: "l2", name: 'Ravi "RK" \\ Stores\n₹ 😀', groupId: null, createdAt: "2026-04-02T00:00:00.000Z", tags: [1.5, true] };
+    for (const list of [[odd], [odd, { ...odd, id: "l3" }]]) {
+      await store.upsertLedgers("co-1", list as never[]);
+      expect(standIn.db.prepare("SELECT * FROM cache_ledgers WHERE id = 'l2'").get()).toEqual({
+        id: "l2",
+        company_id: "co-1",
+        name: odd.name,
+        group_id: null,
+        opening_balance: null,
+        opening_dr_cr: null,
+        json: JSON.stringify(odd),
+        updated_at: "2026-04-02T00:00:00.000Z",
+      });
+    }
+    expect(await store.getLedgers("co-1")).toEqual([odd, { ...odd, id: "l3" }]);
   });
 
-  it("passes a constraint failure on and keeps the rows written before it", async () => {
+  it("passes a constraint failure on", async () => {
     const store = new SqliteStore();
     await store.enqueue(outboxRecord({ clientId: "dup" }));
     await expect(store.enqueue(outboxRecord({ clientId: "dup" }))).rejects.toMatch(/^error returned from database: /);
-    standIn.db.exec("CREATE TRIGGER no_bad BEFORE INSERT ON cache_ledgers WHEN NEW.name = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    await expect(store.upsertLedgers("co-1", [ledger("1", "ok"), ledger("2", "bad"), ledger("3", "never")])).rejects.toMatch(
-      /refused/,
-    );
-    expect((await store.getLedgers("co-1")).map((l) => l.id)).toEqual(["1"]);
+  });
+
+  it("upserts a chunk of records per statement, and a lone record in a statement of its own", async () => {
+    const store = new SqliteStore();
+    await store.ready();
+    standIn.calls.length = 0;
+    const many = Array.from({ length: 2 * UPSERT_CHUNK_ROWS + 2 }, (_, i) => ledger(`l${i}`, `Party ${i}`));
+    await store.upsertLedgers("co-1", many);
+    await store.upsertLedgers("co-1", [ledger("one", "Lone")]);
+    await store.upsertAccountGroups("co-1", [{ id: "g1", name: "Debtors", parentId: null, nature: "assets" }]);
+    await store.upsertVoucherTypes("co-1", [
+      { id: "t1", name: "Sales", baseType: "sales" },
+      { id: "t2", name: "Payment", baseType: "payment" },
+    ]);
+
+    // A chunk's statement takes the company id and the JSON text of its records; a lone record's
+    // takes its values one by one. The stand-in, like the host, refuses a statement whose values
+    // do not match its parameters one for one.
+    const sent = standIn.calls.map(({ args }) => {
+      const values = args.values as unknown[];
+      const table = String(args.query).split(" ")[2];
+      expect(values[0]).toBe("co-1");
+      return String(args.query).includes("json_each")
+        ? [table, "records", (JSON.parse(String(values[1])) as unknown[]).length, values.length]
+        : [table, "values", values.length];
+    });
+    expect(sent).toEqual([
+      ["cache_ledgers", "records", UPSERT_CHUNK_ROWS, 2],
+      ["cache_ledgers", "records", UPSERT_CHUNK_ROWS, 2],
+      ["cache_ledgers", "records", 2, 2],
+      ["cache_ledgers", "values", 8],
+      ["cache_account_groups", "values", 6],
+      ["cache_voucher_types", "records", 2, 2],
+    ]);
+    expect(new Set(standIn.calls.map(({ args }) => args.query)).size).toBe(4);
+    expect(standIn.db.prepare("SELECT COUNT(*) AS n FROM cache_ledgers").get()).toEqual({ n: many.length + 1 });
+    expect(await store.getAccountGroups("co-1")).toEqual([{ id: "g1", name: "Debtors", parentId: null, nature: "assets" }]);
+    expect(await store.getVoucherTypes("co-1")).toEqual([
+      { id: "t2", name: "Payment", baseType: "payment" },
+      { id: "t1", name: "Sales", baseType: "sales" },
+    ]);
+  });
+
+  it("keeps nothing of a statement with a failing row, and the statements before it", async () => {
+    const store = new SqliteStore();
+    const before = Array.from({ length: 2 * UPSERT_CHUNK_ROWS }, (_, i) => ledger(`l${i}`, `Old ${i}`));
+    await store.upsertLedgers("co-1", before);
+    standIn.db.exec("CREATE TRIGGER no_bad BEFORE UPDATE ON cache_ledgers WHEN NEW.name = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const renamed = before.map((l, i) => ({ ...l, name: i === UPSERT_CHUNK_ROWS + 7 ? "bad" : `New ${i}` }));
+    const added = [ledger("extra", "Extra")];
+    await expect(store.upsertLedgers("co-1", [...renamed, ...added])).rejects.toMatch(/^error returned from database: .*refused/);
+
+    const names = new Map((await store.getLedgers("co-1")).map((l) => [l.id, l.name]));
+    expect(names.size).toBe(before.length);
+    before.forEach((l, i) => expect(names.get(l.id)).toBe(i < UPSERT_CHUNK_ROWS ? `New ${i}` : `Old ${i}`));
   });
 
   it("records the pull time with the cursor", async () => {
@@ -306,5 +398,16 @@ describe("BrowserStore document", () => {
     const full = { getItem: () => null, setItem: () => { throw new DOMException("full", "QuotaExceededError"); } };
     const store = new BrowserStore(full);
     await expect(store.enqueue(outboxRecord())).rejects.toThrow("full");
+  });
+
+  it("fails on a read that the storage refuses, and writes nothing over what it holds", async () => {
+    await new BrowserStore(window.localStorage).enqueue(outboxRecord());
+    const held = window.localStorage.getItem(LOCAL_STORE_KEY);
+    const locked = {
+      getItem: () => { throw new DOMException("denied", "SecurityError"); },
+      setItem: (key: string, value: string) => window.localStorage.setItem(key, value),
+    };
+    await expect(new BrowserStore(locked).upsertLedgers("co-1", [ledger("l1", "Cash")])).rejects.toThrow("denied");
+    expect(window.localStorage.getItem(LOCAL_STORE_KEY)).toBe(held);
   });
 });

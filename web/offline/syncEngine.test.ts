@@ -185,7 +185,7 @@ describe("pull", () => {
 
   it("gives up a mirror write that never settles, writes no cursor, and pulls again later", async () => {
     await engine.start("co-1");
-    const stuck = vi.spyOn(store, "upsertLedgers").mockReturnValueOnce(new Promise<void>(() => {}));
+    const stuck = vi.spyOn(store, "applyPull").mockReturnValueOnce(new Promise<void>(() => {}));
     server.pullQueue = [{ ledgers: [ledger("l1", "Cash")], accountGroups: [], voucherTypes: [], cursor: "cur-9" }];
     const pulling = engine.pull();
     await vi.advanceTimersByTimeAsync(STORE_WRITE_TIMEOUT_MS);

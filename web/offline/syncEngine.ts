@@ -337,17 +337,16 @@ export class SyncEngine {
       const store = this.deps.store();
       const since = await store.getCursor(companyId, "ledgers");
       const answer = await this.deps.pull(since, companyId);
-      const ledgers = answer.ledgers ?? [];
-      const groups = answer.accountGroups ?? [];
-      const types = answer.voucherTypes ?? [];
-      if (ledgers.length > 0) await bounded(store.upsertLedgers(companyId, ledgers));
-      if (groups.length > 0) await bounded(store.upsertAccountGroups(companyId, groups));
-      if (types.length > 0) await bounded(store.upsertVoucherTypes(companyId, types));
-      if (answer.cursor) {
-        await bounded(store.setCursor(companyId, "ledgers", answer.cursor));
-        await bounded(store.setCursor(companyId, "accountGroups", answer.cursor));
-        await bounded(store.setCursor(companyId, "voucherTypes", answer.cursor));
-      }
+      // The masters and then their cursor, as one pull: the cursor never runs ahead of the rows.
+      // A store write that never settles fails the pull instead of stalling it.
+      await bounded(
+        store.applyPull(companyId, {
+          ledgers: answer.ledgers ?? [],
+          accountGroups: answer.accountGroups ?? [],
+          voucherTypes: answer.voucherTypes ?? [],
+          cursor: answer.cursor ?? "",
+        }),
+      );
       this.emit({ online: true });
     } catch (error) {
       if (isApiError(error) && isRetryableStatus(error.status)) this.emit({ online: false });

@@ -86,6 +86,31 @@ export interface LocalStore {
   getVoucherTypes<T extends MirroredVoucherType = MirroredVoucherType>(companyId: string): Promise<T[]>;
   getCursor(companyId: string, entity: string): Promise<string | null>;
   setCursor(companyId: string, entity: string, cursor: string): Promise<void>;
+  /**
+   * A page of the company's mirrored ledgers whose name holds the search
+   * text, best hits first (see ledgerSearch.ts), with the number found in all.
+   */
+  searchLedgers<T extends MirroredLedger = MirroredLedger>(
+    companyId: string,
+    search: string | undefined,
+    page: LedgerPage,
+  ): Promise<LedgerSearchResult<T>>;
+  /**
+   * Stores a whole pull: its masters, then its cursor under every entity.
+   * A failure part way never leaves the cursor ahead of the rows.
+   */
+  applyPull(companyId: string, pull: PullAnswer): Promise<void>;
+}
+
+export interface LedgerPage {
+  limit: number;
+  offset: number;
+}
+
+export interface LedgerSearchResult<T> {
+  ledgers: T[];
+  /** How many ledgers match, on every page. */
+  total: number;
 }
 
 /** What a pull of masters answers, as far as the engine reads it. */

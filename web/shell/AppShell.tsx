@@ -4,7 +4,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Building2, LogOut, Moon, Search, Settings, Sun } from "lucide-react";
 import { companiesApi, useAuth, usePermissions } from "@/api";
 import { syncEngine } from "@/offline";
-import { Kbd, cn, emitShellCommand, onShellCommand, useTheme, useToast } from "@/ui";
+import { Kbd, cn, confirmLeave, emitShellCommand, hasUnsavedWork, onShellCommand, useKeyRegistration, useTheme, useToast } from "@/ui";
 import { CommandPalette, type PaletteLedger, type PaletteMode } from "./CommandPalette";
 import { CompanyFeaturesDialog } from "./CompanyFeaturesDialog";
 import { ConfigurationDialog } from "./ConfigurationDialog";
@@ -75,37 +75,53 @@ export function AppShell() {
     [],
   );
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      const action = shellKeyAction(event);
-      if (!action) return;
-      event.preventDefault();
-      switch (action.kind) {
-        case "toggle-sidebar":
-          toggleSidebar();
-          break;
-        case "palette":
-          setPaletteMode(action.mode);
-          break;
-        case "print":
-          window.print();
-          break;
-        case "export":
-          emitShellCommand("export");
-          break;
-        case "open":
-          navigate(action.to);
-          break;
-      }
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [navigate, toggleSidebar]);
+  // Everything that leaves the screen asks first when the screen holds entered work.
+  const go = useCallback(
+    (to: string) => {
+      void confirmLeave().then((ok) => {
+        if (ok) navigate(to);
+      });
+    },
+    [navigate],
+  );
+  const chooseCompany = useCallback(
+    (id: string) => {
+      void confirmLeave().then((ok) => {
+        if (ok) setCompanyId(id);
+      });
+    },
+    [setCompanyId],
+  );
+
+  // The shell's keys, heard only while no modal overlay is open.
+  useKeyRegistration((event) => {
+    const action = shellKeyAction(event);
+    if (!action) return false;
+    event.preventDefault();
+    switch (action.kind) {
+      case "toggle-sidebar":
+        toggleSidebar();
+        break;
+      case "palette":
+        setPaletteMode(action.mode);
+        break;
+      case "print":
+        window.print();
+        break;
+      case "export":
+        emitShellCommand("export");
+        break;
+      case "open":
+        go(action.to);
+        break;
+    }
+    return true;
+  });
 
   const actions = useMemo(
     () =>
       buildPaletteActions({
-        open: (to) => navigate(to),
+        open: go,
         theme,
         toggleTheme,
         toggleSidebar,
@@ -115,7 +131,7 @@ export function AppShell() {
         openConfiguration: () => setDialog("configure"),
         can,
       }),
-    [navigate, theme, toggleTheme, toggleSidebar, can],
+    [go, theme, toggleTheme, toggleSidebar, can],
   );
 
   const sections = useMemo(() => navSectionsFor(can), [can]);
@@ -138,8 +154,8 @@ export function AppShell() {
           <select
             aria-label="Company"
             value={companyId ?? ""}
-            onChange={(event) => setCompanyId(event.target.value)}
-            className="h-8 rounded-md border bg-card px-2 text-sm"
+            onChange={(event) => chooseCompany(event.target.value)}
+            className="h-8 rounded-md border bg-card px-2 text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
           >
             {companyId === null && <option value="" />}
             {companies.map((c) => (
@@ -155,7 +171,7 @@ export function AppShell() {
         <button
           type="button"
           onClick={() => setPaletteMode("command")}
-          className="flex h-8 w-56 items-center gap-2 rounded-md border bg-background px-2.5 text-sm text-muted-foreground hover:bg-accent"
+          className="flex h-8 w-56 items-center gap-2 rounded-md border bg-background px-2.5 text-sm text-muted-foreground hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
         >
           <Search className="h-4 w-4" />
           <span className="flex-1 text-left">Search…</span>
@@ -170,7 +186,7 @@ export function AppShell() {
           aria-label="Toggle theme"
           title="Toggle theme"
           onClick={toggleTheme}
-          className="rounded-md p-1.5 text-muted-foreground hover:bg-accent hover:text-foreground"
+          className="rounded-md p-1.5 text-muted-foreground hover:bg-accent hover:text-foreground focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
         >
           {theme === "dark" ? <Sun className="h-4 w-4" /> : <Moon className="h-4 w-4" />}
         </button>
@@ -179,7 +195,7 @@ export function AppShell() {
           aria-label="Sign out"
           title="Sign out"
           onClick={() => void doSignOut()}
-          className="rounded-md p-1.5 text-muted-foreground hover:bg-accent hover:text-foreground"
+          className="rounded-md p-1.5 text-muted-foreground hover:bg-accent hover:text-foreground focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
         >
           <LogOut className="h-4 w-4" />
         </button>
@@ -225,7 +241,7 @@ export function AppShell() {
         mode={paletteMode ?? "command"}
         actions={actions}
         onClose={closePalette}
-        onOpenLedger={(ledger: PaletteLedger) => navigate(ledgerTarget(ledger))}
+        onOpenLedger={(ledger: PaletteLedger) => go(ledgerTarget(ledger))}
       />
       {dialog === "features" && <CompanyFeaturesDialog companyName={companyName} fyLabel={fy?.label} onClose={closeDialog} />}
       {dialog === "configure" && (
@@ -233,12 +249,12 @@ export function AppShell() {
           theme={theme}
           onToggleTheme={toggleTheme}
           onToggleSidebar={toggleSidebar}
-          onOpenSettings={() => navigate("/app/settings")}
+          onOpenSettings={() => go("/app/settings")}
           onClose={closeDialog}
         />
       )}
       {dialog === "other" && (
-        <OtherVoucherPicker onPick={(type) => navigate(`/app/vouchers?type=${type}`)} onClose={closeDialog} />
+        <OtherVoucherPicker onPick={(type) => go(`/app/vouchers?type=${type}`)} onClose={closeDialog} />
       )}
     </div>
   );
@@ -246,14 +262,23 @@ export function AppShell() {
 
 function SidebarLink({ item, collapsed, shortcut }: { item: NavItem; collapsed: boolean; shortcut?: string }) {
   const Icon = item.icon;
+  const navigate = useNavigate();
   return (
     <NavLink
       to={item.to}
+      onClick={(event) => {
+        if (!hasUnsavedWork()) return;
+        event.preventDefault();
+        void confirmLeave().then((ok) => {
+          if (ok) navigate(item.to);
+        });
+      }}
       end={item.end}
       title={item.label}
       className={({ isActive }) =>
         cn(
-          "relative mx-2 flex h-8 items-center gap-2.5 rounded px-2 text-sm hover:bg-white/5",
+          "relative mx-2 flex h-8 items-center gap-2.5 rounded px-2 text-sm hover:bg-white/5 " +
+            "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring",
           collapsed && "justify-center",
           isActive && "bg-white/10 text-white before:absolute before:inset-y-1 before:left-0 before:w-0.5 before:bg-sidebar-active",
         )

@@ -1,8 +1,8 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { BookOpen, Command, Search } from "lucide-react";
 import { ledgersApi, useAuth } from "@/api";
-import { Kbd, cn, formatAmount, isZeroAmount, useEscapeLayer } from "@/ui";
+import { KeyLayer, Kbd, cn, formatAmount, isZeroAmount, useModal } from "@/ui";
 import { filterPaletteActions, type PaletteAction } from "./paletteActions";
 import { useVeilClose } from "./veilClose";
 
@@ -68,31 +68,23 @@ function OpenPalette({ mode, actions, onClose, onOpenLedger }: Props) {
     else onOpenLedger(entry.ledger);
   };
 
-  useEscapeLayer(onClose);
+  const panel = useRef<HTMLDivElement>(null);
+  const { layer, trapTab } = useModal({ open: true, onClose, panel });
 
-  // Latest values for the capture-phase key listener.
-  const live = useRef({ entries, highlight });
-  live.current = { entries, highlight };
-
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      const { entries: list, highlight: current } = live.current;
-      if (event.key === "ArrowDown") {
-        event.preventDefault();
-        setHighlight(Math.max(0, Math.min(current + 1, list.length - 1)));
-      } else if (event.key === "ArrowUp") {
-        event.preventDefault();
-        setHighlight(Math.max(current - 1, 0));
-      } else if (event.key === "Enter") {
-        event.preventDefault();
-        const entry = list[current];
-        if (entry) run(entry);
-      }
-    };
-    window.addEventListener("keydown", onKey, true);
-    return () => window.removeEventListener("keydown", onKey, true);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [onClose]);
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    trapTab(event);
+    if (event.key === "ArrowDown") {
+      event.preventDefault();
+      setHighlight(Math.max(0, Math.min(highlight + 1, entries.length - 1)));
+    } else if (event.key === "ArrowUp") {
+      event.preventDefault();
+      setHighlight(Math.max(highlight - 1, 0));
+    } else if (event.key === "Enter") {
+      event.preventDefault();
+      const entry = entries[highlight];
+      if (entry) run(entry);
+    }
+  };
 
   useEffect(() => {
     listRef.current?.querySelector<HTMLElement>(`[data-index="${highlight}"]`)?.scrollIntoView({ block: "nearest" });
@@ -103,7 +95,10 @@ function OpenPalette({ mode, actions, onClose, onOpenLedger }: Props) {
 
   return (
     <div className="fixed inset-0 z-40 bg-foreground/30 px-6 pt-[12vh]" {...veil}>
+      <KeyLayer layer={layer}>
       <div
+        ref={panel}
+        onKeyDown={onKeyDown}
         role="dialog"
         aria-modal="true"
         aria-label={goto ? "Go to" : "Command palette"}
@@ -148,6 +143,7 @@ function OpenPalette({ mode, actions, onClose, onOpenLedger }: Props) {
           )}
         </div>
       </div>
+      </KeyLayer>
     </div>
   );
 }

@@ -1,11 +1,10 @@
-import { useEffect } from "react";
 import { useNavigate } from "react-router-dom";
 import { useQuery } from "@tanstack/react-query";
 import {
   BookOpen, Calendar, FolderTree, Hourglass, Landmark, Scale, TrendingUp, Wallet, type LucideIcon,
 } from "lucide-react";
 import { reportsApi, useAuth } from "@/api";
-import { FunctionKeyBar, Kbd, StatCard, cn, type FunctionKeyItem } from "@/ui";
+import { FunctionKeyBar, Kbd, StatCard, cn, useKeyRegistration, type FunctionKeyItem } from "@/ui";
 import { useFinancialYears } from "./AppShell";
 import { currentFinancialYear } from "./financialYear";
 import { groupClosingBalance, type BalanceNode } from "./gatewayBalances";
@@ -53,7 +52,8 @@ export function GatewayMenu({ title, rows }: { title: string; rows: GatewayMenuR
             title={row.disabled ? `${row.label} — coming soon` : undefined}
             onClick={row.disabled ? undefined : row.onOpen}
             className={cn(
-              "flex h-8 items-center gap-2.5 rounded px-1 text-left text-sm hover:bg-accent",
+              "flex h-8 items-center gap-2.5 rounded px-1 text-left text-sm hover:bg-accent " +
+                "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring",
               row.disabled && "cursor-default opacity-40 hover:bg-transparent",
             )}
           >
@@ -82,16 +82,14 @@ export function GatewayPage() {
   });
   const rows = companyId ? trialBalance.data?.rows : undefined;
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      const to = gatewayLetterRoute(event);
-      if (!to) return;
-      event.preventDefault();
-      navigate(to);
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [navigate]);
+  // Plain letters open their screens, unless a modal overlay (the palette, a shell dialog) is open.
+  useKeyRegistration((event) => {
+    const to = gatewayLetterRoute(event);
+    if (!to) return false;
+    event.preventDefault();
+    navigate(to);
+    return true;
+  });
 
   const open = (to: string) => () => navigate(to);
   const voucher = (type: string) => open(`/app/vouchers?type=${type}`);

@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from "react";
+import { useState, type FormEvent, type KeyboardEvent } from "react";
 import { Link, useNavigate } from "react-router-dom";
 import { useQueryClient } from "@tanstack/react-query";
 import { BookOpen, Server } from "lucide-react";
@@ -20,6 +20,17 @@ export function LoginPage() {
   const [tenants, setTenants] = useState<TenantChoice[] | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+
+  // The firm chooser opens on the first firm; the arrow keys move between firms.
+  const moveBetweenFirms = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key !== "ArrowDown" && event.key !== "ArrowUp") return;
+    const firms = [...event.currentTarget.querySelectorAll<HTMLButtonElement>("button[data-firm]")];
+    const at = firms.indexOf(document.activeElement as HTMLButtonElement);
+    if (at < 0) return;
+    event.preventDefault();
+    const next = event.key === "ArrowDown" ? Math.min(at + 1, firms.length - 1) : Math.max(at - 1, 0);
+    firms[next].focus();
+  };
 
   const signIn = async (tenantId: string | null) => {
     setError(null);
@@ -69,11 +80,13 @@ export function LoginPage() {
           <div className="rounded-lg border bg-card p-5 shadow-sm">
             <h2 className="text-sm font-semibold">Choose a firm</h2>
             <p className="mt-1 text-xs text-muted-foreground">Your account belongs to more than one firm.</p>
-            <div className="mt-4 flex flex-col gap-2">
-              {tenants.map((firm) => (
+            <div className="mt-4 flex flex-col gap-2" onKeyDown={moveBetweenFirms}>
+              {tenants.map((firm, index) => (
                 <button
                   key={firm.id}
                   type="button"
+                  autoFocus={index === 0}
+                  data-firm=""
                   disabled={busy}
                   onClick={() => void signIn(firm.id)}
                   className="flex items-center justify-between rounded-md border px-3 py-2 text-left text-sm hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring disabled:pointer-events-none disabled:opacity-50"

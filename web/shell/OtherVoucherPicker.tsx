@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useState, type KeyboardEvent } from "react";
 import { FileMinus, FilePlus, NotebookPen, type LucideIcon } from "lucide-react";
 import { Kbd, cn } from "@/ui";
 import { ShellDialog } from "./ShellDialog";
@@ -19,30 +19,27 @@ export function OtherVoucherPicker({ onPick, onClose }: { onPick: (baseType: Oth
     onPick(OTHER_VOUCHER_TYPES[index].baseType);
   };
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "ArrowDown") {
-        event.preventDefault();
-        setHighlight((h) => Math.min(h + 1, OTHER_VOUCHER_TYPES.length - 1));
-      } else if (event.key === "ArrowUp") {
-        event.preventDefault();
-        setHighlight((h) => Math.max(h - 1, 0));
-      } else if (event.key === "Enter") {
-        event.preventDefault();
-        pick(highlight);
-      }
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  });
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key === "ArrowDown") {
+      event.preventDefault();
+      setHighlight((h) => Math.min(h + 1, OTHER_VOUCHER_TYPES.length - 1));
+    } else if (event.key === "ArrowUp") {
+      event.preventDefault();
+      setHighlight((h) => Math.max(h - 1, 0));
+    } else if (event.key === "Enter") {
+      event.preventDefault();
+      pick(highlight);
+    }
+  };
 
   return (
-    <ShellDialog title="Other vouchers" onClose={onClose}>
+    <ShellDialog title="Other vouchers" onClose={onClose} onKeyDown={onKeyDown}>
       <div className="flex flex-col gap-1">
         {OTHER_VOUCHER_TYPES.map((row, index) => (
           <button
             key={row.baseType}
             type="button"
+            data-autofocus={index === 0 ? "" : undefined}
             onClick={() => pick(index)}
             onMouseMove={() => setHighlight(index)}
             className={cn(

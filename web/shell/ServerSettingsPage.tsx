@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import { useNavigate } from "react-router-dom";
+import { useLocation, useNavigate } from "react-router-dom";
 import { Check, Server } from "lucide-react";
 import { DEFAULT_API_URL, SESSION_EXPIRED_EVENT, localSettings } from "@/api";
-import { Button, FieldLabel, Input, Kbd, askUser, cn, useToast } from "@/ui";
+import { Button, FieldLabel, Input, Kbd, askUser, cn, useHotkeys, useToast, type HotkeyBinding } from "@/ui";
 import { syncEngine } from "@/offline";
 import { serverChangeQuestion } from "./syncStatusText";
 import { ADDRESS_ERROR, UNREACHABLE_ERROR, addressOrigin, isFullAddress, normaliseAddress, serverAnswers } from "./serverAddress";
@@ -40,13 +40,16 @@ export function ServerSettingsPage() {
 
   useEffect(() => fieldRef.current?.focus(), []);
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") navigate(-1);
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [navigate]);
+  // Cancel goes back where the user came from; opened first (no history inside the
+  // application), it goes to the login screen rather than out of the application.
+  const location = useLocation();
+  const firstEntry = location.key === "default";
+  const cancel = () => {
+    if (firstEntry) navigate("/login", { replace: true });
+    else navigate(-1);
+  };
+  const keys: HotkeyBinding[] = [{ combo: "escape", handler: cancel, allowInInputs: true }];
+  useHotkeys(keys);
 
   const save = async (event: FormEvent) => {
     event.preventDefault();
@@ -122,7 +125,7 @@ export function ServerSettingsPage() {
               Reset to default
             </Button>
             <div className="flex-1" />
-            <Button variant="secondary" onClick={() => navigate(-1)}>
+            <Button variant="secondary" onClick={cancel}>
               Cancel <Kbd className="opacity-70">Esc</Kbd>
             </Button>
             <Button type="submit" disabled={checking}>

@@ -1,16 +1,34 @@
-import type { ReactNode } from "react";
+import { useRef, type KeyboardEvent, type ReactNode } from "react";
 import { X } from "lucide-react";
-import { useEscapeLayer } from "@/ui";
+import { KeyLayer, useModal } from "@/ui";
 import { useVeilClose } from "./veilClose";
 
-/** Frame of the shell's small dialogs: veil, centred panel, title and close button; Escape closes. */
-export function ShellDialog({ title, onClose, children }: { title: string; onClose: () => void; children: ReactNode }) {
+interface ShellDialogProps {
+  title: string;
+  onClose: () => void;
+  children: ReactNode;
+  /** The dialog's own keys (they reach it only while it is the top overlay). */
+  onKeyDown?: (event: KeyboardEvent<HTMLDivElement>) => void;
+}
+
+/**
+ * Frame of the shell's small dialogs: veil, centred panel, title and close button.
+ * Modal: Escape closes, the screen below hears no keys, Tab stays inside and the
+ * focus returns to the opener.
+ */
+export function ShellDialog({ title, onClose, children, onKeyDown }: ShellDialogProps) {
   const veil = useVeilClose(onClose);
-  useEscapeLayer(onClose);
+  const panel = useRef<HTMLDivElement>(null);
+  const { layer, trapTab } = useModal({ open: true, onClose, panel });
 
   return (
     <div className="fixed inset-0 z-40 flex items-center justify-center bg-foreground/30 p-6" {...veil}>
       <div
+        ref={panel}
+        onKeyDown={(event) => {
+          trapTab(event);
+          onKeyDown?.(event);
+        }}
         role="dialog"
         aria-modal="true"
         aria-label={title}
@@ -28,7 +46,9 @@ export function ShellDialog({ title, onClose, children }: { title: string; onClo
             <X className="h-4 w-4" />
           </button>
         </div>
-        <div className="p-4">{children}</div>
+        <div className="p-4">
+          <KeyLayer layer={layer}>{children}</KeyLayer>
+        </div>
       </div>
     </div>
   );

@@ -188,7 +188,13 @@ function OutboxRow({
       />
       <div className="min-w-0 flex-1">
         <div className="truncate text-sm font-medium">{record.label || "Voucher"}</div>
-        <div className="truncate text-xs text-muted-foreground">{line}</div>
+        {/* The server's reason in full: wrapped, and on hover as well. */}
+        <div
+          className="whitespace-normal break-words text-xs text-muted-foreground"
+          title={record.status === "conflict" ? record.lastError || undefined : undefined}
+        >
+          {line}
+        </div>
       </div>
       {record.status === "conflict" && sendable && (
         <button

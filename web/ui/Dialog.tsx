@@ -1,7 +1,8 @@
-import { useRef, type HTMLAttributes, type ReactNode } from "react";
+import { createContext, useContext, useRef, type HTMLAttributes, type KeyboardEvent, type ReactNode, type RefObject } from "react";
 import { createPortal } from "react-dom";
 import { cn } from "./cn";
-import { useEscapeLayer } from "./escapeLayers";
+import { KeyLayer } from "./escapeLayers";
+import { useModal } from "./modal";
 
 export interface DialogProps {
   open: boolean;
@@ -9,12 +10,19 @@ export interface DialogProps {
   children?: ReactNode;
 }
 
+interface DialogPanel {
+  panel: RefObject<HTMLDivElement | null>;
+  trapTab: (event: KeyboardEvent<HTMLElement>) => void;
+}
+
+const DialogPanelContext = createContext<DialogPanel | null>(null);
+
 /**
  * A modal overlay. While open it closes on a click on the veil and on Escape,
- * which it catches in the capture phase and consumes, so the screen below never
- * sees that Escape. It is one layer of the overlays' Escape stack: with another
- * overlay opened over it, one Escape closes only that one. It does not move the
- * focus.
+ * and it takes every key: the screen below hears none of them (see `useModal`).
+ * It is one layer of the overlays' stack: with another overlay opened over it,
+ * one Escape closes only that one. The focus goes into its content on opening,
+ * Tab stays inside, and the focus returns to the opener on closing.
  */
 export function Dialog({ open, onOpenChange, children }: DialogProps) {
   const onOpenChangeRef = useRef(onOpenChange);
@@ -24,7 +32,8 @@ export function Dialog({ open, onOpenChange, children }: DialogProps) {
   // click on the veil too; that one must not close the dialog and lose the form.
   const pressedOnVeil = useRef(false);
 
-  useEscapeLayer(() => onOpenChange(false), open);
+  const panel = useRef<HTMLDivElement>(null);
+  const { layer, trapTab } = useModal({ open, onClose: () => onOpenChangeRef.current(false), panel });
 
   if (!open) return null;
   return createPortal(
@@ -40,16 +49,20 @@ export function Dialog({ open, onOpenChange, children }: DialogProps) {
         if (onVeil) onOpenChangeRef.current(false);
       }}
     >
-      {children}
+      <KeyLayer layer={layer}>
+        <DialogPanelContext.Provider value={{ panel, trapTab }}>{children}</DialogPanelContext.Provider>
+      </KeyLayer>
     </div>,
     document.body,
   );
 }
 
 /** The dialog's panel; clicks inside it never reach the veil. */
-export function DialogContent({ className, onClick, ...props }: HTMLAttributes<HTMLDivElement>) {
+export function DialogContent({ className, onClick, onKeyDown, ...props }: HTMLAttributes<HTMLDivElement>) {
+  const owner = useContext(DialogPanelContext);
   return (
     <div
+      ref={owner?.panel}
       role="dialog"
       aria-modal="true"
       className={cn(
@@ -59,6 +72,10 @@ export function DialogContent({ className, onClick, ...props }: HTMLAttributes<H
       onClick={(event) => {
         event.stopPropagation();
         onClick?.(event);
+      }}
+      onKeyDown={(event) => {
+        owner?.trapTab(event);
+        onKeyDown?.(event);
       }}
       {...props}
     />

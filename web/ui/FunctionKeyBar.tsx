@@ -1,5 +1,5 @@
-import { useEffect, useRef } from "react";
 import { cn } from "./cn";
+import { useKeyRegistration } from "./escapeLayers";
 import { matchesKeySpec } from "./keys";
 
 export interface FunctionKeyItem {
@@ -55,25 +55,19 @@ export interface FunctionKeyBarProps {
 
 /**
  * The strip of a screen's keys at the bottom of the window. Its keys are live
- * while it exists, also inside text fields: the first enabled item with an
+ * while it exists and no modal overlay is open above it, also inside text fields: the first enabled item with an
  * action whose key matches acts; the key press is not stopped.
  */
 export function FunctionKeyBar({ keys, rightKeys, className }: FunctionKeyBarProps) {
-  const items = useRef<ReadonlyArray<FunctionKeyItem>>([]);
-  items.current = rightKeys ? [...keys, ...rightKeys] : keys;
-
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      for (const item of items.current) {
-        if (item.disabled || !item.onTrigger || !matchesKeySpec(item.key, event)) continue;
-        event.preventDefault();
-        item.onTrigger();
-        return;
-      }
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, []);
+  useKeyRegistration((event) => {
+    for (const item of rightKeys ? [...keys, ...rightKeys] : keys) {
+      if (item.disabled || !item.onTrigger || !matchesKeySpec(item.key, event)) continue;
+      event.preventDefault();
+      item.onTrigger();
+      return true;
+    }
+    return false;
+  });
 
   return (
     <footer

@@ -34,7 +34,27 @@ export { Input, FieldLabel, Checkbox, Select, Textarea } from "./form";
 export type { InputProps, FieldLabelProps, CheckboxProps, SelectProps, TextareaProps } from "./form";
 export { Dialog, DialogContent, DialogHeader, DialogTitle, DialogDescription, DialogFooter } from "./Dialog";
 export type { DialogProps } from "./Dialog";
-export { useEscapeLayer } from "./escapeLayers";
+export {
+  useEscapeLayer,
+  useOverlayLayer,
+  useKeyRegistration,
+  KeyLayer,
+  KeyLayerContext,
+  SCREEN_LAYER,
+  activeKeyLayer,
+  holdKeysUntil,
+  keysHeld,
+  moveFocusLikeTab,
+  tabbableIn,
+} from "./escapeLayers";
+export type { OverlayLayerOptions } from "./escapeLayers";
+export { useModal } from "./modal";
+export type { ModalOptions, ModalBehaviour } from "./modal";
+export { askUser, confirmDiscard, confirmLeave, hasUnsavedWork, useUnsavedWork } from "./askUser";
+export { usePickerSearch, rankByName, matchRank, PICK_WAIT_LIMIT_MS } from "./picker";
+export type { PickerSearch, PickerSearchOptions } from "./picker";
+export { DateInput, parseDateText, DATE_TEXTS } from "./DateInput";
+export type { DateInputProps, DateInputHandle } from "./DateInput";
 export { Kbd, StatCard, Badge, BADGE_TONES, AmountCell } from "./display";
 export type { DrCr, StatCardProps, BadgeTone, AmountCellProps } from "./display";
 
@@ -46,4 +66,3 @@ export type { FunctionKeyItem, FunctionKeyBarProps, FunctionKeyButtonProps } fro
 
 export { saveBlob, safeFileName, saveDialogOptions } from "./saveBlob";
 
-export { askUser } from "./askUser";

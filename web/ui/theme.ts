@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { localSettings, type Theme } from "@/api";
+import { localSettings, type Theme } from "@/api/http";
 
 export type { Theme };
 

@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useKeyRegistration } from "./escapeLayers";
 import { isEditableTarget, matchesCombo } from "./keys";
 
 export interface HotkeyBinding {
@@ -12,22 +12,20 @@ export interface HotkeyBinding {
 
 /**
  * Binds keys for as long as the calling component exists, without showing them.
- * The first binding that matches (and is not skipped for a text field) acts;
- * the event is not stopped. Keep `bindings` stable: the listener is replaced
- * whenever the list changes.
+ * The keys go through the application's one dispatcher: they are heard only
+ * while no modal overlay is open above the component (inside an overlay, only
+ * while it is the top one). The first binding that matches (and is not skipped
+ * for a text field) acts; the event is not stopped.
  */
 export function useHotkeys(bindings: ReadonlyArray<HotkeyBinding>): void {
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      for (const binding of bindings) {
-        if (!matchesCombo(event, binding.combo)) continue;
-        if (!binding.allowInInputs && isEditableTarget(event.target)) continue;
-        if (binding.preventDefault !== false) event.preventDefault();
-        binding.handler(event);
-        return;
-      }
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, [bindings]);
+  useKeyRegistration((event) => {
+    for (const binding of bindings) {
+      if (!matchesCombo(event, binding.combo)) continue;
+      if (!binding.allowInInputs && isEditableTarget(event.target)) continue;
+      if (binding.preventDefault !== false) event.preventDefault();
+      binding.handler(event);
+      return true;
+    }
+    return false;
+  });
 }

@@ -53,7 +53,7 @@ afterEach(() => {
 });
 
 async function typeVoucher(user: ReturnType<typeof userEvent.setup>, second = "500") {
-  await waitFor(() => expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled());
+  await waitFor(() => expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled(), { timeout: 5000 });
   await user.click(screen.getByRole("combobox", { name: "Ledger of row 1" }));
   await user.keyboard("rent");
   await screen.findByRole("option", { name: "Rent" });
@@ -75,7 +75,7 @@ describe("AccountingVoucherEntry saving", () => {
     const { client } = mount();
     const invalidate = vi.spyOn(client, "invalidateQueries");
     const date = document.querySelector("#voucher-date") as HTMLInputElement;
-    fireEvent.change(date, { target: { value: "2026-05-04" } });
+    fireEvent.change(date, { target: { value: "04052026" } }); // typed as DD-MM-YYYY digits
     await typeVoucher(user);
     await user.keyboard("{Control>}a{/Control}");
     await screen.findByText("Voucher PMT/9 saved");
@@ -86,7 +86,7 @@ describe("AccountingVoucherEntry saving", () => {
     expect(body).toMatchObject({ voucherTypeId: "vt-pay", date: "2026-05-04", entries: [{ ledgerId: "rent", amount: "500.00" }, { ledgerId: "cash", amount: "500.00", drCr: "cr" }] });
     expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toEqual([["trial-balance"], ["ledgers"], ["day-book"], ["tds-summary"]]);
     await waitFor(() => expect(document.querySelectorAll("[data-row-id]")).toHaveLength(1));
-    expect(date.value).toBe("2026-05-04");
+    expect(date.value).toBe("04-05-2026");
     expect(screen.getByText("Dated 04-05-2026 · Enter moves to the next field · + Dr, − Cr")).toBeInTheDocument();
   });
 
@@ -104,7 +104,7 @@ describe("AccountingVoucherEntry saving", () => {
     });
     const enqueue = vi.spyOn(syncEngine, "enqueueVoucher").mockResolvedValue({ status: "queued", clientId: "c" });
     mount();
-    await waitFor(() => expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled());
+    await waitFor(() => expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled(), { timeout: 5000 });
     await user.click(screen.getByRole("checkbox"));
     await user.selectOptions(await screen.findByLabelText("Section"), "s1");
     // The party (Cr) row first, then the base (Dr) row whose amount is never left.

@@ -1,55 +1,71 @@
-import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { memo, useCallback, useEffect, useMemo, useReducer, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { flushSync } from "react-dom";
 import { useNavigate, useSearchParams } from "react-router-dom";
-import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { ArrowLeft } from "lucide-react";
-import {
-  costCentreKeys,
-  costCentresApi,
-  dayBookKeys,
-  ledgerKeys,
-  tdsSummaryKeys,
-  trialBalanceKeys,
-  useAuth,
-  useCan,
-} from "@/api";
-import { SAVED_LOCAL_RECORD_FAILED, syncEngine, voucherTypesQueryOptions } from "@/offline";
+import { useAuth, useCan } from "@/api";
+import { SAVED_LOCAL_RECORD_FAILED, type EnqueueResult } from "@/offline";
 import {
   Button,
+  DATE_TEXTS,
+  DateInput,
   FunctionKeyBar,
   Input,
   Kbd,
   Textarea,
+  confirmDiscard,
+  confirmLeave,
   formatAmount,
   formatDate,
-  isEditableTarget,
   isZeroAmount,
   todayIso,
+  useHotkeys,
   useToast,
+  useUnsavedWork,
   type FunctionKeyItem,
-  type IsoDate,
+  type HotkeyBinding,
+  type ShowToast,
 } from "@/ui";
 import { commitFocusedAmount } from "./AmountInput";
-import { allocationSummary, type CostCentre, type CostCentreAssignment } from "./allocation";
+import { allocationSummary, type CostCentreAssignment } from "./allocation";
 import { CostCentreAllocationDialog } from "./CostCentreAllocationDialog";
 import { EntryGrid, type EntryGridHandle } from "./EntryGrid";
 import type { EntryRow } from "./entries";
+import { useCostCentres, useSaveVoucher, useVoucherTypes } from "./queries";
 import {
+  DISCARD_VOUCHER_QUESTION,
   SAVE_TEXTS,
   VOUCHER_TYPE_KEYS,
   buildVoucherBody,
   checkVoucher,
-  initialEntries,
+  hasEnteredData,
+  initialVoucherForm,
   isManualNumbering,
   outboxLabel,
   screenLabel,
+  voucherFormReducer,
   voucherTypeFor,
 } from "./voucherForm";
 import { WithholdingPanel } from "./WithholdingPanel";
 import type { WithholdingBlock } from "./withholding";
 
 const EMPTY_ASSIGNMENT: CostCentreAssignment = {};
-const NO_CENTRES: CostCentre[] = [];
+
+/**
+ * What the user is told about a save that went through the outbox, and whether the
+ * form is reset. A conflict answers the form error to show instead.
+ */
+function reportSaved(result: EnqueueResult, showToast: ShowToast): { formError: string } | null {
+  if (result.status === "conflict") return { formError: result.error || SAVE_TEXTS.rejected };
+  if (result.status === "synced") {
+    const saved = result.serverNumber ? `Voucher ${result.serverNumber} saved` : "Voucher saved";
+    // Saved on the server even when our own note of it failed: the form resets so it is not saved twice.
+    if (result.localError) showToast("info", `${saved} on the server. Warning: ${SAVED_LOCAL_RECORD_FAILED}`);
+    else showToast("success", saved);
+  } else {
+    showToast("info", SAVE_TEXTS.queued);
+  }
+  return null;
+}
 
 /** Contra, payment, receipt, journal, sales and purchase vouchers and notes, entered as Dr/Cr postings. */
 export function AccountingVoucherEntry() {
@@ -59,88 +75,62 @@ export function AccountingVoucherEntry() {
   const { companyId } = useAuth();
   const canCreate = useCan("vouchers:create");
   const showToast = useToast();
-  const queryClient = useQueryClient();
+  const saveVoucher = useSaveVoucher();
 
-  const [date, setDate] = useState<IsoDate>(todayIso);
-  const [number, setNumber] = useState("");
-  const [reference, setReference] = useState("");
-  const [narration, setNarration] = useState("");
-  const [rows, setRows] = useState<EntryRow[]>(() => initialEntries(kind));
-  const [allocations, setAllocations] = useState<ReadonlyMap<string, CostCentreAssignment>>(() => new Map());
-  const [withholding, setWithholding] = useState<WithholdingBlock | null>(null);
-  const [panelGeneration, setPanelGeneration] = useState(0);
-  const [rowErrors, setRowErrors] = useState<Record<string, string>>({});
-  const [formError, setFormError] = useState<string | null>(null);
-  const [allocationRow, setAllocationRow] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
-  const savingRef = useRef(false);
+  const [state, dispatch] = useReducer(voucherFormReducer, kind, (k) => initialVoucherForm(k, todayIso()));
+  // What a save and the keys read: the state of the last render, which a save brings up to date first.
+  const current = useRef(state);
+  current.current = state;
   const dateRef = useRef<HTMLInputElement>(null);
   const gridRef = useRef<EntryGridHandle>(null);
-  // Set by a successful save: once the fresh rows are drawn, the next voucher is typed from the first picker.
-  const focusAfterReset = useRef(false);
+  const errorRef = useRef<HTMLParagraphElement>(null);
+  // The row whose cost-centre dialog is open.
+  const [allocationRow, setAllocationRow] = useState<string | null>(null);
 
-  const types = useQuery({ ...voucherTypesQueryOptions(companyId), enabled: Boolean(companyId) });
-  const centresQuery = useQuery({
-    queryKey: costCentreKeys.flat(companyId),
-    queryFn: () => costCentresApi.listFlat({ limit: 200 }),
-    enabled: Boolean(companyId),
-    staleTime: 60_000,
-  });
-  const centres = companyId ? (centresQuery.data?.data ?? NO_CENTRES) : NO_CENTRES;
+  const types = useVoucherTypes(companyId);
+  const centres = useCostCentres(companyId);
   const type = companyId ? voucherTypeFor(types.data?.data, kind) : null;
   const label = screenLabel(kind, type);
   const manual = isManualNumbering(type);
+  const saving = state.saving !== null;
+  const entered = hasEnteredData(state);
+  useUnsavedWork(entered, DISCARD_VOUCHER_QUESTION);
 
-  // What a save reads: the state of the last render, which a save brings up to date first.
-  const latest = useRef({ rows, allocations, withholding, date, number, narration, reference, type, companyId, canCreate, label });
-  latest.current = { rows, allocations, withholding, date, number, narration, reference, type, companyId, canCreate, label };
-
-  const reset = useCallback(() => {
-    setRows(initialEntries(kind));
-    setNarration("");
-    setNumber("");
-    setReference("");
-    setAllocations(new Map());
-    setRowErrors({});
-    setFormError(null);
-    setWithholding(null);
-    setPanelGeneration((g) => g + 1);
-  }, [kind]);
-
+  // A fresh draft when the kind or the company changes.
+  const shownFor = useRef({ kind, companyId });
   useEffect(() => {
-    reset();
-  }, [reset, companyId]);
+    const before = shownFor.current;
+    shownFor.current = { kind, companyId };
+    if (before.kind !== kind || before.companyId !== companyId) dispatch({ type: "reset", kind });
+  }, [kind, companyId]);
 
+  // Every draft (the first, and each after a reset) starts in the first ledger picker, once it is drawn.
   useEffect(() => {
-    if (!focusAfterReset.current) return;
-    focusAfterReset.current = false;
     gridRef.current?.focusFirstRow();
-  }, [rows]);
+  }, [state.generation]);
+
+  // A refused save brings its reason into view.
+  useEffect(() => {
+    if (state.formError) errorRef.current?.scrollIntoView?.({ block: "nearest" });
+  }, [state.formError]);
 
   const save = useCallback(async () => {
-    if (savingRef.current) return;
+    if (current.current.saving !== null) return;
     // The amount still being typed counts: commit it and let the screen follow before reading.
     flushSync(() => {
       commitFocusedAmount();
     });
-    const s = latest.current;
-    setFormError(null);
-    if (!s.canCreate) {
-      setFormError(SAVE_TEXTS.noPermission);
-      return;
-    }
-    if (!s.type || !s.companyId) {
-      setFormError(SAVE_TEXTS.noVoucherType);
-      return;
-    }
+    const s = current.current;
+    const refuse = (formError: string | null, rowErrors?: Record<string, string>) =>
+      dispatch({ type: "refused", formError, rowErrors });
+    if (!canCreate) return refuse(SAVE_TEXTS.noPermission);
+    if (!type || !companyId) return refuse(SAVE_TEXTS.noVoucherType);
+    if (!s.date) return refuse(DATE_TEXTS.invalid);
     const check = checkVoucher({ rows: s.rows, allocations: s.allocations });
-    setRowErrors(check.ok ? {} : check.rowErrors);
-    if (!check.ok) {
-      if (check.formError) setFormError(check.formError);
-      return;
-    }
+    if (!check.ok) return refuse(check.formError, check.rowErrors);
+    refuse(null, {});
     const body = buildVoucherBody({
-      type: s.type,
+      type,
       date: s.date,
       number: s.number,
       narration: s.narration,
@@ -149,57 +139,49 @@ export function AccountingVoucherEntry() {
       allocations: s.allocations,
       withholding: s.withholding,
     });
-    savingRef.current = true;
-    setSaving(true);
+    const generation = s.generation;
+    const focused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    dispatch({ type: "saving", generation });
     try {
-      const result = await syncEngine.enqueueVoucher(s.companyId, body, outboxLabel(s.label, check.drTotal));
-      if (result.status === "conflict") {
-        setFormError(result.error || SAVE_TEXTS.rejected);
+      const result = await saveVoucher.mutateAsync({ companyId, body, label: outboxLabel(label, check.drTotal) });
+      const refused = reportSaved(result, showToast);
+      if (refused) {
+        flushSync(() => dispatch({ type: "save-failed", generation, formError: refused.formError }));
+        focused?.focus();
         return;
       }
-      if (result.status === "synced") {
-        const saved = result.serverNumber ? `Voucher ${result.serverNumber} saved` : "Voucher saved";
-        // Saved on the server even when our own note of it failed: the form resets so it is not saved twice.
-        if (result.localError) showToast("info", `${saved} on the server. Warning: ${SAVED_LOCAL_RECORD_FAILED}`);
-        else showToast("success", saved);
-      } else {
-        showToast("info", SAVE_TEXTS.queued);
-      }
-      focusAfterReset.current = true;
-      reset();
-      for (const key of [trialBalanceKeys.all, ledgerKeys.all, dayBookKeys.all, tdsSummaryKeys.all]) {
-        void queryClient.invalidateQueries({ queryKey: key });
-      }
+      dispatch({ type: "saved", generation });
     } catch (error) {
-      setFormError(error instanceof Error ? error.message : String(error));
-    } finally {
-      savingRef.current = false;
-      setSaving(false);
+      const formError = error instanceof Error ? error.message : String(error);
+      // Drawn at once, so the field that had the focus can take it back.
+      flushSync(() => dispatch({ type: "save-failed", generation, formError }));
+      focused?.focus();
     }
-  }, [queryClient, reset, showToast]);
+  }, [canCreate, companyId, label, saveVoucher, showToast, type]);
 
   const focusDate = useCallback(() => dateRef.current?.focus(), []);
-  const leave = useCallback(() => navigate("/app"), [navigate]);
+  const focusFirstRow = useCallback(() => gridRef.current?.focusFirstRow(), []);
+  const leave = useCallback(async () => {
+    if (await confirmLeave()) navigate("/app");
+  }, [navigate]);
 
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === "a") {
-        event.preventDefault();
-        void save();
-        return;
-      }
-      if (event.key === "Escape" && !event.ctrlKey && !event.altKey && !isEditableTarget(event.target)) {
-        event.preventDefault();
-        leave();
-      }
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, [save, leave]);
+  const hotkeys = useMemo<HotkeyBinding[]>(
+    () => [
+      // The save key in every box, the rate and amount boxes included.
+      { combo: "ctrl+a", handler: () => void save(), allowInInputs: true },
+      { combo: "escape", handler: () => void leave() },
+    ],
+    [save, leave],
+  );
+  useHotkeys(hotkeys);
 
   const switchKind = useCallback(
-    (baseType: string) => setParams({ type: baseType }, { replace: true }),
-    [setParams],
+    async (baseType: string) => {
+      if (baseType === kind) return;
+      if (!(await confirmDiscard(hasEnteredData(current.current), DISCARD_VOUCHER_QUESTION))) return;
+      setParams({ type: baseType }, { replace: true });
+    },
+    [kind, setParams],
   );
 
   const barKeys: FunctionKeyItem[] = useMemo(
@@ -209,21 +191,27 @@ export function AccountingVoucherEntry() {
         key: entry.key,
         label: entry.label,
         active: entry.baseType === kind,
-        onTrigger: () => switchKind(entry.baseType),
+        onTrigger: () => void switchKind(entry.baseType),
       })),
     ],
     [focusDate, kind, switchKind],
   );
+  // GST invoice entry is not there yet: its key stays shown and disabled.
   const rightKeys: FunctionKeyItem[] = useMemo(
     () => [
-      { key: "F11", label: "GST Invoice", onTrigger: () => navigate("/app/invoices?type=sales") },
+      { key: "F11", label: "GST Invoice", disabled: true },
       { key: "F12", label: "Configure", disabled: true },
     ],
-    [navigate],
+    [],
   );
 
+  const setRows = useCallback((rows: EntryRow[]) => dispatch({ type: "rows", rows }), []);
+  const setWithholding = useCallback((block: WithholdingBlock | null) => dispatch({ type: "withholding", block }), []);
+
+  const { rows, allocations } = state;
   const allocatable = rows.filter((row) => row.ledger && !isZeroAmount(row.amount));
-  const chosenRow = allocationRow ? rows.find((row) => row.id === allocationRow) : undefined;
+  const chosenRowId = allocationRow;
+  const chosenRow = chosenRowId ? rows.find((row) => row.id === chosenRowId) : undefined;
 
   const onNarrationKeyDown = (event: ReactKeyboardEvent<HTMLTextAreaElement>) => {
     if (event.key === "Enter" && !event.shiftKey) {
@@ -235,11 +223,11 @@ export function AccountingVoucherEntry() {
   return (
     <div className="flex flex-col gap-4 pb-12">
       <div className="flex items-center gap-3">
-        <Button variant="ghost" size="icon" aria-label="Back to Gateway" title="Back to Gateway" onClick={leave}>
+        <Button variant="ghost" size="icon" aria-label="Back to Gateway" title="Back to Gateway" onClick={() => void leave()}>
           <ArrowLeft className="h-4 w-4" />
         </Button>
         <h1 className="text-lg font-semibold">{label} Voucher</h1>
-        <div className="ml-auto flex items-center gap-4 text-sm">
+        <fieldset disabled={saving} className="ml-auto flex items-center gap-4 text-sm">
           <label className="flex items-center gap-2">
             <span className="text-muted-foreground">No:</span>
             {manual ? (
@@ -247,8 +235,8 @@ export function AccountingVoucherEntry() {
                 className="h-8 w-36"
                 placeholder="Voucher number"
                 aria-label="Voucher number"
-                value={number}
-                onChange={(event) => setNumber(event.target.value)}
+                value={state.number}
+                onChange={(event) => dispatch({ type: "field", field: "number", value: event.target.value })}
               />
             ) : (
               <span className="text-muted-foreground">Auto</span>
@@ -256,75 +244,78 @@ export function AccountingVoucherEntry() {
           </label>
           <label className="flex items-center gap-2">
             <span className="text-muted-foreground">Date:</span>
-            <Input
+            <DateInput
               ref={dateRef}
               id="voucher-date"
-              type="date"
-              className="h-8 w-40"
-              value={date}
-              onChange={(event) => setDate(event.target.value)}
+              aria-label="Voucher date"
+              className="w-36"
+              value={state.date}
+              onChange={(value) => dispatch({ type: "field", field: "date", value })}
+              onEnter={focusFirstRow}
             />
             <Kbd>F2</Kbd>
           </label>
-        </div>
+        </fieldset>
       </div>
 
-      {kind === "sales" || kind === "purchase" ? (
-        <label className="flex items-center gap-2 text-sm">
-          <span className="text-muted-foreground">Reference:</span>
-          <Input
-            id="voucher-ref"
-            className="h-8 w-56"
-            placeholder="PO-118"
-            value={reference}
-            onChange={(event) => setReference(event.target.value)}
+      <fieldset disabled={saving} aria-busy={saving} className="flex min-w-0 flex-col gap-4">
+        {kind === "sales" || kind === "purchase" ? (
+          <label className="flex items-center gap-2 text-sm">
+            <span className="text-muted-foreground">Reference:</span>
+            <Input
+              id="voucher-ref"
+              className="h-8 w-56"
+              placeholder="PO-118"
+              value={state.reference}
+              onChange={(event) => dispatch({ type: "field", field: "reference", value: event.target.value })}
+            />
+          </label>
+        ) : null}
+
+        <EntryGrid ref={gridRef} entries={rows} onChange={setRows} onExit={focusDate} errors={state.rowErrors} />
+
+        {centres.length > 0 && allocatable.length > 0 ? (
+          <section className="rounded-lg border bg-card" aria-label="Cost-centre allocation">
+            <h2 className="border-b px-3 py-2 text-sm font-semibold">Cost-centre allocation</h2>
+            <ul>
+              {allocatable.map((row) => (
+                <AllocationLine
+                  key={row.id}
+                  row={row}
+                  summary={allocationSummary(allocations.get(row.id), centres)}
+                  onOpen={setAllocationRow}
+                />
+              ))}
+            </ul>
+          </section>
+        ) : null}
+
+        <WithholdingPanel key={state.generation} baseType={kind} entries={rows} onChange={setWithholding} />
+
+        <div>
+          <label htmlFor="narration" className="mb-1 block text-sm text-muted-foreground">
+            Narration:
+          </label>
+          <Textarea
+            id="narration"
+            rows={2}
+            className="min-h-0"
+            placeholder="Being…"
+            value={state.narration}
+            onChange={(event) => dispatch({ type: "field", field: "narration", value: event.target.value })}
+            onKeyDown={onNarrationKeyDown}
           />
-        </label>
-      ) : null}
+        </div>
+      </fieldset>
 
-      <EntryGrid ref={gridRef} entries={rows} onChange={setRows} onExit={focusDate} errors={rowErrors} />
-
-      {centres.length > 0 && allocatable.length > 0 ? (
-        <section className="rounded-lg border bg-card" aria-label="Cost-centre allocation">
-          <h2 className="border-b px-3 py-2 text-sm font-semibold">Cost-centre allocation</h2>
-          <ul>
-            {allocatable.map((row) => (
-              <AllocationLine
-                key={row.id}
-                row={row}
-                summary={allocationSummary(allocations.get(row.id), centres)}
-                onOpen={setAllocationRow}
-              />
-            ))}
-          </ul>
-        </section>
-      ) : null}
-
-      <WithholdingPanel key={panelGeneration} baseType={kind} entries={rows} onChange={setWithholding} />
-
-      <div>
-        <label htmlFor="narration" className="mb-1 block text-sm text-muted-foreground">
-          Narration:
-        </label>
-        <Textarea
-          id="narration"
-          rows={2}
-          className="min-h-0"
-          placeholder="Being…"
-          value={narration}
-          onChange={(event) => setNarration(event.target.value)}
-          onKeyDown={onNarrationKeyDown}
-        />
-      </div>
-
-      {formError ? (
-        <p role="alert" className="text-sm text-destructive">
-          {formError}
+      {state.formError ? (
+        <p ref={errorRef} role="alert" className="scroll-mb-14 text-sm text-destructive">
+          {state.formError}
         </p>
       ) : null}
 
       <div className="flex items-center justify-end gap-2">
-        <Button variant="secondary" onClick={leave}>
+        <Button variant="secondary" onClick={() => void leave()}>
           Cancel <Kbd>Esc</Kbd>
         </Button>
         <span title={canCreate ? undefined : SAVE_TEXTS.noPermission}>
@@ -338,10 +329,10 @@ export function AccountingVoucherEntry() {
         </span>
       </div>
       <p className="text-xs text-muted-foreground">
-        Dated {formatDate(date)} · Enter moves to the next field · + Dr, − Cr
+        Dated {state.date ? formatDate(state.date) : "—"} · Enter moves to the next field · + Dr, − Cr
       </p>
 
-      {centres.length > 0 && allocationRow !== null ? (
+      {centres.length > 0 && chosenRowId !== null ? (
         <CostCentreAllocationDialog
           open
           onOpenChange={(open) => {
@@ -349,10 +340,8 @@ export function AccountingVoucherEntry() {
           }}
           entryAmount={chosenRow?.amount ? chosenRow.amount : "0.00"}
           centres={centres}
-          value={allocations.get(allocationRow) ?? EMPTY_ASSIGNMENT}
-          onApply={(assignment) =>
-            setAllocations((map) => new Map(map).set(allocationRow, assignment))
-          }
+          value={allocations.get(chosenRowId) ?? EMPTY_ASSIGNMENT}
+          onApply={(assignment) => dispatch({ type: "allocation", rowId: chosenRowId, assignment })}
         />
       ) : null}
 

@@ -122,7 +122,7 @@ describe("LedgerCombobox", () => {
     renderWithApp(<Picker onSelect={onSelect} />);
     act(() => box().focus());
     await waitFor(() => expect(options()).toHaveLength(4));
-    const pressed = fireEvent.mouseDown(screen.getAllByRole("option")[2]);
+    const pressed = fireEvent.mouseDown(screen.getAllByRole("option").find((o) => /HDFC/.test(o.textContent ?? ""))!);
     expect(pressed).toBe(false); // default suppressed, so the box keeps the focus
     expect(onSelect).toHaveBeenCalledWith(expect.objectContaining({ id: "hdfc" }));
 

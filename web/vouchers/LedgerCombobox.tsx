@@ -1,9 +1,8 @@
 import { forwardRef, useEffect, useId, useImperativeHandle, useRef, useState, type KeyboardEvent } from "react";
-import { useQuery } from "@tanstack/react-query";
 import { Search } from "lucide-react";
 import { useAuth, type Ledger } from "@/api";
 import { ledgerPickerQueryOptions } from "@/offline";
-import { cn, formatAmount } from "@/ui";
+import { cn, formatAmount, usePickerSearch } from "@/ui";
 import type { LedgerRef } from "./entries";
 
 /** How long the list stays after the box loses focus, so that a click on a hit still lands. */
@@ -38,6 +37,8 @@ export interface LedgerComboboxProps {
   className?: string;
 }
 
+const ledgerName = (ledger: Ledger) => ledger.name;
+
 /** The ledger picker: searches the company's ledgers as the user types, driven from the keyboard. */
 export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxProps>(function LedgerCombobox(
   { value, onSelect, autoFocus, placeholder = "Select ledger", onEscapeClosed, invalid, id, className, ...rest },
@@ -46,7 +47,6 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
   const { companyId } = useAuth();
   const [open, setOpen] = useState(false);
   const [search, setSearch] = useState("");
-  const [highlight, setHighlight] = useState(0);
   const inputRef = useRef<HTMLInputElement>(null);
   const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const listId = useId();
@@ -55,18 +55,14 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
 
   // Closed pickers neither ask nor listen: a grid of many rows shares the empty search's key,
   // and every row would otherwise be redrawn whenever the open picker's answer arrives.
-  const query = useQuery({
-    ...ledgerPickerQueryOptions(companyId, search),
-    enabled: open && Boolean(companyId),
-    subscribed: open,
+  const picker = usePickerSearch({
+    text: search,
+    query: { ...ledgerPickerQueryOptions(companyId, search), enabled: Boolean(companyId) },
+    hitsOf: (data) => data.data,
+    nameOf: ledgerName,
+    open,
   });
-  const hits = open && query.data ? query.data.data : [];
-
-  const [seen, setSeen] = useState({ search, count: hits.length });
-  if (seen.search !== search || seen.count !== hits.length) {
-    setSeen({ search, count: hits.length });
-    setHighlight(0);
-  }
+  const { hits, answered, highlight, setHighlight } = picker;
 
   useEffect(
     () => () => {
@@ -87,22 +83,41 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
     onSelect(hit);
   };
 
+  // Enter or Tab: the highlighted hit, or (typed ahead of the answer) the answer's best hit once it
+  // comes. With nothing typed, the ledger already chosen stays and the focus moves on.
+  const take = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (!open) return;
+    if (search === "") {
+      if (event.key === "Tab") return;
+      if (value) {
+        event.preventDefault();
+        choose({ ...(value as Ledger), id: value.id, name: value.name });
+        return;
+      }
+    }
+    event.preventDefault();
+    picker.commit((hit) => {
+      if (hit) choose(hit);
+    });
+  };
+
   const handleKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
     switch (event.key) {
       case "ArrowDown":
         event.preventDefault();
-        if (open) setHighlight((i) => Math.min(i + 1, Math.max(hits.length - 1, 0)));
+        if (open) setHighlight((i) => i + 1);
         else setOpen(true);
         return;
       case "ArrowUp":
         event.preventDefault();
-        setHighlight((i) => Math.max(i - 1, 0));
+        setHighlight((i) => i - 1);
         return;
       case "Enter":
-        if (open && hits[highlight]) {
-          event.preventDefault();
-          choose(hits[highlight]);
-        }
+        if (!event.shiftKey) take(event);
+        return;
+      case "Tab":
+        if (!event.shiftKey) take(event);
         return;
       case "Escape":
         if (open) {
@@ -166,14 +181,18 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
         <ul
           id={listId}
           role="listbox"
+          // Marks the hits as the answer to the text as typed (tests and the benchmark read it).
+          data-answered={answered ? "" : undefined}
           // A scrolling list would otherwise take a Tab stop of its own between the box and the next field.
           tabIndex={-1}
           className="absolute left-0 top-full z-40 mt-1 max-h-72 w-full min-w-[320px] overflow-y-auto rounded-md border bg-popover py-1 text-popover-foreground shadow-popover"
         >
           {hits.length === 0 ? (
-            <li className="px-3 py-1.5 text-xs text-muted-foreground">
-              {search !== "" ? `No ledger matches '${search}'` : "No ledgers yet"}
-            </li>
+            answered ? (
+              <li className="px-3 py-1.5 text-xs text-muted-foreground">
+                {search !== "" ? `No ledger matches '${search}'` : "No ledgers yet"}
+              </li>
+            ) : null
           ) : (
             hits.map((hit, index) => (
               <li

@@ -59,9 +59,17 @@ describe("WithholdingPanel", () => {
     expect(document.querySelector("[data-withholding-amount]")?.textContent).toBe("10,000.00");
     expect(last()).toEqual({ sectionId: "s-194j", baseAmount: "100000.00", overrideRatePct: null, deducteeLedgerId: "consultant" });
 
-    // Clearing the rate fills it again; typing 2 sends an override.
+    // An emptied rate stays empty while the box has the focus and takes the section's rate back when left;
+    // typing 2 sends an override of 2, not 10.02.
     const rate = screen.getByLabelText("TDS rate percent");
     await user.clear(rate);
+    expect(rate).toHaveValue("");
+    expect(last()).toMatchObject({ overrideRatePct: null });
+    await user.keyboard("2");
+    expect(rate).toHaveValue("2");
+    expect(last()).toMatchObject({ overrideRatePct: "2" });
+    await user.clear(rate);
+    await user.tab();
     expect(rate).toHaveValue("10.00");
     await user.tripleClick(rate);
     await user.keyboard("2");

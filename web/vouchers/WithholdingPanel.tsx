@@ -81,11 +81,7 @@ export function WithholdingPanel({ baseType, entries, onChange }: WithholdingPan
                   <Select
                     id="withholding-section"
                     value={choices.sectionId}
-                    onValueChange={(sectionId) => {
-                      // A chosen section fills an empty rate box with its own rate.
-                      const section = list.find((s) => s.id === sectionId);
-                      set({ sectionId, rate: choices.rate === "" && section ? section.ratePct : choices.rate });
-                    }}
+                    onValueChange={(sectionId) => set({ sectionId })}
                   >
                     <option value="">Select</option>
                     {resolved.offered.map((s) => (
@@ -113,8 +109,11 @@ export function WithholdingPanel({ baseType, entries, onChange }: WithholdingPan
                     className="h-8 text-right font-mono"
                     value={resolved.rate}
                     onChange={(event) => {
-                      const rate = event.target.value.replace(/[^0-9.]/g, "");
-                      set({ rate: rate === "" && resolved.section ? resolved.section.ratePct : rate });
+                      set({ rate: event.target.value.replace(/[^0-9.]/g, ""), rateFor: choices.sectionId });
+                    }}
+                    onBlur={() => {
+                      // Left empty, the box takes the section's rate back.
+                      if (choices.rateFor !== "" && choices.rate === "") set({ rateFor: "" });
                     }}
                   />
                 </div>

@@ -1,4 +1,6 @@
-// Accounting voucher entry: the entry widgets and the voucher entry screen.
+// What the vouchers folder offers to other screens: the entry widgets (amount box,
+// ledger picker, entries grid, TDS/TCS panel, cost-centre dialog), the voucher
+// entry screen, its rules and state, and its queries and save.
 export { AmountInput, commitFocusedAmount, filterAmountText } from "./AmountInput";
 export type { AmountInputProps } from "./AmountInput";
 export { LedgerCombobox, MatchHighlight, CLOSE_DELAY_MS } from "./LedgerCombobox";
@@ -25,5 +27,11 @@ export {
   outboxLabel,
   usedRows,
   SAVE_TEXTS,
+  DISCARD_VOUCHER_QUESTION,
+  initialVoucherForm,
+  voucherFormReducer,
+  hasEnteredData,
 } from "./voucherForm";
-export type { AccountingVoucherBody, VoucherEntry } from "./voucherForm";
+export type { AccountingVoucherBody, VoucherEntry, VoucherFormState, VoucherFormAction } from "./voucherForm";
+export { useVoucherTypes, useCostCentres, useSaveVoucher, VOUCHER_SAVE_INVALIDATES } from "./queries";
+export type { SaveVoucherInput } from "./queries";

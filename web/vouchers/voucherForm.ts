@@ -170,3 +170,103 @@ export function buildVoucherBody(input: BodyInput): AccountingVoucherBody {
 export function outboxLabel(label: string, drTotal: string): string {
   return `${label} · ₹${formatAmount(drTotal)}`;
 }
+
+// ---- The screen's state ---------------------------------------------------------------------------------
+
+/** The question asked before a voucher with entered data is thrown away. */
+export const DISCARD_VOUCHER_QUESTION = "Discard this unsaved voucher?";
+
+/** Everything the voucher entry screen holds, changed only through `voucherFormReducer`. */
+export interface VoucherFormState {
+  kind: string;
+  date: IsoDate | "";
+  number: string;
+  reference: string;
+  narration: string;
+  rows: EntryRow[];
+  allocations: ReadonlyMap<string, CostCentreAssignment>;
+  withholding: WithholdingBlock | null;
+  rowErrors: Record<string, string>;
+  formError: string | null;
+  /** The draft being saved, by its generation; null while no save runs. */
+  saving: number | null;
+  /** Grows with every reset: a save's outcome acts only on the draft of its generation. */
+  generation: number;
+}
+
+export type VoucherFormAction =
+  | { type: "reset"; kind: string }
+  | { type: "field"; field: "date" | "number" | "reference" | "narration"; value: string }
+  | { type: "rows"; rows: EntryRow[] }
+  | { type: "allocation"; rowId: string; assignment: CostCentreAssignment }
+  | { type: "withholding"; block: WithholdingBlock | null }
+  | { type: "refused"; rowErrors?: Record<string, string>; formError: string | null }
+  | { type: "saving"; generation: number }
+  | { type: "saved"; generation: number }
+  | { type: "save-failed"; generation: number; formError: string };
+
+export function initialVoucherForm(kind: string, date: IsoDate | ""): VoucherFormState {
+  return {
+    kind,
+    date,
+    number: "",
+    reference: "",
+    narration: "",
+    rows: initialEntries(kind),
+    allocations: new Map(),
+    withholding: null,
+    rowErrors: {},
+    formError: null,
+    saving: null,
+    generation: 0,
+  };
+}
+
+/** A fresh draft of the kind; the date is kept, so consecutive vouchers keep the date last chosen. */
+function resetDraft(state: VoucherFormState, kind: string): VoucherFormState {
+  return { ...initialVoucherForm(kind, state.date), generation: state.generation + 1 };
+}
+
+export function voucherFormReducer(state: VoucherFormState, action: VoucherFormAction): VoucherFormState {
+  switch (action.type) {
+    case "reset":
+      return resetDraft(state, action.kind);
+    case "saving":
+      return action.generation === state.generation ? { ...state, saving: action.generation, formError: null } : state;
+    case "saved":
+      // A late answer for a draft that is gone (the kind or company changed meanwhile) resets nothing.
+      return action.generation === state.generation ? resetDraft(state, state.kind) : state;
+    case "save-failed":
+      return action.generation === state.generation ? { ...state, saving: null, formError: action.formError } : state;
+    case "refused":
+      return { ...state, rowErrors: action.rowErrors ?? state.rowErrors, formError: action.formError };
+    default:
+      break;
+  }
+  // The draft is read-only while its save runs.
+  if (state.saving !== null) return state;
+  switch (action.type) {
+    case "field":
+      return state[action.field] === action.value ? state : { ...state, [action.field]: action.value };
+    case "rows":
+      // A list that shares no row with the draft was made from a draft since reset
+      // (an amount box committing as the old rows go): it must not bring them back.
+      if (state.rows === action.rows || !action.rows.some((row) => state.rows.some((mine) => mine.id === row.id))) return state;
+      return { ...state, rows: action.rows };
+    case "allocation":
+      return { ...state, allocations: new Map(state.allocations).set(action.rowId, action.assignment) };
+    case "withholding":
+      return { ...state, withholding: action.block };
+  }
+}
+
+/** Whether anything has been entered that a reset would throw away. */
+export function hasEnteredData(state: VoucherFormState): boolean {
+  return (
+    usedRows(state.rows).length > 0 ||
+    state.narration !== "" ||
+    state.number !== "" ||
+    state.reference !== "" ||
+    state.withholding !== null
+  );
+}

@@ -63,7 +63,14 @@ const SECTIONS = [
 function r(drCr: "dr" | "cr", amount: string, ledger: string | null): EntryRow {
   return { ...newEntryRow(drCr), amount, ledger: ledger ? { id: ledger, name: ledger.toUpperCase() } : null };
 }
-const on = (over: Partial<WithholdingChoices> = {}): WithholdingChoices => ({ ...EMPTY_CHOICES, on: true, sectionId: "s1", ...over });
+const on = (over: Partial<WithholdingChoices> = {}): WithholdingChoices => ({
+  ...EMPTY_CHOICES,
+  on: true,
+  sectionId: "s1",
+  // A rate given here was typed while s1 was chosen, unless the case says otherwise.
+  ...(over.rate !== undefined ? { rateFor: "s1" } : {}),
+  ...over,
+});
 
 describe("party and base", () => {
   const rows = [r("dr", "60000.00", "rent"), r("dr", "40000.00", "rent2"), r("cr", "90000.00", "landlord"), r("cr", "10000.00", "landlord"), r("cr", "", null)];
@@ -91,6 +98,8 @@ describe("resolveWithholding", () => {
     ["a rate of 2 against 10.00 is an override", { rate: "2" }, { overrideRatePct: "2" }],
     ["the section's own text is no override", { rate: "10.00" }, { overrideRatePct: null }],
     ["10 against 10.00 counts as different", { rate: "10" }, { overrideRatePct: "10" }],
+    ["a rate typed for another section is no override", { rate: "1.00", rateFor: "s2" }, { overrideRatePct: null }],
+    ["an emptied box sends no override", { rate: "" }, { overrideRatePct: null }],
     ["an edited base stays", { base: "5000.00", baseEdited: true }, { baseAmount: "5000.00" }],
     ["an edited empty base is sent as null", { base: "", baseEdited: true }, { baseAmount: null }],
     ["a chosen deductee among the party rows stays", { deductee: "consultant" }, { deducteeLedgerId: "consultant" }],

@@ -70,7 +70,10 @@ export interface WithholdingChoices {
   sectionId: string;
   base: AmountString;
   baseEdited: boolean;
+  /** The rate typed in the box; it counts only while `rateFor` is the chosen section. */
   rate: string;
+  /** The section the rate was typed for; "" while the rate follows the section. */
+  rateFor: string;
   deductee: string;
 }
 
@@ -80,6 +83,7 @@ export const EMPTY_CHOICES: WithholdingChoices = {
   base: "",
   baseEdited: false,
   rate: "",
+  rateFor: "",
   deductee: "",
 };
 
@@ -106,10 +110,12 @@ export function resolveWithholding(
   const section = sections.find((s) => s.id === choices.sectionId) ?? null;
   const parties = partyLedgers(entries, kind);
 
-  // Following rules: the rate box refills with the section's rate while empty, the base
-  // follows the rows until edited, and the deductee is the first party ledger until one
-  // that is still among the party rows is chosen.
-  const rate = choices.sectionId && section && choices.rate === "" ? section.ratePct : choices.rate;
+  // Following rules: the rate is the section's unless one was typed while that section
+  // was chosen (an emptied box shows empty until it is left), the base follows the rows
+  // until edited, and the deductee is the first party ledger until one that is still
+  // among the party rows is chosen.
+  const typed = choices.sectionId !== "" && choices.rateFor === choices.sectionId;
+  const rate = typed ? choices.rate : (section?.ratePct ?? "");
   let base = choices.base;
   if (!choices.baseEdited) {
     const total = baseTotal(entries, kind);

@@ -6,9 +6,28 @@ import * as api from "@/api";
 import * as offline from "@/offline";
 import { outboxRecord } from "@/offline/testing/records";
 import { paymentBodies, signInThroughClient } from "@/offline/testing/session";
-import { measureDrainInPage, measureMirror } from "../../../testing/offline/measure";
+import {
+  measureDrainInPage,
+  measureMirror,
+  measurePullCarry,
+  measurePulls,
+  measureSingleUpserts,
+  sqlBenchLedgers,
+} from "../../../testing/offline/measure";
+import { clockSource } from "../../../testing/offline/clock";
 
-const testing = { signInThroughClient, paymentBodies, outboxRecord, measureDrainInPage, measureMirror };
+const testing = {
+  signInThroughClient,
+  paymentBodies,
+  outboxRecord,
+  measureDrainInPage,
+  measureMirror,
+  measurePulls,
+  measurePullCarry,
+  measureSingleUpserts,
+  sqlBenchLedgers,
+  clockSource,
+};
 
 declare global {
   interface Window {

@@ -59,6 +59,7 @@ export function createSqliteBridge(file = ":memory:"): SqliteBridgeStandIn {
   migrate(db);
   const loaded = new Set<string>();
   const calls: BridgeCall[] = [];
+  const prepared = new Map<string, Database.Statement>();
   let loadRefusal: string | null = null;
 
   const run = (command: string, args: Record<string, unknown>): unknown => {
@@ -72,13 +73,21 @@ export function createSqliteBridge(file = ":memory:"): SqliteBridgeStandIn {
     const url = String(args.db);
     if (!loaded.has(url)) throw `database ${url} not loaded`;
     const query = String(args.query);
+    // As the host does: exactly one value per distinct parameter, or no statement at all.
+    const parameters = new Set(query.match(/\$\d+/g)).size;
+    const given = (args.values as unknown[]).length;
+    if (parameters !== given) {
+      throw `the statement takes ${parameters} ${parameters === 1 ? "value" : "values"} but ${given} ${given === 1 ? "was" : "were"} given`;
+    }
     // $1, $2, ... bind by position: the n-th value to the parameter named n.
     const named: Record<string, unknown> = {};
     (args.values as unknown[]).forEach((value, i) => {
       named[String(i + 1)] = bindValue(value);
     });
     try {
-      const statement = db.prepare(query);
+      // Kept prepared per text, as the host keeps its statements.
+      let statement = prepared.get(query);
+      if (!statement) prepared.set(query, (statement = db.prepare(query)));
       const values = Object.keys(named).length > 0 ? [named] : [];
       if (command === "plugin:sql|execute") {
         const info = statement.run(...values);

@@ -1,0 +1,162 @@
+// The trial balance by keyboard in Chromium against the double (answering in about 200 ms):
+// opened with T from the Gateway, a typed period compared with the server's own answer, the
+// tree walked with arrows, a ledger drilled into and left again, the level switched with F1
+// from inside a field, Backspace editing a date, Escape leaving one step at a time.
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { call } from "../../double/test-client";
+import { Harness } from "../support/harness";
+import { TrialBalanceScreen } from "./reportPages";
+
+const DEMO = { email: "demo@quorvantix.in", password: "demo1234" };
+let h: Harness;
+
+beforeAll(async () => {
+  h = await Harness.start();
+});
+beforeEach(async () => {
+  await h.double.control.fault("GET /v1/reports/**", { delayMs: 200 });
+});
+afterEach(async () => {
+  await h.closeContexts();
+  await h.double.control.reset();
+});
+afterAll(async () => {
+  await h?.stop();
+});
+
+async function reportRequests(path: string, since = 0) {
+  return (await h.double.control.log(since)).filter((e) => e.method === "GET" && e.path === path);
+}
+
+async function lastLogId(): Promise<number> {
+  const log = await h.double.control.log();
+  return log.length ? log[log.length - 1].id : 0;
+}
+
+async function openTrialBalance() {
+  const session = await h.openApp();
+  const gateway = await session.login.signIn(DEMO.email, DEMO.password);
+  const tb = new TrialBalanceScreen(gateway.page);
+  await tb.press("t");
+  await tb.waitUntilShown();
+  return { ...session, gateway, tb };
+}
+
+describe("trial balance", () => {
+  it("shows the typed period as the server computes it, walks the tree by keys and drills into a ledger and back", async () => {
+    const { tb, page } = await openTrialBalance();
+    expect(await tb.location()).toBe("#/app/reports/trial-balance");
+    // Nothing chosen yet: the From field shows the period the server used.
+    await page.waitForFunction(() => (document.getElementById("tb-from") as HTMLInputElement).value !== "");
+    expect(await tb.fieldValue("From date")).toBe("2026-04-01");
+
+    await tb.typePeriod("2026-04-01", "2026-11-30");
+    await tb.press("Escape"); // out of the field
+    await page.waitForFunction(() => (document.querySelector('[aria-label="To date"]') as HTMLInputElement).value === "2026-11-30");
+    const asked = await reportRequests("/v1/reports/trial-balance");
+    const last = asked[asked.length - 1];
+    expect(last.query).toMatchObject({ from: "2026-04-01", to: "2026-11-30", detail: "ledger" });
+    const answer = (await call(h.double.url, "GET", `/v1/reports/trial-balance?${last.search}`, {
+      headers: { authorization: last.headers.authorization },
+      company: last.headers["x-company-id"],
+    })).json;
+    const fmt = (s: string) => new Intl.NumberFormat("en-IN", { minimumFractionDigits: 2 }).format(Number(s));
+    await page.waitForFunction((t) => document.body.innerText.includes(t), fmt(answer.totals.debit));
+    expect(await tb.totalsRow()).toBe(`Total | ${fmt(answer.totals.debit)} | ${fmt(answer.totals.credit)}`);
+    expect(answer.isBalanced).toBe(true);
+
+    // First expansion: the top level open, one level of children visible, the first row focused.
+    const rows = await tb.treeRows();
+    expect(rows[0]).toMatch(/^Capital Account \|/);
+    expect(await tb.focusedRow()).toBe(rows[0]);
+    // ArrowUp at the top stays; ArrowDown moves one row.
+    await tb.press("ArrowUp");
+    expect(await tb.focusedRow()).toBe(rows[0]);
+    await tb.press("ArrowDown");
+    expect(await tb.focusedRow()).toMatch(/^Share Capital \|/);
+
+    // A closed group opens with ArrowRight and closes with ArrowLeft.
+    await tb.arrowTo("Bank OD A/c");
+    const before = (await tb.treeRows()).length;
+    await tb.press("ArrowRight");
+    await page.waitForFunction((n) => document.querySelectorAll('[role="treegrid"] [aria-level]').length === n + 1, before);
+    await tb.press("ArrowDown");
+    expect(await tb.focusedRow()).toMatch(/^SBI Cash Credit \| — \| 2,50,000\.00$/);
+
+    // Enter drills: one history entry, the name in the URL and the breadcrumb.
+    const length = await tb.historyLength();
+    const drill = await tb.drill();
+    const drilledAt = new URLSearchParams((await tb.location()).split("?")[1]);
+    expect([...drilledAt.keys()]).toEqual(["ledger", "ledgerName"]);
+    expect(drilledAt.get("ledgerName")).toBe("SBI Cash Credit");
+    expect(await tb.historyLength()).toBe(length + 1);
+    expect(await tb.breadcrumb()).toMatch(/^Trial Balance SBI Cash Credit Ledger-wise · F1 toggles · Esc up one level$/);
+    expect(await drill.header()).toMatch(/^SBI Cash Credit Bank OD A\/c Opening 2,50,000\.00 Cr$/);
+    const drillAsk = (await reportRequests(`/v1/reports/ledger/${drilledAt.get("ledger")}`)).pop()!;
+    expect(drillAsk.query).toEqual({ from: "2026-04-01", to: "2026-11-30", limit: "100" });
+    await tb.waitForText("No vouchers touch this ledger in the period.");
+
+    // Escape goes up, replacing the drill: Back afterwards does not return to it.
+    await tb.press("Escape");
+    await tb.waitUntilShown();
+    expect(await tb.location()).toBe("#/app/reports/trial-balance");
+    expect(await tb.historyLength()).toBe(length + 1);
+    // The tree shows afresh: top level open, first row focused, the period kept.
+    expect(await tb.focusedRow()).toMatch(/^Capital Account \|/);
+    expect(await tb.fieldValue("To date")).toBe("2026-11-30");
+    await page.goBack();
+    await tb.waitUntilShown();
+    expect(await tb.location()).toBe("#/app/reports/trial-balance");
+  });
+
+  it("F1 inside the From field switches the level once; Backspace edits a date; Escape blurs, then leaves", async () => {
+    const { tb, page } = await openTrialBalance();
+    const since = await lastLogId();
+    await tb.press("F2");
+    await tb.waitForFocus("From date");
+    await tb.press("F1");
+    await tb.waitForLevel("Group-wise");
+    await page.getByRole("button", { name: "Detailed" }).waitFor();
+    await page.waitForFunction(() => !document.body.innerText.includes("Loading trial balance…"));
+    const asked = await reportRequests("/v1/reports/trial-balance", since);
+    expect(asked.map((e) => e.query.detail)).toEqual(["group"]);
+    // Condensed: groups only.
+    expect((await tb.treeRows()).some((r) => r.startsWith("Share Capital"))).toBe(false);
+    expect(await tb.focusedLabel()).toBe("From date");
+
+    // Backspace in the To field clears its segment: the to date is left out, the screen stays.
+    await tb.tabTo("To date");
+    await tb.press("Backspace");
+    await page.waitForFunction(() => (document.querySelector('[aria-label="To date"]') as HTMLInputElement).value === "");
+    await page.waitForTimeout(400);
+    const after = await reportRequests("/v1/reports/trial-balance", since);
+    expect(after[after.length - 1].query).toEqual({ detail: "group" });
+    expect(await tb.location()).toBe("#/app/reports/trial-balance");
+
+    // Escape takes the focus out of the field; a second Escape leaves for the Gateway.
+    await tb.press("Escape");
+    expect(await tb.focusedLabel()).not.toBe("To date");
+    expect(await tb.location()).toBe("#/app/reports/trial-balance");
+    await tb.press("Escape");
+    await tb.waitForLocation(/^#\/app$/);
+  });
+
+  it("F1 in the drill switches the level, which the tree shows on return; the palette's ledger link opens the drill", async () => {
+    const { tb, page, gateway } = await openTrialBalance();
+    const palette = await gateway.openPalette();
+    await palette.type("Salaries");
+    await palette.waitForLedgers();
+    for (let i = 0; i < 10 && !/^Salaries/.test(await palette.highlighted()); i++) await tb.press("ArrowDown");
+    await tb.press("Enter");
+    await tb.waitForLocation(/ledgerName=Salaries$/);
+    const drill = new (await import("./reportPages")).LedgerDrillModel(page);
+    await drill.waitUntilShown();
+    expect(await drill.header()).toMatch(/^Salaries Indirect Expenses Opening 0\.00 Dr$/);
+    await tb.press("F1");
+    await tb.waitForLevel("Group-wise");
+    await tb.press("Backspace");
+    await tb.waitUntilShown();
+    expect(await tb.level()).toBe("Group-wise");
+    expect(await tb.location()).toBe("#/app/reports/trial-balance");
+  });
+});

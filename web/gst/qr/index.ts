@@ -1,0 +1,3 @@
+export * from "./qr";
+export { QrCodeSvg } from "./QrCodeSvg";
+export type { QrCodeSvgProps } from "./QrCodeSvg";

@@ -1,0 +1,107 @@
+import { forwardRef, useState, type KeyboardEvent } from "react";
+import { Calendar } from "lucide-react";
+import { cn } from "./cn";
+import { formatDate, type IsoDate } from "./dates";
+import { Input } from "./form";
+
+export const DATE_TEXTS = {
+  placeholder: "DD-MM-YYYY",
+  invalid: "Enter a valid date as DD-MM-YYYY.",
+} as const;
+
+/** The digits typed so far shown as DD-MM-YYYY, the hyphens put in as the day and month fill up. */
+function maskDigits(digits: string): string {
+  if (digits.length <= 2) return digits;
+  if (digits.length <= 4) return `${digits.slice(0, 2)}-${digits.slice(2)}`;
+  return `${digits.slice(0, 2)}-${digits.slice(2, 4)}-${digits.slice(4, 8)}`;
+}
+
+/** A typed DD-MM-YYYY (hyphens, slashes or dots, or eight bare digits) as an IsoDate; null unless a real calendar date. */
+export function parseDateText(text: string): IsoDate | null {
+  const trimmed = text.trim();
+  const parts = /^(\d{1,2})[-/.](\d{1,2})[-/.](\d{4})$/.exec(trimmed) ?? /^(\d{2})(\d{2})(\d{4})$/.exec(trimmed);
+  if (!parts) return null;
+  const day = Number(parts[1]);
+  const month = Number(parts[2]);
+  const year = Number(parts[3]);
+  if (year < 1900 || month < 1 || month > 12 || day < 1) return null;
+  const daysInMonth = new Date(year, month, 0).getDate();
+  if (day > daysInMonth) return null;
+  return `${year}-${String(month).padStart(2, "0")}-${String(day).padStart(2, "0")}`;
+}
+
+export interface DateInputProps {
+  /** The date, or "" while the box holds no valid date. */
+  value: IsoDate | "";
+  onChange: (value: IsoDate | "") => void;
+  /** Enter in the box (the screen moves on to its next field). */
+  onEnter?: () => void;
+  id?: string;
+  className?: string;
+  invalid?: boolean;
+  disabled?: boolean;
+  "aria-label"?: string;
+}
+
+export interface DateInputHandle {
+  focus: () => void;
+}
+
+/**
+ * A date typed as DD-MM-YYYY: digits fill the day, the month and the year in that
+ * order, the hyphens come by themselves. The value is the IsoDate once the text is
+ * a real calendar date, "" otherwise (the screen refuses to save it). Entering the
+ * box selects its text, so typing replaces the date.
+ */
+export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function DateInput(
+  { value, onChange, onEnter, id, className, invalid, disabled, ...rest },
+  ref,
+) {
+  const [text, setText] = useState(() => (value ? formatDate(value) : ""));
+  // A value given from outside (a reset, a loaded record) replaces the text.
+  const [given, setGiven] = useState(value);
+  if (given !== value) {
+    setGiven(value);
+    if ((parseDateText(text) ?? "") !== value) setText(value ? formatDate(value) : "");
+  }
+
+  const change = (next: string) => {
+    let digits = next.replace(/\D/g, "").slice(0, 8);
+    // Backspace over a hyphen the box put in takes the digit before it.
+    if (next.length < text.length && digits === text.replace(/\D/g, "")) digits = digits.slice(0, -1);
+    const masked = maskDigits(digits);
+    setText(masked);
+    const parsed = parseDateText(masked) ?? "";
+    setGiven(parsed);
+    if (parsed !== value) onChange(parsed);
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey) {
+      event.preventDefault();
+      onEnter?.();
+    }
+  };
+
+  const bad = invalid || (text !== "" && parseDateText(text) === null);
+  return (
+    <span className={cn("relative inline-flex items-center", className)}>
+      <Input
+        ref={ref}
+        id={id}
+        aria-label={rest["aria-label"]}
+        aria-invalid={bad ? true : undefined}
+        inputMode="numeric"
+        autoComplete="off"
+        placeholder={DATE_TEXTS.placeholder}
+        disabled={disabled}
+        value={text}
+        onFocus={(event) => event.currentTarget.select()}
+        onChange={(event) => change(event.target.value)}
+        onKeyDown={onKeyDown}
+        className={cn("h-8 pr-7 font-mono tnum", bad && "border-destructive")}
+      />
+      <Calendar aria-hidden className="pointer-events-none absolute right-2 h-3.5 w-3.5 text-muted-foreground" />
+    </span>
+  );
+});

@@ -1,0 +1,52 @@
+// The voucher screens' server state: the lists they read and the save they make.
+// Everything a save changes on the server is invalidated here, through the key
+// factories, so no screen keeps its own list of keys.
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { costCentreKeys, costCentresApi, dayBookKeys, ledgerKeys, tdsSummaryKeys, trialBalanceKeys } from "@/api";
+import { syncEngine, voucherTypesQueryOptions, type EnqueueResult } from "@/offline";
+import type { CostCentre } from "./allocation";
+
+const NO_CENTRES: CostCentre[] = [];
+
+/** The company's voucher types (answered offline from the mirror). */
+export function useVoucherTypes(companyId: string | null) {
+  return useQuery({ ...voucherTypesQueryOptions(companyId), enabled: Boolean(companyId) });
+}
+
+/** The company's cost centres as a flat list; empty while none are loaded or no company is chosen. */
+export function useCostCentres(companyId: string | null): CostCentre[] {
+  const query = useQuery({
+    queryKey: costCentreKeys.flat(companyId),
+    queryFn: () => costCentresApi.listFlat({ limit: 200 }),
+    enabled: Boolean(companyId),
+    staleTime: 60_000,
+  });
+  return companyId ? (query.data?.data ?? NO_CENTRES) : NO_CENTRES;
+}
+
+/** The lists a new voucher changes: balances, the day book and the TDS figures. */
+export const VOUCHER_SAVE_INVALIDATES = [trialBalanceKeys.all, ledgerKeys.all, dayBookKeys.all, tdsSummaryKeys.all] as const;
+
+export interface SaveVoucherInput {
+  companyId: string;
+  body: object;
+  label: string;
+}
+
+/**
+ * A new voucher through the outbox: sent at once while the server answers, kept for
+ * later while it does not. Once it is on its way (synced or queued) the lists it
+ * changes are invalidated; a conflict leaves them as they are.
+ */
+export function useSaveVoucher() {
+  const queryClient = useQueryClient();
+  return useMutation<EnqueueResult, Error, SaveVoucherInput>({
+    mutationFn: ({ companyId, body, label }) => syncEngine.enqueueVoucher(companyId, body, label),
+    // The outbox is what works offline: the save must never wait for the web view to say it is online.
+    networkMode: "always",
+    onSuccess: (result) => {
+      if (result.status === "conflict") return;
+      for (const key of VOUCHER_SAVE_INVALIDATES) void queryClient.invalidateQueries({ queryKey: key });
+    },
+  });
+}
