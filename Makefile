@@ -11,9 +11,9 @@ export GSETTINGS_BACKEND := memory
 
 APT_PACKAGES := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev \
 	libbrotli-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest chromium xvfb xauth openbox \
-	xdotool x11-utils imagemagick zbar-tools poppler-utils
+	xdotool x11-utils imagemagick zbar-tools poppler-utils clang-format-14 clang-tidy-14
 
-.PHONY: all deps apt-deps npm-deps web web-demo host demo test test-host test-web test-e2e bench clean
+.PHONY: all deps apt-deps npm-deps web web-demo host demo test test-host lint-host test-web test-e2e bench clean
 
 all: host
 
@@ -55,8 +55,21 @@ demo: deps web-demo
 test: host
 	$(MAKE) --no-print-directory test-host test-web test-e2e
 
-# Host unit tests and the real window under Xvfb.
-test-host:
+# The host's sources as .clang-format lays them out, and clean under the .clang-tidy
+# checks. clang-tidy reads the build's compile_commands.json and looks at the
+# sources the executable is built from; the tests are left to their own runs (a
+# check over them would double the time, and gtest's matchers do not all parse
+# under clang).
+HOST_SOURCES = $(shell find src -name '*.cpp' -o -name '*.h')
+lint-host:
+	@echo "clang-format: src/" && clang-format-14 --dry-run --Werror $(HOST_SOURCES)
+	@echo "clang-tidy: src/ (without tests)"; \
+	find src -name '*.cpp' -not -path '*/tests/*' -print0 | \
+	  xargs -0 -P $(JOBS) -n 2 clang-tidy-14 -p $(BUILD_DIR) --quiet 2>&1 | grep -v 'warnings\? generated\.$$'; \
+	  exit $${PIPESTATUS[1]}
+
+# Host unit tests and the real window under Xvfb, after the host lint.
+test-host: lint-host
 	xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir $(BUILD_DIR) --output-on-failure -j 4
 
 test-web: npm-deps

@@ -12,7 +12,7 @@ import { createSqliteBridge } from "@/offline/testing/sqliteBridge";
 import { paymentBodies, signInThroughClient } from "@/offline/testing/session";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { reportDrain } from "./figures";
-import { drainOutbox, drainWithEngines, postLoop, type DrainTarget } from "./measure";
+import { drainOutbox, drainWithEngines, postLoop, type DrainTarget } from "../../testing/offline/measure";
 
 const COUNT = 1_000;
 let double: RunningDouble;

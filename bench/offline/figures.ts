@@ -1,5 +1,5 @@
 // Printing benchmark figures, in Node.
-import { BROAD_HITS, type DrainFigures, type MirrorFigures, type SingleFigures } from "./measure";
+import { BROAD_HITS, type DrainFigures, type MirrorFigures, type SingleFigures } from "../../testing/offline/measure";
 
 export const ms = (n: number) => `${n.toFixed(3)} ms`;
 

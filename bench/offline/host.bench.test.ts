@@ -15,7 +15,7 @@ import { startHost } from "../../e2e/host/hostDriver";
 import { paymentVoucherBody } from "../../e2e/support/seedOutbox";
 import { buildOfflineBundle } from "../../e2e/offline/buildBundle";
 import { reportDrain, reportMirror, reportSingle } from "./figures";
-import type { DrainFigures, MirrorFigures, SingleFigures } from "./measure";
+import type { DrainFigures, MirrorFigures, SingleFigures } from "../../testing/offline/measure";
 
 const executable = process.env.QV_HOST_EXE ?? resolve(process.cwd(), "build", "quorvantix-test");
 

@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { afterAll, it } from "vitest";
 import { createSqliteBridge } from "@/offline/testing/sqliteBridge";
 import { reportMirror } from "./figures";
-import { measureMirror } from "./measure";
+import { measureMirror } from "../../testing/offline/measure";
 
 const dir = mkdtempSync(join(tmpdir(), "qv-offline-bench-"));
 

@@ -27,7 +27,7 @@ namespace {
 // is whatever the process was started with (a `ulimit -s` of a few hundred KiB
 // is enough to crash there). 8 MiB is the size the start-up was measured to
 // fit in with a wide margin, on any launcher.
-constexpr std::size_t kContextThreadStack = 8u * 1024u * 1024u;
+constexpr std::size_t kContextThreadStack = std::size_t{8} * 1024 * 1024;
 
 // The status of a start-up that cannot build its own compiled-in context. That
 // is a fault of the build, never of the user's data or display, so it gets a
@@ -150,9 +150,8 @@ int runHost(const HostOptions& options) {
   });
   builder.plugin([&ctx](framework::Services&) {
     const context::Grants* grants = ctx.grants;
-    return plugins::make_fs_plugin(save_grants, [grants](std::string_view id, std::string_view path) {
-      return grants->path_allowed(id, path);
-    });
+    return plugins::make_fs_plugin(
+        save_grants, [grants](std::string_view id, std::string_view path) { return grants->path_allowed(id, path); });
   });
 #if QV_HAS_SQL
   builder.plugin(sql::SqlPluginBuilder()

@@ -18,8 +18,11 @@ class Control {
     hooks_.record_external_links();
     hooks_.watch_dialogs([this](const std::string& kind) { dialog_shown(kind); });
     app_.bridge().set_observer([this](const framework::Incoming& in) {
-      commands_.push_back({{"command", in.command}, {"window", in.window_label}, {"args", in.args},
-                           {"headers", in.headers}, {"bodyBytes", in.body.size()}});
+      commands_.push_back({{"command", in.command},
+                           {"window", in.window_label},
+                           {"args", in.args},
+                           {"headers", in.headers},
+                           {"bodyBytes", in.body.size()}});
     });
     app_.set_menu_handler([this](std::string_view id) { menu_events_.push_back(std::string(id)); });
 
@@ -54,7 +57,7 @@ class Control {
       if (result) ok(std::move(result.value()));
       else fail(result.error());
     };
-    auto status = [ok, fail](framework::Status s) {
+    auto status = [ok, fail](const framework::Status& s) {
       if (s) ok();
       else fail(s.error());
     };

@@ -22,8 +22,7 @@ bool unpack_asset(const AssetEntry& entry, std::vector<std::uint8_t>& out) {
   std::size_t size = out.size();
   // An empty output buffer still needs a valid pointer.
   std::uint8_t dummy = 0;
-  const auto result =
-      BrotliDecoderDecompress(entry.size, entry.data, &size, out.empty() ? &dummy : out.data());
+  const auto result = BrotliDecoderDecompress(entry.size, entry.data, &size, out.empty() ? &dummy : out.data());
   if (result != BROTLI_DECODER_RESULT_SUCCESS || size != entry.unpacked_size) {
     out.clear();
     return false;
@@ -58,12 +57,12 @@ std::string utf8_lossy(std::string_view in) {
       need = 1;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
       need = 2;
-      if (b0 == 0xE0) lo = 0xA0;          // no overlong forms
-      if (b0 == 0xED) hi = 0x9F;          // no surrogates
+      if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
+      if (b0 == 0xED) hi = 0x9F;  // no surrogates
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
       need = 3;
       if (b0 == 0xF0) lo = 0x90;
-      if (b0 == 0xF4) hi = 0x8F;          // nothing above U+10FFFF
+      if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
     } else {
       out += "\xEF\xBF\xBD";
       ++i;

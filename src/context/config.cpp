@@ -46,8 +46,10 @@ AppConfig make_config() {
 }
 
 // The 16 x 16 window icon: a rounded indigo tile with a white ring and tail.
-constexpr std::array<std::uint8_t, 16 * 16 * 4> make_icon() {
-  std::array<std::uint8_t, 16 * 16 * 4> px{};
+constexpr std::size_t kIconBytes = std::size_t{16} * 16 * 4;  // RGBA
+
+constexpr std::array<std::uint8_t, kIconBytes> make_icon() {
+  std::array<std::uint8_t, kIconBytes> px{};
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       const int i = (y * 16 + x) * 4;

@@ -31,10 +31,10 @@ struct WindowSize {
 struct WindowConfig {
   std::string label;
   std::string title;
-  std::string url;                      // app-relative address of the start page
-  WindowSize size;                      // logical pixels
+  std::string url;  // app-relative address of the start page
+  WindowSize size;  // logical pixels
   std::optional<WindowSize> min_size;
-  std::optional<WindowSize> max_size;   // none: no upper limit
+  std::optional<WindowSize> max_size;  // none: no upper limit
   bool center = false;
   bool decorations = true;
   bool resizable = true;
@@ -71,11 +71,11 @@ struct BundleConfig {
 };
 
 struct SecurityConfig {
-  std::optional<std::string> csp;      // none: no policy header, pages are not rewritten
+  std::optional<std::string> csp;  // none: no policy header, pages are not rewritten
   std::optional<std::string> dev_csp;
   bool freeze_prototype = false;
-  bool global_api_object = false;      // the page reaches the host only through `hostBridge`
-  bool file_asset_protocol = false;    // no protocol serves the machine's files to the page
+  bool global_api_object = false;    // the page reaches the host only through `hostBridge`
+  bool file_asset_protocol = false;  // no protocol serves the machine's files to the page
 };
 
 struct AppConfig {

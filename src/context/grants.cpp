@@ -115,9 +115,7 @@ Scope Grants::scope_for(std::string_view command_id) const {
   return merged;
 }
 
-bool Grants::url_allowed(std::string_view url) const {
-  return scope_for("plugin:opener|open_url").allows_url(url);
-}
+bool Grants::url_allowed(std::string_view url) const { return scope_for("plugin:opener|open_url").allows_url(url); }
 
 bool Grants::path_allowed(std::string_view command_id, std::string_view path) const {
   return scope_for(command_id).allows_path(path);
@@ -137,6 +135,8 @@ constexpr int kWriteAnywhereScope = 1;
 
 // The window commands of the core default set; the title bar's own commands
 // come from single permissions below.
+// Laid out by hand: one permission and module to an entry.
+// clang-format off
 const PermissionGrant kMainPermissions[] = {
     {"core:default", "app",
      {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows",
@@ -187,6 +187,7 @@ const PermissionGrant kMainPermissions[] = {
     {"sql:allow-select", "sql", {"select"}, std::nullopt},
     {"sql:allow-close", "sql", {"close"}, std::nullopt},
 };
+// clang-format on
 
 Grants resolve() {
   Grants::Table table;
@@ -199,10 +200,11 @@ Grants resolve() {
   std::map<int, Scope> command_scopes{{kWriteAnywhereScope, Scope{{{ScopeKind::Path, "**"}}, {}}}};
   std::map<std::string, Scope, std::less<>> global_scopes{
       {"fs", Scope{}},
-      {"opener",
-       Scope{{{ScopeKind::Url, "mailto:*"}, {ScopeKind::Url, "tel:*"}, {ScopeKind::Url, "http://*"},
-              {ScopeKind::Url, "https://*"}},
-             {}}},
+      {"opener", Scope{{{ScopeKind::Url, "mailto:*"},
+                        {ScopeKind::Url, "tel:*"},
+                        {ScopeKind::Url, "http://*"},
+                        {ScopeKind::Url, "https://*"}},
+                       {}}},
   };
   return Grants(std::move(table), std::move(command_scopes), std::move(global_scopes));
 }

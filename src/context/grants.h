@@ -39,10 +39,10 @@ struct Scope {
 };
 
 struct Grant {
-  std::vector<std::string> windows;   // window label patterns ("main")
+  std::vector<std::string> windows;  // window label patterns ("main")
   ExecutionContext context = ExecutionContext::Local;
-  std::optional<int> scope_id;        // a command scope of the table
-  std::string permission;             // the permission it was resolved from
+  std::optional<int> scope_id;  // a command scope of the table
+  std::string permission;       // the permission it was resolved from
 };
 
 enum class GrantCheck { Allowed, NotAllowed };
@@ -55,8 +55,7 @@ class Grants {
 
   // Whether the command may run for the calling window and page. A page that
   // is not on the app origin is refused every command.
-  GrantCheck check(std::string_view window_label, std::string_view command_id,
-                   std::string_view page_origin) const;
+  GrantCheck check(std::string_view window_label, std::string_view command_id, std::string_view page_origin) const;
   GrantCheck check(std::string_view window_label, std::string_view command_id) const;  // from an app page
 
   // The command's effective scope: its grants' command scopes and its module's

@@ -15,8 +15,8 @@
 
 #include "framework/bridge.h"
 #include "framework/result.h"
-#include "framework/test_hooks.h"
 #include "framework/runtime.h"
+#include "framework/test_hooks.h"
 
 namespace qv::framework {
 

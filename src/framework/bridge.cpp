@@ -109,9 +109,7 @@ std::string not_allowed_text(std::string_view command_id) {
   return "Command " + std::string(command_id) + " not allowed by ACL";
 }
 
-std::string not_found_text(std::string_view command_id) {
-  return "Command " + std::string(command_id) + " not found";
-}
+std::string not_found_text(std::string_view command_id) { return "Command " + std::string(command_id) + " not found"; }
 
 std::string encode_reply(const Response& response) {
   // Invalid UTF-8 in a text is replaced rather than thrown.
@@ -149,7 +147,8 @@ bool Bridge::handle_text(std::string_view text, std::string window_label, bool f
   auto decoded = decode_message(text);
   if (auto* bad = std::get_if<Malformed>(&decoded)) {
     if (bad->key.empty() || bad->key != key_) return false;
-    runtime_.dispatch([reply, text = "invalid request: " + bad->reason]() { reply(Response::error(text)); });
+    runtime_.dispatch(
+        [reply = std::move(reply), text = "invalid request: " + bad->reason]() { reply(Response::error(text)); });
     return true;
   }
   Incoming in = std::move(std::get<Incoming>(decoded));
@@ -165,7 +164,7 @@ bool Bridge::handle(Incoming in, Reply reply) {
   const std::string id = in.command;
   const auto parsed = parse_command_id(id);
   if (!in.from_app_origin || !parsed || !granted_(in.window_label, id)) {
-    runtime_.dispatch([reply, text = not_allowed_text(id)]() { reply(Response::error(text)); });
+    runtime_.dispatch([reply = std::move(reply), text = not_allowed_text(id)]() { reply(Response::error(text)); });
     return true;
   }
 
@@ -178,7 +177,7 @@ bool Bridge::handle(Incoming in, Reply reply) {
   }
   const std::string command(parsed->command);
   if (target == nullptr || !target->defines(command)) {
-    runtime_.dispatch([reply, text = not_found_text(id)]() { reply(Response::error(text)); });
+    runtime_.dispatch([reply = std::move(reply), text = not_found_text(id)]() { reply(Response::error(text)); });
     return true;
   }
 
@@ -193,7 +192,7 @@ bool Bridge::handle(Incoming in, Reply reply) {
   // answer is ignored.
   auto answered = std::make_shared<std::atomic<bool>>(false);
   Runtime* runtime = &runtime_;
-  Responder respond = [answered, runtime, reply](Response response) {
+  Responder respond = [answered, runtime, reply = std::move(reply)](Response response) {
     if (answered->exchange(true)) return;
     runtime->dispatch([reply, response = std::move(response)]() { reply(response); });
   };

@@ -28,7 +28,7 @@
 namespace qv::framework {
 
 // The largest JSON command text the bridge reads.
-inline constexpr std::size_t kMaxMessageBytes = 64u * 1024u * 1024u;
+inline constexpr std::size_t kMaxMessageBytes = std::size_t{64} * 1024 * 1024;
 
 // The deepest nesting of arrays and objects the bridge reads. Values are
 // copied and freed recursively, and a deep enough one would run the main

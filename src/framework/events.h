@@ -22,8 +22,7 @@ class EventHub {
 
   // Subscribes a page callback to an event of a target window ("" = any
   // target); answers the subscription id.
-  std::uint32_t listen(std::string event, std::string page_label, std::string target_label,
-                       std::uint32_t handler);
+  std::uint32_t listen(std::string event, std::string page_label, std::string target_label, std::uint32_t handler);
   void unlisten(std::string_view event, std::uint32_t id);
 
   // Delivers an event to every subscription whose target matches. Main thread.

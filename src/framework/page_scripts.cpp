@@ -17,8 +17,8 @@ std::string js(std::string_view value) { return nlohmann::json(value).dump(); }
 
 }  // namespace
 
-std::string core_script(std::string_view invoke_key, std::string_view window_label,
-                        std::string_view app_origin, const nlohmann::json& plugin_data) {
+std::string core_script(std::string_view invoke_key, std::string_view window_label, std::string_view app_origin,
+                        const nlohmann::json& plugin_data) {
   std::string script(core_script_source());
   replace(script, "__KEY__", js(invoke_key));
   replace(script, "__LABEL__", js(window_label));

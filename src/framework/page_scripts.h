@@ -20,8 +20,8 @@ inline constexpr std::string_view kInvokeKeyHeader = "x-host-invoke-key";
 
 // The bridge object `hostBridge` (transport, queue, callback registry,
 // metadata, plugin data), the event plumbing and `hostFlag`.
-std::string core_script(std::string_view invoke_key, std::string_view window_label,
-                        std::string_view app_origin, const nlohmann::json& plugin_data);
+std::string core_script(std::string_view invoke_key, std::string_view window_label, std::string_view app_origin,
+                        const nlohmann::json& plugin_data);
 
 // The handler of presses on drag regions (`data-drag-region`).
 std::string drag_region_script();

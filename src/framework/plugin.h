@@ -23,11 +23,11 @@ namespace qv::framework {
 using Args = nlohmann::ordered_json;
 
 struct Request {
-  std::string command;        // the command name inside the plugin, e.g. "execute"
-  Args args;                  // the JSON arguments (an object; empty object when omitted)
+  std::string command;                         // the command name inside the plugin, e.g. "execute"
+  Args args;                                   // the JSON arguments (an object; empty object when omitted)
   std::vector<std::uint8_t> body;              // raw bytes, for commands sent as a byte buffer
   std::map<std::string, std::string> headers;  // request headers sent with the command, names lower-case
-  std::string window_label;   // the calling window, e.g. "main"
+  std::string window_label;                    // the calling window, e.g. "main"
 };
 
 // One command's answer: a JSON value, or an error text for the page's rejected promise.
@@ -39,9 +39,7 @@ struct Request {
 class Response {
  public:
   static Response ok(nlohmann::json value = nullptr) { return Response(true, std::move(value), {}, {}); }
-  static Response ok_text(std::string json_text) {
-    return Response(true, nullptr, std::move(json_text), {});
-  }
+  static Response ok_text(std::string json_text) { return Response(true, nullptr, std::move(json_text), {}); }
   static Response error(std::string text) { return Response(false, nullptr, {}, std::move(text)); }
 
   bool is_ok() const { return ok_; }

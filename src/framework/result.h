@@ -34,7 +34,7 @@ class [[nodiscard]] Status {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: a value is a success
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}        // NOLINT: a value is a success
   Result(Status failure) : state_(std::in_place_index<1>, failure.error()) {}  // NOLINT: an error passes through
   static Result error(std::string text) { return Result(Status::error(std::move(text))); }
 

@@ -81,8 +81,7 @@ class Runtime {
 
   // Shows a message box and answers the button chosen ("Ok" or "Cancel");
   // a box closed without a button answers "Cancel". Does not block.
-  virtual void show_message(std::string_view window_label, MessageBox box,
-                            std::function<void(std::string)> answer) = 0;
+  virtual void show_message(std::string_view window_label, MessageBox box, std::function<void(std::string)> answer) = 0;
 
   // Shows the save dialog and answers the chosen path, or nothing on cancel.
   // Does not block.

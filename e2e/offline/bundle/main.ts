@@ -13,8 +13,8 @@ import {
   measurePulls,
   measureSingleUpserts,
   sqlBenchLedgers,
-} from "../../../bench/offline/measure";
-import { clockSource } from "../../../bench/offline/clock";
+} from "../../../testing/offline/measure";
+import { clockSource } from "../../../testing/offline/clock";
 
 const testing = {
   signInThroughClient,

@@ -32,10 +32,9 @@ TEST(AssetTable, HoldsEveryFileOfTheFolderSortedByPath) {
   std::vector<std::string> paths;
   for (const auto& e : table) paths.emplace_back(e.path);
   const std::vector<std::string> expected{
-      "/LICENSE",          "/about.html",        "/assets/a b.js", "/assets/app.js",
-      "/assets/font.woff2", "/assets/logo.dat", "/assets/style.css", "/assets/\xC3\xBC.js",
-      "/data.json",        "/docs/index.html",   "/empty.txt",     "/favicon.ico",
-      "/icon.svg",         "/index.html"};
+      "/LICENSE",         "/about.html",       "/assets/a b.js",      "/assets/app.js", "/assets/font.woff2",
+      "/assets/logo.dat", "/assets/style.css", "/assets/\xC3\xBC.js", "/data.json",     "/docs/index.html",
+      "/empty.txt",       "/favicon.ico",      "/icon.svg",           "/index.html"};
   EXPECT_EQ(paths, expected);
   // Lookup is exact on the path text.
   EXPECT_NE(table.find("/index.html"), nullptr);
@@ -85,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ServeCase{"quorvantix://localhost", "/index.html", "text/html"},
         ServeCase{"quorvantix://localhost/", "/index.html", "text/html"},
         ServeCase{"quorvantix://localhost/index.html", "/index.html", "text/html"},
-        ServeCase{"/", "/index.html", "text/html"},
-        ServeCase{"", "/index.html", "text/html"},
+        ServeCase{"/", "/index.html", "text/html"}, ServeCase{"", "/index.html", "text/html"},
         ServeCase{"quorvantix://localhost/index.html?x=1#top", "/index.html", "text/html"},
         ServeCase{"quorvantix://localhost/#/app/vouchers?y", "/index.html", "text/html"},
         ServeCase{"quorvantix://localhost/?a=b/c", "/index.html", "text/html"},
@@ -97,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ServeCase{"quorvantix://localhost/assets/style.css", "/assets/style.css", "text/css"},
         ServeCase{"/data.json", "/data.json", "application/json"},
         ServeCase{"/favicon.ico", "/favicon.ico", "image/vnd.microsoft.icon"},
-        ServeCase{"/icon.svg", "/icon.svg", "image/svg+xml"},
-        ServeCase{"/empty.txt", "/empty.txt", "text/plain"},
+        ServeCase{"/icon.svg", "/icon.svg", "image/svg+xml"}, ServeCase{"/empty.txt", "/empty.txt", "text/plain"},
         ServeCase{"/LICENSE", "/LICENSE", "text/html"},
         // Signature before extension.
         ServeCase{"/assets/font.woff2", "/assets/font.woff2", "application/font-woff"},
@@ -109,12 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         ServeCase{"/assets/%C3%BC.js", "/assets/\xC3\xBC.js", "text/javascript"},
         ServeCase{"/%61bout.html", "/about.html", "text/html"},
         // The fallbacks: path + ".html", path + "/index.html", then the start page.
-        ServeCase{"/about", "/about.html", "text/html"},
-        ServeCase{"/about/", "/about.html", "text/html"},
-        ServeCase{"/docs", "/docs/index.html", "text/html"},
-        ServeCase{"/docs/", "/docs/index.html", "text/html"},
-        ServeCase{"/app/vouchers", "/index.html", "text/html"},
-        ServeCase{"/assets/", "/index.html", "text/html"},
+        ServeCase{"/about", "/about.html", "text/html"}, ServeCase{"/about/", "/about.html", "text/html"},
+        ServeCase{"/docs", "/docs/index.html", "text/html"}, ServeCase{"/docs/", "/docs/index.html", "text/html"},
+        ServeCase{"/app/vouchers", "/index.html", "text/html"}, ServeCase{"/assets/", "/index.html", "text/html"},
         ServeCase{"//", "/index.html", "text/html"},
         // The type follows the asked path, not the fallback's.
         ServeCase{"/assets/missing.js", "/index.html", "text/javascript"},
@@ -134,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ServeCase{"/assets/app.js%00.css", "/index.html", "text/css"},
                     ServeCase{"/%00", "/index.html", "text/html"},
                     // Invalid escapes stay as they are; invalid UTF-8 is replaced.
-                    ServeCase{"/%zz", "/index.html", "text/html"},
-                    ServeCase{"/%", "/index.html", "text/html"},
+                    ServeCase{"/%zz", "/index.html", "text/html"}, ServeCase{"/%", "/index.html", "text/html"},
                     ServeCase{"/%4", "/index.html", "text/html"},
                     ServeCase{"/assets/%FF%FE.js", "/index.html", "text/javascript"},
                     ServeCase{"/assets/%C3.js", "/index.html", "text/javascript"},
@@ -212,8 +205,8 @@ TEST(PercentDecode, DecodesUtf8AndReplacesInvalidSequences) {
       {"%C3", fffd},
       {"%C3x", fffd + "x"},
       {"%E2%82", fffd},
-      {"%C0%AF", fffd + fffd},                // overlong form
-      {"%ED%A0%80", fffd + fffd + fffd},      // a surrogate
+      {"%C0%AF", fffd + fffd},                      // overlong form
+      {"%ED%A0%80", fffd + fffd + fffd},            // a surrogate
       {"%F4%90%80%80", fffd + fffd + fffd + fffd},  // above U+10FFFF
       {"\xFF raw", fffd + " raw"},
   };

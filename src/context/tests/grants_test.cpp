@@ -13,6 +13,8 @@ namespace {
 
 TEST(Grants, GrantsTheCommandsOfEachModuleToMain) {
   // Every id by name: a count could stay right with one command swapped for another.
+  // Laid out by hand: one module to a line, so that a changed command shows as one line.
+  // clang-format off
   const std::map<std::string, std::vector<std::string>> expected{
       {"app", {"bundle_type", "framework_version", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows", "version"}},
       {"dialog", {"message", "open", "save"}},
@@ -28,6 +30,7 @@ TEST(Grants, GrantsTheCommandsOfEachModuleToMain) {
       {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
       {"window", {"activity_name", "available_monitors", "close", "current_monitor", "cursor_position", "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized", "is_resizable", "is_visible", "maximize", "minimize", "monitor_from_point", "outer_position", "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "start_dragging", "theme", "title", "toggle_maximize", "unmaximize"}},
   };
+  // clang-format on
   std::set<std::string> want;
   for (const auto& [plugin, commands] : expected) {
     for (const auto& command : commands) want.insert("plugin:" + plugin + "|" + command);
@@ -50,10 +53,10 @@ TEST(Grants, GrantsTheCommandsOfEachModuleToMain) {
 TEST(Grants, EveryCommandThePagesSendIsAllowedForMain) {
   for (const char* id :
        {"plugin:sql|load", "plugin:sql|execute", "plugin:sql|select", "plugin:dialog|save", "plugin:fs|write_file",
-        "plugin:window|is_maximized", "plugin:window|minimize", "plugin:window|toggle_maximize",
-        "plugin:window|close", "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
-        "plugin:window|internal_toggle_maximize", "plugin:opener|open_url", "plugin:dialog|message",
-        "plugin:app|name", "plugin:app|version"}) {
+        "plugin:window|is_maximized", "plugin:window|minimize", "plugin:window|toggle_maximize", "plugin:window|close",
+        "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
+        "plugin:window|internal_toggle_maximize", "plugin:opener|open_url", "plugin:dialog|message", "plugin:app|name",
+        "plugin:app|version"}) {
     EXPECT_EQ(grants().check("main", id), GrantCheck::Allowed) << id;
     EXPECT_EQ(grants().check("main", id, "quorvantix://localhost/index.html"), GrantCheck::Allowed) << id;
   }
@@ -66,7 +69,7 @@ TEST(Grants, RefusesWhatIsNotGranted) {
     const char* origin;
   };
   const Case cases[] = {
-      {"other", "plugin:sql|select", "quorvantix://localhost/"},   // another window
+      {"other", "plugin:sql|select", "quorvantix://localhost/"},  // another window
       {"", "plugin:sql|select", "quorvantix://localhost/"},
       {"main2", "plugin:sql|select", "quorvantix://localhost/"},
       {"Main", "plugin:sql|select", "quorvantix://localhost/"},

@@ -64,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"args_omitted", R"({"key":"k","cmd":"plugin:a|b"})", true, ""},
         DecodeCase{"args_null", R"({"key":"k","cmd":"plugin:a|b","args":null})", true, ""},
         DecodeCase{"headers", R"({"key":"k","cmd":"c","headers":{"Path":"%2Ftmp"}})", true, ""},
-        DecodeCase{"not_json", "{not json", false, "parse error"},
-        DecodeCase{"empty", "", false, "parse error"},
+        DecodeCase{"not_json", "{not json", false, "parse error"}, DecodeCase{"empty", "", false, "parse error"},
         DecodeCase{"array", R"([1,2])", false, "not an object"},
         DecodeCase{"string", R"("text")", false, "not an object"},
         DecodeCase{"no_key", R"({"cmd":"plugin:a|b"})", false, "invoke key"},
@@ -80,12 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"nul_inside", std::string("{\"key\":\"k\",\0\"cmd\":\"c\"}", 22), false, "parse error"},
         DecodeCase{"invalid_utf8", "{\"key\":\"k\",\"cmd\":\"\xff\xfe\"}", false, "parse error"},
         DecodeCase{"lone_surrogate", R"({"key":"k","cmd":"c","args":{"name":"Cash \ud83d"}})", false, "surrogate"},
-        DecodeCase{"nested_too_deep", R"({"key":"k","cmd":"c","args":{"a":)" + std::string(kMaxNesting, '[') +
-                                          std::string(kMaxNesting, ']') + "}}", false, "nested deeper"},
-        DecodeCase{"nested_at_the_limit", R"({"key":"k","cmd":"c","args":{"a":)" + std::string(kMaxNesting - 2, '[') +
-                                              std::string(kMaxNesting - 2, ']') + "}}", true, ""},
-        DecodeCase{"brackets_in_text_do_not_nest", R"({"key":"k","cmd":"c","args":{"a":")" +
-                                                       std::string(2000, '[') + R"(\""}})", true, ""}),
+        DecodeCase{"nested_too_deep",
+                   R"({"key":"k","cmd":"c","args":{"a":)" + std::string(kMaxNesting, '[') +
+                       std::string(kMaxNesting, ']') + "}}",
+                   false, "nested deeper"},
+        DecodeCase{"nested_at_the_limit",
+                   R"({"key":"k","cmd":"c","args":{"a":)" + std::string(kMaxNesting - 2, '[') +
+                       std::string(kMaxNesting - 2, ']') + "}}",
+                   true, ""},
+        DecodeCase{"brackets_in_text_do_not_nest",
+                   R"({"key":"k","cmd":"c","args":{"a":")" + std::string(2000, '[') + R"(\""}})", true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Decode, HeaderNamesAreLowerCase) {
@@ -105,13 +108,14 @@ TEST(Decode, LargeArgumentsBelowTheLimitAreRead) {
 class DispatchTest : public ::testing::Test {
  protected:
   DispatchTest()
-      : bridge_("0123abcd",
-                [](std::string_view label, std::string_view id) {
-                  return label == "main" && (id == "plugin:echo|say" || id == "plugin:echo|twice" ||
-                                             id == "plugin:echo|granted_only" || id == "plugin:ghost|x" ||
-                                             id.starts_with("plugin:careless|"));
-                },
-                runtime_) {
+      : bridge_(
+            "0123abcd",
+            [](std::string_view label, std::string_view id) {
+              return label == "main" &&
+                     (id == "plugin:echo|say" || id == "plugin:echo|twice" || id == "plugin:echo|granted_only" ||
+                      id == "plugin:ghost|x" || id.starts_with("plugin:careless|"));
+            },
+            runtime_) {
     bridge_.add_plugin(&echo_);
     bridge_.add_plugin(&careless_);
   }
@@ -185,13 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Command plugin:ghost|x not found"},
         // Unreadable, but with the right key: answered, so the page's promise settles.
         RefusalCase{"keyed_lone_surrogate", R"({"key":"0123abcd","cmd":"plugin:echo|say","args":{"n":"\udc00"}})",
-                    "main", true, "invalid request: parse error at line 1, column 61: syntax error while parsing "
-                                  "value - invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF; "
-                                  "last read: '\"\\udc00'"},
+                    "main", true,
+                    "invalid request: parse error at line 1, column 61: syntax error while parsing "
+                    "value - invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF; "
+                    "last read: '\"\\udc00'"},
         RefusalCase{"keyed_bad_args", R"({"key":"0123abcd","cmd":"plugin:echo|say","args":[1]})", "main", true,
                     "invalid request: arguments are not an object"},
-        RefusalCase{"keyed_too_deep", R"({"key":"0123abcd","cmd":"plugin:echo|say","args":)" +
-                                          std::string(600, '[') + std::string(600, ']') + "}",
+        RefusalCase{"keyed_too_deep",
+                    R"({"key":"0123abcd","cmd":"plugin:echo|say","args":)" + std::string(600, '[') +
+                        std::string(600, ']') + "}",
                     "main", true, "invalid request: nested deeper than 512 levels"},
         // Unreadable, with another key or none: dropped.
         RefusalCase{"unkeyed_malformed", R"({"cmd":"plugin:echo|say","args":[1]})", "main", true, std::nullopt},
@@ -227,10 +233,11 @@ TEST_F(DispatchTest, APluginThatThrowsAnswersTheReasonAndTheProcessGoesOn) {
     std::string args;
     std::string error;
   };
-  for (const Case& c : {Case{R"({})", "invalid arguments for plugin:careless|x: key 'name' not found"},
-                        Case{R"({"name":5})", "invalid arguments for plugin:careless|x: type must be string, but is number"},
-                        Case{R"({"name":"a","suffix":[]})",
-                             "invalid arguments for plugin:careless|x: type must be string, but is array"}}) {
+  for (const Case& c :
+       {Case{R"({})", "invalid arguments for plugin:careless|x: key 'name' not found"},
+        Case{R"({"name":5})", "invalid arguments for plugin:careless|x: type must be string, but is number"},
+        Case{R"({"name":"a","suffix":[]})",
+             "invalid arguments for plugin:careless|x: type must be string, but is array"}}) {
     auto answer = call(R"({"key":"0123abcd","cmd":"plugin:careless|x","args":)" + c.args + "}");
     ASSERT_TRUE(answer) << c.args;
     EXPECT_EQ((*answer)["error"], c.error) << c.args;

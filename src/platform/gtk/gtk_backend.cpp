@@ -30,9 +30,7 @@ gboolean run_task(gpointer data) {
 
 void free_task(gpointer data) { delete static_cast<Task*>(data); }
 
-std::string origin_prefix(const framework::BackendSetup& setup) {
-  return setup.scheme + "://" + setup.host;
-}
+std::string origin_prefix(const framework::BackendSetup& setup) { return setup.scheme + "://" + setup.host; }
 
 // Whether an address is on the app origin: the scheme and host exactly,
 // followed by the end, a path, a query or a fragment.
@@ -256,8 +254,8 @@ gboolean HostWindow::on_script_message(WebKitUserContentManager*, JSCValue* valu
     // from a NUL-terminated text costs ten times more per byte, which large
     // select answers feel.
     auto* answer = new std::string(framework::encode_reply(response));
-    GBytes* bytes = g_bytes_new_with_free_func(answer->data(), answer->size(),
-                                               +[](gpointer data) { delete static_cast<std::string*>(data); }, answer);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        answer->data(), answer->size(), +[](gpointer data) { delete static_cast<std::string*>(data); }, answer);
     JSCValue* result = jsc_value_new_string_from_bytes(context, bytes);
     g_bytes_unref(bytes);
     webkit_script_message_reply_return_value(reply, result);
@@ -369,9 +367,9 @@ void GtkBackend::show_message(std::string_view window_label, framework::MessageB
   if (box.kind == "error") type = GTK_MESSAGE_ERROR;
   bool ok_cancel = box.buttons == "OkCancel";
   if (ok_cancel && box.kind != "warning" && box.kind != "error") type = GTK_MESSAGE_QUESTION;
-  GtkWidget* dialog = gtk_message_dialog_new(parent_for(window_label), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             type, ok_cancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
-                                             box.message.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(
+      parent_for(window_label), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
+      ok_cancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s", box.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), box.title.c_str());
   auto* state = new MessageState{this, ok_cancel, std::move(answer)};
   g_signal_connect_data(
@@ -382,8 +380,7 @@ void GtkBackend::show_message(std::string_view window_label, framework::MessageB
         gtk_widget_destroy(GTK_WIDGET(d));
         answer(chosen);
       }),
-      state, +[](gpointer data, GClosure*) { delete static_cast<MessageState*>(data); },
-      static_cast<GConnectFlags>(0));
+      state, +[](gpointer data, GClosure*) { delete static_cast<MessageState*>(data); }, static_cast<GConnectFlags>(0));
   gtk_widget_show(dialog);
   track_dialog(G_OBJECT(dialog), "message");
 }
@@ -398,9 +395,9 @@ void GtkBackend::show_save_dialog(std::string_view window_label, framework::Save
                                   std::function<void(std::optional<std::string>)> answer) {
   // The native chooser: the desktop's own dialog through its portal where
   // there is one, GTK's dialog otherwise.
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(spec.title.empty() ? "Save File" : spec.title.c_str(),
-                                                             parent_for(window_label), GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                             "_Save", "_Cancel");
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(spec.title.empty() ? "Save File" : spec.title.c_str(), parent_for(window_label),
+                                  GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -463,8 +460,7 @@ void GtkBackend::show_save_dialog(std::string_view window_label, framework::Save
         g_object_unref(d);
         answer(chosen);
       }),
-      state, +[](gpointer data, GClosure*) { delete static_cast<SaveState*>(data); },
-      static_cast<GConnectFlags>(0));
+      state, +[](gpointer data, GClosure*) { delete static_cast<SaveState*>(data); }, static_cast<GConnectFlags>(0));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
   track_dialog(G_OBJECT(dialog), "save");
 }
@@ -505,8 +501,8 @@ framework::Status GtkBackend::start(framework::BackendSetup setup) {
 
   std::string data = private_folder(g_get_user_data_dir(), setup_.identifier);
   std::string cache = private_folder(g_get_user_cache_dir(), setup_.identifier);
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
+                                                                      "base-cache-directory", cache.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -515,8 +511,8 @@ framework::Status GtkBackend::start(framework::BackendSetup setup) {
   }
 
   webkit_web_context_register_uri_scheme(
-      context_, setup_.scheme.c_str(),
-      reinterpret_cast<WebKitURISchemeRequestCallback>(&GtkBackend::on_scheme_request), this, nullptr);
+      context_, setup_.scheme.c_str(), reinterpret_cast<WebKitURISchemeRequestCallback>(&GtkBackend::on_scheme_request),
+      this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, setup_.scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, setup_.scheme.c_str());
@@ -547,7 +543,8 @@ framework::Status GtkBackend::create_window(const framework::WindowSpec& spec) {
   gtk_window_set_decorated(w->window_, spec.decorations);
   gtk_window_set_resizable(w->window_, spec.resizable);
   if (spec.center) gtk_window_set_position(w->window_, GTK_WIN_POS_CENTER);
-  if (!spec.icon_rgba.empty() && spec.icon_rgba.size() == static_cast<std::size_t>(spec.icon_width) * spec.icon_height * 4) {
+  if (!spec.icon_rgba.empty() &&
+      spec.icon_rgba.size() == static_cast<std::size_t>(spec.icon_width) * spec.icon_height * 4) {
     set_window_icon(spec.icon_width, spec.icon_height, spec.icon_rgba.data());
   }
   if (icon_ != nullptr) gtk_window_set_icon(w->window_, icon_);
@@ -566,8 +563,8 @@ framework::Status GtkBackend::create_window(const framework::WindowSpec& spec) {
   g_signal_connect(w->content_, ("script-message-with-reply-received::" + handler).c_str(),
                    G_CALLBACK(&HostWindow::on_script_message), w);
 
-  w->web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
-                                              w->content_, nullptr));
+  w->web_view_ = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", w->content_, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(w->web_view_);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -622,8 +619,7 @@ framework::Status GtkBackend::install_menu(const framework::MenuBar& menu) {
                            this);
           break;
       }
-      g_object_set_data(G_OBJECT(item), "qv-menu-kind",
-                        GINT_TO_POINTER(static_cast<int>(entry.kind) + 1));
+      g_object_set_data(G_OBJECT(item), "qv-menu-kind", GINT_TO_POINTER(static_cast<int>(entry.kind) + 1));
       gtk_menu_shell_append(GTK_MENU_SHELL(items), item);
     }
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), items);
@@ -668,9 +664,8 @@ void GtkBackend::serve_get(WebKitURISchemeRequest* request) {
   framework::HttpResponse answer = setup_.serve(webkit_uri_scheme_request_get_uri(request));
   gsize size = answer.body.size();
   auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), size,
-                                             +[](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); },
-                                             body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), size, +[](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);

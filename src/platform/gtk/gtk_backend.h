@@ -6,11 +6,11 @@
 
 #include <atomic>
 #include <deque>
-#include <thread>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/backend.h"

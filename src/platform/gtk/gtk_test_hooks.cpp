@@ -208,7 +208,8 @@ framework::Status GtkTestHooks::answer_dialog(const std::string& kind, const Jso
   int filter = answer.value("filter", -1);
   if (filter >= 0) {
     GSList* all = gtk_file_chooser_list_filters(chooser);
-    if (GSList* f = g_slist_nth(all, static_cast<guint>(filter))) gtk_file_chooser_set_filter(chooser, GTK_FILE_FILTER(f->data));
+    if (GSList* f = g_slist_nth(all, static_cast<guint>(filter)))
+      gtk_file_chooser_set_filter(chooser, GTK_FILE_FILTER(f->data));
     g_slist_free(all);
   }
   std::string p = path.get<std::string>();
@@ -263,12 +264,12 @@ std::string GtkTestHooks::uri(const std::string& label) const {
 void GtkTestHooks::eval(const std::string& label, const std::string& script, Done done) {
   auto* state = new Done(std::move(done));
   webkit_web_view_call_async_javascript_function(
-      window(label)->web_view(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-      nullptr,
+      window(label)->web_view(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         auto* finish = static_cast<Done*>(data);
         GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
         if (value == nullptr) {
           (*finish)(framework::Status::error(error ? error->message : "script failed"));
           if (error) g_error_free(error);
@@ -296,9 +297,13 @@ Json GtkTestHooks::geometry(const std::string& label) const {
   int x = 0, y = 0, width = 0, height = 0;
   gtk_window_get_position(win, &x, &y);
   gtk_window_get_size(win, &width, &height);
-  Json out = {{"x", x}, {"y", y}, {"width", width}, {"height", height},
+  Json out = {{"x", x},
+              {"y", y},
+              {"width", width},
+              {"height", height},
               {"decorated", static_cast<bool>(gtk_window_get_decorated(win))},
-              {"maximized", w->is_maximized()}, {"minimized", w->is_minimized()},
+              {"maximized", w->is_maximized()},
+              {"minimized", w->is_minimized()},
               {"title", w->title()}};
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(win));
   if (gdk != nullptr) {
@@ -343,8 +348,7 @@ struct ShotState {
   framework::TestHooks::Done done;
 };
 
-void GtkTestHooks::screenshot(const std::string& label, const std::string& path, const std::string& region,
-                              Done done) {
+void GtkTestHooks::screenshot(const std::string& label, const std::string& path, const std::string& region, Done done) {
   if (path.empty()) return done(framework::Status::error("no path"));
   if (region == "screen") {
     GdkWindow* root = gdk_get_default_root_window();
@@ -390,7 +394,10 @@ Json describe_item(GtkWidget* item) {
   const char* label = separator ? nullptr : gtk_menu_item_get_label(GTK_MENU_ITEM(item));
   bool mnemonic = separator ? false : gtk_menu_item_get_use_underline(GTK_MENU_ITEM(item));
   const char* accel = separator ? nullptr : gtk_menu_item_get_accel_path(GTK_MENU_ITEM(item));
-  return {{"kind", kind == 2 ? "separator" : kind == 3 ? "quit" : kind == 1 ? "item" : "submenu"},
+  return {{"kind", kind == 2   ? "separator"
+                   : kind == 3 ? "quit"
+                   : kind == 1 ? "item"
+                               : "submenu"},
           {"id", id ? id : ""},
           {"text", label ? label : ""},
           {"mnemonic", mnemonic},

@@ -169,7 +169,7 @@ void GtkBackend::refuse_download(HostWindow* window) {
   box.message = "This file cannot be downloaded here. Nothing was saved.";
   box.kind = "warning";
   box.buttons = "Ok";
-  show_message(window->label(), std::move(box), [](std::string) {});
+  show_message(window->label(), std::move(box), [](const std::string&) {});
 }
 
 }  // namespace qv::platform::gtk

@@ -30,22 +30,21 @@ class DialogPlugin final : public framework::Plugin {
   bool defines(const std::string& c) const override { return c == "message" || c == "save"; }
 
   void invoke(framework::Request r, framework::Responder respond) override {
-    if (r.command == "message") return message(r, std::move(respond));
+    if (r.command == "message") return message(r, respond);
     framework::SaveDialog dialog;
     auto options = r.args.find("options");
     framework::Status read = read_save_options(options == r.args.end() ? Json::object() : Json(*options), dialog);
     if (!read) return respond(Response::error(read.error()));
     SavedPathSink chosen = chosen_;
-    runtime_.show_save_dialog(r.window_label, std::move(dialog),
-                              [respond, chosen](std::optional<std::string> path) {
-                                if (!path) return respond(Response::ok(nullptr));
-                                if (chosen) chosen(*path);
-                                respond(Response::ok(*path));
-                              });
+    runtime_.show_save_dialog(r.window_label, std::move(dialog), [respond, chosen](std::optional<std::string> path) {
+      if (!path) return respond(Response::ok(nullptr));
+      if (chosen) chosen(*path);
+      respond(Response::ok(*path));
+    });
   }
 
  private:
-  void message(const framework::Request& r, framework::Responder respond) {
+  void message(const framework::Request& r, const framework::Responder& respond) {
     framework::MessageBox box;
     auto text = r.args.find("message");
     if (text == r.args.end() || !text->is_string()) {

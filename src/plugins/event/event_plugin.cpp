@@ -35,8 +35,8 @@ std::optional<std::string> target_label(const Json& args) {
 }
 
 bool is_u32(const Json& value) {
-  return value.is_number_unsigned() || (value.is_number_integer() && value.get<long long>() >= 0 &&
-                                        value.get<long long>() <= 0xffffffffLL);
+  return value.is_number_unsigned() ||
+         (value.is_number_integer() && value.get<long long>() >= 0 && value.get<long long>() <= 0xffffffffLL);
 }
 
 std::string invalid(const std::string& command, const std::string& what) {

@@ -16,10 +16,13 @@ namespace {
 using framework::Response;
 using Json = nlohmann::json;
 
+// Laid out by hand: packed names read better than one to a line.
+// clang-format off
 const std::set<std::string> kCommands = {
     "copy_file", "create", "exists", "fstat", "ftruncate", "lstat", "mkdir", "open", "read", "read_dir",
     "read_file", "read_text_file", "read_text_file_lines", "read_text_file_lines_next", "remove", "rename",
     "seek", "size", "stat", "truncate", "unwatch", "watch", "write", "write_file", "write_text_file"};
+// clang-format on
 
 class FsPlugin final : public framework::Plugin {
  public:
@@ -35,7 +38,8 @@ class FsPlugin final : public framework::Plugin {
       std::string path = r.args.value("path", Json()).is_string() ? r.args["path"].get<std::string>() : "";
       if (scope_(id, path)) {
         // Handles and the other file operations are not offered.
-        return respond(Response::error("forbidden path: " + path + " (only files chosen in the save dialog "
+        return respond(Response::error("forbidden path: " + path +
+                                       " (only files chosen in the save dialog "
                                        "can be written)"));
       }
       return respond(Response::error("forbidden path: " + path));
@@ -49,7 +53,8 @@ class FsPlugin final : public framework::Plugin {
     }
     if (auto options = r.headers.find("options"); options != r.headers.end()) {
       std::string text;
-      Json parsed = percent_decode(options->second, text) ? Json::parse(text, nullptr, false) : Json(Json::value_t::discarded);
+      Json parsed =
+          percent_decode(options->second, text) ? Json::parse(text, nullptr, false) : Json(Json::value_t::discarded);
       if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_null())) {
         return respond(Response::error("invalid write options"));
       }

@@ -14,8 +14,7 @@ class PathPlugin final : public framework::Plugin {
   std::string name() const override { return "path"; }
   nlohmann::json page_data() const override { return {{"sep", "/"}, {"delimiter", ":"}}; }
   bool defines(const std::string& c) const override {
-    return c == "basename" || c == "dirname" || c == "extname" || c == "is_absolute" || c == "join" ||
-           c == "normalize";
+    return c == "basename" || c == "dirname" || c == "extname" || c == "is_absolute" || c == "join" || c == "normalize";
   }
 
   void invoke(framework::Request r, framework::Responder respond) override {
@@ -55,8 +54,6 @@ class PathPlugin final : public framework::Plugin {
 
 }  // namespace
 
-std::unique_ptr<framework::Plugin> make_path_plugin(framework::Services&) {
-  return std::make_unique<PathPlugin>();
-}
+std::unique_ptr<framework::Plugin> make_path_plugin(framework::Services&) { return std::make_unique<PathPlugin>(); }
 
 }  // namespace qv::plugins

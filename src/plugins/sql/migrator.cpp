@@ -47,7 +47,7 @@ std::string modified(std::int64_t version) {
 std::string apply(Connection& connection, const Migration& migration, const std::vector<std::uint8_t>& checksum) {
   sqlite3* db = connection.handle();
   const auto started = std::chrono::steady_clock::now();
-  const auto failed = [&](std::string error) {
+  const auto failed = [&](const std::string& error) {
     connection.run_script("ROLLBACK");
     return "while executing migration " + std::to_string(migration.version) + ": " + error;
   };
@@ -76,8 +76,8 @@ std::string apply(Connection& connection, const Migration& migration, const std:
                  " VALUES (?1, ?2, TRUE, ?3, -1)");
     if (!insert.ok()) return failed(insert.error());
     sqlite3_bind_int64(insert.get(), 1, migration.version);
-    sqlite3_bind_text64(insert.get(), 2, migration.description.data(), migration.description.size(),
-                        SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_bind_text64(insert.get(), 2, migration.description.data(), migration.description.size(), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
     sqlite3_bind_blob64(insert.get(), 3, checksum.data(), checksum.size(), SQLITE_TRANSIENT);
     if (insert.step() != SQLITE_DONE) return failed(insert.error());
   }
@@ -122,7 +122,8 @@ std::string migrate(Connection& connection, const std::vector<Migration>& list) 
   }
 
   for (const auto& [version, checksum] : applied) {
-    const bool known = std::any_of(list.begin(), list.end(), [&](const Migration& m) { return m.version == version; });
+    const bool known =
+        std::any_of(list.begin(), list.end(), [v = version](const Migration& m) { return m.version == v; });
     if (!known) {
       return "migration " + std::to_string(version) +
              " was previously applied but is missing in the resolved migrations";
@@ -133,7 +134,8 @@ std::string migrate(Connection& connection, const std::vector<Migration>& list) 
   for (const Migration& migration : list) {
     if (migration.kind == MigrationKind::Up) ups.push_back(&migration);
   }
-  std::stable_sort(ups.begin(), ups.end(), [](const Migration* a, const Migration* b) { return a->version < b->version; });
+  std::stable_sort(ups.begin(), ups.end(),
+                   [](const Migration* a, const Migration* b) { return a->version < b->version; });
 
   for (const Migration* migration : ups) {
     const std::vector<std::uint8_t> checksum = migration_checksum(migration->sql);

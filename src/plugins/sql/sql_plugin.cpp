@@ -241,8 +241,8 @@ class SqlPlugin final : public Plugin {
       registry_.erase(registered);
       std::promise<std::string> migrated;
       std::future<std::string> result = migrated.get_future();
-      auto task = [&migrations, promise = std::make_shared<std::promise<std::string>>(std::move(migrated))](
-                      Connection& connection) {
+      auto task = [&migrations,
+                   promise = std::make_shared<std::promise<std::string>>(std::move(migrated))](Connection& connection) {
         try {
           promise->set_value(migrate(connection, migrations));
         } catch (const std::exception& e) {

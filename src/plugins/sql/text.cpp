@@ -76,6 +76,8 @@ void append_json_string(std::string& out, std::string_view text) {
       }
     }
     out.append(text.substr(plain, i - plain));
+    // One escape to a line: the table reads as the JSON escapes it writes.
+    // clang-format off
     switch (byte) {
       case '"': out.append("\\\""); break;
       case '\\': out.append("\\\\"); break;
@@ -84,6 +86,7 @@ void append_json_string(std::string& out, std::string_view text) {
       case '\t': out.append("\\t"); break;
       case '\b': out.append("\\b"); break;
       case '\f': out.append("\\f"); break;
+      // clang-format on
       default:
         if (byte < 0x20) {
           const char escaped[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};

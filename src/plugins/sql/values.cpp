@@ -2,10 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <strings.h>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 #include "plugins/sql/connection.h"
 #include "plugins/sql/text.h"
@@ -38,8 +38,7 @@ void append_real(std::string& out, double value) {
 
 bool declared_boolean(sqlite3_stmt* stmt, int i) {
   const char* declared = sqlite3_column_decltype(stmt, i);
-  return declared != nullptr &&
-         (strcasecmp(declared, "BOOLEAN") == 0 || strcasecmp(declared, "BOOL") == 0);
+  return declared != nullptr && (strcasecmp(declared, "BOOLEAN") == 0 || strcasecmp(declared, "BOOL") == 0);
 }
 
 }  // namespace
@@ -47,8 +46,8 @@ bool declared_boolean(sqlite3_stmt* stmt, int i) {
 std::string bind_values(sqlite3_stmt* stmt, const framework::Args& values) {
   const int parameters = sqlite3_bind_parameter_count(stmt);
   if (values.size() != static_cast<std::size_t>(parameters)) {
-    return "the statement takes " + std::to_string(parameters) + (parameters == 1 ? " value" : " values") +
-           " but " + std::to_string(values.size()) + (values.size() == 1 ? " was" : " were") + " given";
+    return "the statement takes " + std::to_string(parameters) + (parameters == 1 ? " value" : " values") + " but " +
+           std::to_string(values.size()) + (values.size() == 1 ? " was" : " were") + " given";
   }
   for (int n = 0; n < parameters; ++n) {
     const framework::Args& value = values[static_cast<std::size_t>(n)];

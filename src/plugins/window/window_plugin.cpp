@@ -17,7 +17,7 @@ class WindowPlugin final : public framework::Plugin {
   explicit WindowPlugin(framework::Runtime& runtime) : runtime_(runtime) {
     auto query = [](std::function<Json(WindowControl&)> f) { return f; };
     auto action = [](std::function<void(WindowControl&)> f) {
-      return std::function<Json(WindowControl&)>([f](WindowControl& w) {
+      return std::function<Json(WindowControl&)>([f = std::move(f)](WindowControl& w) {
         f(w);
         return Json(nullptr);
       });

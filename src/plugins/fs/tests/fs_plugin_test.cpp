@@ -81,8 +81,8 @@ TEST_F(FsPluginTest, WritesAPathChosenInTheSaveDialogOnce) {
 
   Response second = write(path);
   ASSERT_FALSE(second.is_ok());
-  EXPECT_EQ(second.error_text(), "forbidden path: " + path +
-                                     " (a file can be written only once, to a path chosen in the save dialog)");
+  EXPECT_EQ(second.error_text(),
+            "forbidden path: " + path + " (a file can be written only once, to a path chosen in the save dialog)");
   EXPECT_EQ(read(path), std::string("%PDF\0\xff", 6));
 }
 
@@ -100,10 +100,16 @@ TEST_F(FsPluginTest, RefusesWhatTheRulesDoNotAllow) {
       {"truncated escape", {{"path", "abc%4"}}, true, "invalid file path"},
       {"nul byte", {{"path", encode(chosen) + "%00x"}}, true, "invalid file path"},
       {"bad options", {{"path", encode(chosen)}, {"options", "%7Bnot"}}, true, "invalid write options"},
-      {"another path", {{"path", encode(folder_ + "/other.pdf")}}, true,
-       "forbidden path: " + folder_ + "/other.pdf (a file can be written only once, to a path chosen in the save dialog)"},
-      {"a path beside it", {{"path", encode(chosen + "/../chosen.pdf")}}, true,
-       "forbidden path: " + chosen + "/../chosen.pdf (a file can be written only once, to a path chosen in the save dialog)"},
+      {"another path",
+       {{"path", encode(folder_ + "/other.pdf")}},
+       true,
+       "forbidden path: " + folder_ +
+           "/other.pdf (a file can be written only once, to a path chosen in the save dialog)"},
+      {"a path beside it",
+       {{"path", encode(chosen + "/../chosen.pdf")}},
+       true,
+       "forbidden path: " + chosen +
+           "/../chosen.pdf (a file can be written only once, to a path chosen in the save dialog)"},
       {"out of scope", {{"path", encode(chosen)}}, false, "forbidden path: " + chosen},
   };
   for (auto& c : cases) {

@@ -61,10 +61,10 @@ TEST_F(Values, ParametersTakeValuesInOrderOfFirstAppearance) {
 }
 
 TEST_F(Values, AWholeNumberInAnIntegerColumnStaysAnInteger) {
-  ASSERT_TRUE(Ok(sql.execute(
-      "INSERT INTO outbox (client_id, company_id, op, payload, status, attempts, created_at, updated_at)"
-      " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-      json::array({"c-1", "co", "create_voucher", "{}", "pending", 1, "t", "t"}))));
+  ASSERT_TRUE(
+      Ok(sql.execute("INSERT INTO outbox (client_id, company_id, op, payload, status, attempts, created_at, updated_at)"
+                     " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+                     json::array({"c-1", "co", "create_voucher", "{}", "pending", 1, "t", "t"}))));
   const Response rows = sql.select("SELECT attempts, typeof(attempts) AS t FROM outbox");
   ASSERT_TRUE(Ok(rows));
   EXPECT_EQ(rows.value(), json::array({{{"attempts", 1}, {"t", "integer"}}}));
@@ -78,8 +78,9 @@ struct RowCase {
 
 TEST_F(Values, ReturnRowValuesByTheirType) {
   ASSERT_TRUE(Ok(sql.execute("CREATE TABLE typed(flag BOOLEAN, at DATETIME, amount NUMERIC, day DATE)")));
-  ASSERT_TRUE(Ok(sql.execute("INSERT INTO typed VALUES (1, '2026-04-01 10:00:00', 1.5, '2026-04-01'),"
-                             " (0, NULL, 2, NULL)")));
+  ASSERT_TRUE(
+      Ok(sql.execute("INSERT INTO typed VALUES (1, '2026-04-01 10:00:00', 1.5, '2026-04-01'),"
+                     " (0, NULL, 2, NULL)")));
   const std::vector<RowCase> cases = {
       {"SELECT NULL AS v", nullptr},
       {"SELECT 'text' AS v", "text"},
@@ -99,7 +100,9 @@ TEST_F(Values, ReturnRowValuesByTheirType) {
       {"SELECT amount AS v FROM typed WHERE rowid = 2", 2},
       {"SELECT success AS v FROM _schema_migrations WHERE version = 1", true},
       // Text that is not UTF-8 still reaches the page, marked where it breaks.
-      {"SELECT CAST(x'41ff42' AS TEXT) AS v", "A\xEF\xBF\xBD" "B"},
+      {"SELECT CAST(x'41ff42' AS TEXT) AS v",
+       "A\xEF\xBF\xBD"
+       "B"},
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.query);
@@ -116,13 +119,13 @@ TEST_F(Values, ReturnRowValuesByTheirType) {
 }
 
 TEST_F(Values, RowsComeInSqliteOrderWithEveryColumn) {
-  ASSERT_TRUE(Ok(sql.execute(
-      "INSERT INTO cache_ledgers (id, company_id, name) VALUES ('l2', 'c', 'Bank'), ('l1', 'c', 'Cash'),"
-      " ('l3', 'c', 'bank')")));
-  EXPECT_EQ(sql.select("SELECT id, name, group_id FROM cache_ledgers WHERE company_id = $1 ORDER BY name",
-                       json::array({"c"}))
-                .value(),
-            json::parse(R"([{"id":"l2","name":"Bank","group_id":null},{"id":"l1","name":"Cash","group_id":null},
+  ASSERT_TRUE(
+      Ok(sql.execute("INSERT INTO cache_ledgers (id, company_id, name) VALUES ('l2', 'c', 'Bank'), ('l1', 'c', 'Cash'),"
+                     " ('l3', 'c', 'bank')")));
+  EXPECT_EQ(
+      sql.select("SELECT id, name, group_id FROM cache_ledgers WHERE company_id = $1 ORDER BY name", json::array({"c"}))
+          .value(),
+      json::parse(R"([{"id":"l2","name":"Bank","group_id":null},{"id":"l1","name":"Cash","group_id":null},
                             {"id":"l3","name":"bank","group_id":null}])"));
   EXPECT_EQ(sql.select("SELECT * FROM cache_ledgers WHERE id = 'nothing'").value(), json::array());
 }
@@ -146,10 +149,11 @@ TEST_F(Values, RowsKeepTheStatementsColumnOrderInTheirJsonText) {
 
 TEST_F(Values, BoundObjectsKeepTheKeyOrderThePageWrote) {
   const framework::Args values = framework::Args::parse(R"([{"z":1,"a":{"y":[3,{"q":0,"b":1}],"c":null}}])");
-  ASSERT_TRUE(Ok(sql.call("execute", {{"db", std::string(kCacheDatabaseUrl)},
-                                      {"query", "INSERT INTO kept VALUES ($1)"},
-                                      {"values", values}})));
-  EXPECT_EQ(sql.select("SELECT v FROM kept").value(), json::parse(R"([{"v":"{\"z\":1,\"a\":{\"y\":[3,{\"q\":0,\"b\":1}],\"c\":null}}"}])"));
+  ASSERT_TRUE(Ok(sql.call(
+      "execute",
+      {{"db", std::string(kCacheDatabaseUrl)}, {"query", "INSERT INTO kept VALUES ($1)"}, {"values", values}})));
+  EXPECT_EQ(sql.select("SELECT v FROM kept").value(),
+            json::parse(R"([{"v":"{\"z\":1,\"a\":{\"y\":[3,{\"q\":0,\"b\":1}],\"c\":null}}"}])"));
 }
 
 }  // namespace

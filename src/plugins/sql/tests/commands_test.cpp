@@ -49,35 +49,48 @@ struct ErrorCase {
 TEST_F(Commands, AnswerEveryFailureWithItsText) {
   ASSERT_TRUE(Ok(sql.execute(kInsertOutbox, outbox_values("dup"))));
   const std::vector<ErrorCase> cases = {
-      {"select", {{"db", kUrl}, {"query", "SELEC 1"}, {"values", json::array()}},
+      {"select",
+       {{"db", kUrl}, {"query", "SELEC 1"}, {"values", json::array()}},
        R"(error returned from database: (code: 1) near "SELEC": syntax error)"},
-      {"select", {{"db", kUrl}, {"query", "SELECT * FROM nope"}, {"values", json::array()}},
+      {"select",
+       {{"db", kUrl}, {"query", "SELECT * FROM nope"}, {"values", json::array()}},
        "error returned from database: (code: 1) no such table: nope"},
-      {"execute", {{"db", kUrl}, {"query", kInsertOutbox}, {"values", outbox_values("dup")}},
+      {"execute",
+       {{"db", kUrl}, {"query", kInsertOutbox}, {"values", outbox_values("dup")}},
        "error returned from database: (code: 1555) UNIQUE constraint failed: outbox.client_id"},
       {"execute",
        {{"db", kUrl},
-        {"query", "INSERT INTO outbox (client_id, op, payload, status, created_at, updated_at) VALUES ('n', 'o', 'p', 's', 't', 't')"},
+        {"query",
+         "INSERT INTO outbox (client_id, op, payload, status, created_at, updated_at) VALUES ('n', 'o', 'p', 's', 't', "
+         "'t')"},
         {"values", json::array()}},
        "error returned from database: (code: 1299) NOT NULL constraint failed: outbox.company_id"},
-      {"execute", {{"db", kUrl}, {"query", kInsertOutbox}, {"values", json::array({"only", "two"})}},
+      {"execute",
+       {{"db", kUrl}, {"query", kInsertOutbox}, {"values", json::array({"only", "two"})}},
        "the statement takes 5 values but 2 were given"},
-      {"select", {{"db", kUrl}, {"query", "SELECT $1"}, {"values", json::array({1, 2})}},
+      {"select",
+       {{"db", kUrl}, {"query", "SELECT $1"}, {"values", json::array({1, 2})}},
        "the statement takes 1 value but 2 were given"},
-      {"select", {{"db", kUrl}, {"query", "SELECT 1"}, {"values", json::array({1})}},
+      {"select",
+       {{"db", kUrl}, {"query", "SELECT 1"}, {"values", json::array({1})}},
        "the statement takes 0 values but 1 was given"},
-      {"execute", {{"db", kUrl}, {"query", "DELETE FROM outbox; DROP TABLE outbox"}, {"values", json::array()}},
+      {"execute",
+       {{"db", kUrl}, {"query", "DELETE FROM outbox; DROP TABLE outbox"}, {"values", json::array()}},
        "only one SQL statement may be run per command"},
-      {"execute", {{"db", kUrl}, {"query", "DELETE FROM outbox; DROP TABL"}, {"values", json::array()}},
+      {"execute",
+       {{"db", kUrl}, {"query", "DELETE FROM outbox; DROP TABL"}, {"values", json::array()}},
        R"(error returned from database: (code: 1) near "TABL": syntax error)"},
-      {"select", {{"db", kUrl}, {"query", std::string("SELECT 1\0; DROP TABLE outbox", 28)}, {"values", json::array()}},
+      {"select",
+       {{"db", kUrl}, {"query", std::string("SELECT 1\0; DROP TABLE outbox", 28)}, {"values", json::array()}},
        "the query contains a NUL character"},
-      {"select", {{"db", "sqlite:other.db"}, {"query", "SELECT 1"}, {"values", json::array()}},
+      {"select",
+       {{"db", "sqlite:other.db"}, {"query", "SELECT 1"}, {"values", json::array()}},
        "database sqlite:other.db not loaded"},
       {"select", {{"db", 7}, {"query", "SELECT 1"}}, "invalid argument db: expected a string"},
       {"select", {{"db", kUrl}}, "invalid argument query: expected a string"},
       {"execute", {{"db", kUrl}, {"query", "SELECT 1"}, {"values", "1"}}, "invalid argument values: expected an array"},
-      {"execute", {{"db", kUrl}, {"query", "SELECT 1"}, {"values", json::object()}},
+      {"execute",
+       {{"db", kUrl}, {"query", "SELECT 1"}, {"values", json::object()}},
        "invalid argument values: expected an array"},
       {"load", {{"db", nullptr}}, "invalid argument db: expected a string"},
       {"close", {{"db", false}}, "invalid argument db: expected a string"},
@@ -111,8 +124,8 @@ TEST_F(Commands, ATransactionDoesNotOutliveItsCommand) {
   // Were the write lock kept by that connection, these would wait and fail.
   std::vector<std::future<Response>> answers;
   for (int i = 0; i < 20; ++i) {
-    answers.push_back(sql.send("execute", {{"db", kUrl}, {"query", kInsertOutbox},
-                                           {"values", outbox_values("t" + std::to_string(i))}}));
+    answers.push_back(sql.send(
+        "execute", {{"db", kUrl}, {"query", kInsertOutbox}, {"values", outbox_values("t" + std::to_string(i))}}));
   }
   for (auto& answer : answers) EXPECT_TRUE(Ok(wait(answer)));
   EXPECT_EQ(RawDb(sql.database_file()).scalar("SELECT count(*) FROM outbox"), "20");
@@ -166,7 +179,8 @@ TEST_F(Commands, StatementsReachNoOtherFile) {
     const Response response = sql.execute(c.query, c.values);
     ASSERT_FALSE(response.is_ok());
     const std::string& text = response.error_text();
-    EXPECT_TRUE(text.find("not authorized") != std::string::npos || text.find("authorization denied") != std::string::npos)
+    EXPECT_TRUE(text.find("not authorized") != std::string::npos ||
+                text.find("authorization denied") != std::string::npos)
         << text;
   }
   // Defensive mode: the schema's own table cannot be written even by a
@@ -187,8 +201,9 @@ TEST(StatementLimit, AStatementRunningPastTheLimitIsInterrupted) {
   Driver sql(tmp.path(), cache_migrations(), std::string(kCacheDatabaseUrl), std::chrono::milliseconds(300));
   ASSERT_TRUE(Ok(sql.load()));
   const auto start = std::chrono::steady_clock::now();
-  const Response endless = sql.select("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
-                                      "SELECT count(*) FROM n");
+  const Response endless = sql.select(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+      "SELECT count(*) FROM n");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_TRUE(FailsWith(endless, "error returned from database: (code: 9) interrupted"));
   // The connection goes on with the next statement.
@@ -214,8 +229,8 @@ TEST_F(Commands, CloseClosesOneOrEveryDatabase) {
 TEST_F(Commands, LoadingAgainReplacesThePoolWithoutLosingCommands) {
   std::vector<std::future<Response>> answers;
   for (int i = 0; i < 100; ++i) {
-    answers.push_back(sql.send("execute", {{"db", kUrl}, {"query", kInsertOutbox},
-                                           {"values", outbox_values("r" + std::to_string(i))}}));
+    answers.push_back(sql.send(
+        "execute", {{"db", kUrl}, {"query", kInsertOutbox}, {"values", outbox_values("r" + std::to_string(i))}}));
     if (i == 50) answers.push_back(sql.send("load", {{"db", kUrl}}));
   }
   for (auto& answer : answers) EXPECT_TRUE(Ok(wait(answer)));
@@ -226,11 +241,11 @@ TEST_F(Commands, TwoHundredCommandsInFlightAllAnswer) {
   std::vector<std::future<Response>> inserts, reads;
   for (int i = 0; i < 200; ++i) {
     if (i % 4 == 3) {
-      reads.push_back(sql.send("select", {{"db", kUrl}, {"query", "SELECT count(*) AS n FROM outbox"},
-                                          {"values", json::array()}}));
+      reads.push_back(
+          sql.send("select", {{"db", kUrl}, {"query", "SELECT count(*) AS n FROM outbox"}, {"values", json::array()}}));
     } else {
-      inserts.push_back(sql.send("execute", {{"db", kUrl}, {"query", kInsertOutbox},
-                                             {"values", outbox_values("f" + std::to_string(i))}}));
+      inserts.push_back(sql.send(
+          "execute", {{"db", kUrl}, {"query", kInsertOutbox}, {"values", outbox_values("f" + std::to_string(i))}}));
     }
   }
   std::set<std::int64_t> row_ids;
@@ -252,10 +267,10 @@ TEST_F(Commands, TwoHundredCommandsInFlightAllAnswer) {
 }
 
 TEST_F(Commands, AHugeResultComesBackWhole) {
-  ASSERT_TRUE(Ok(sql.execute(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000)"
-      " INSERT INTO cache_ledgers (id, company_id, name, json) SELECT 'l' || i, 'c', 'Ledger ' || i,"
-      " '{\"opening\":\"0.00\"}' FROM n")));
+  ASSERT_TRUE(
+      Ok(sql.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000)"
+                     " INSERT INTO cache_ledgers (id, company_id, name, json) SELECT 'l' || i, 'c', 'Ledger ' || i,"
+                     " '{\"opening\":\"0.00\"}' FROM n")));
   const Response rows = sql.select("SELECT id, name, json FROM cache_ledgers ORDER BY rowid");
   ASSERT_TRUE(Ok(rows));
   ASSERT_EQ(rows.value().size(), 200000u);
@@ -270,8 +285,9 @@ TEST_F(Commands, AnswersComeFromWorkerThreadsWithoutBlockingTheCaller) {
   framework::Request request;
   request.command = "select";
   request.args = {{"db", kUrl},
-                  {"query", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000000)"
-                            " SELECT sum(i) AS s FROM n"},
+                  {"query",
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000000)"
+                   " SELECT sum(i) AS s FROM n"},
                   {"values", json::array()}};
   sql.plugin().invoke(request, [&](framework::Response response) {
     EXPECT_TRUE(Ok(response));
@@ -301,13 +317,14 @@ TEST_F(Commands, ShutdownEndsRunningAndQueuedWorkAndClosesTheFile) {
   std::vector<std::future<Response>> endless;
   for (int i = 0; i < 4; ++i) {
     endless.push_back(sql.send("select", {{"db", kUrl},
-                                          {"query", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
-                                                    "SELECT count(*) FROM n"}}));
+                                          {"query",
+                                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                           "SELECT count(*) FROM n"}}));
   }
   std::vector<std::future<Response>> answers;
   for (int i = 0; i < 400; ++i) {
-    answers.push_back(sql.send("execute", {{"db", kUrl}, {"query", kInsertOutbox},
-                                           {"values", outbox_values("s" + std::to_string(i))}}));
+    answers.push_back(sql.send(
+        "execute", {{"db", kUrl}, {"query", kInsertOutbox}, {"values", outbox_values("s" + std::to_string(i))}}));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto start = std::chrono::steady_clock::now();

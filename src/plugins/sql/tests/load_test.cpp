@@ -48,10 +48,11 @@ TEST(Load, FirstLoadCreatesFolderFileAndSchema) {
                 {"table", "cache_voucher_types"},
                 {"table", "outbox"},
             }));
-  EXPECT_EQ(raw.rows("SELECT version, description, success, length(checksum), hex(checksum) ="
-                     " upper('a2aafd33467879895e6cb2f8a771e056ef05fc7b0f5ef620f14871ab14c6db912d23959ff31720344d89f7dd"
-                     "48e524af'), execution_time > 0, installed_on IS NOT NULL FROM _schema_migrations WHERE version = 1"),
-            (std::vector<std::vector<std::string>>{{"1", "cache masters + outbox queue", "1", "48", "1", "1", "1"}}));
+  EXPECT_EQ(
+      raw.rows("SELECT version, description, success, length(checksum), hex(checksum) ="
+               " upper('a2aafd33467879895e6cb2f8a771e056ef05fc7b0f5ef620f14871ab14c6db912d23959ff31720344d89f7dd"
+               "48e524af'), execution_time > 0, installed_on IS NOT NULL FROM _schema_migrations WHERE version = 1"),
+      (std::vector<std::vector<std::string>>{{"1", "cache masters + outbox queue", "1", "48", "1", "1", "1"}}));
   EXPECT_EQ(raw.rows("SELECT version, description, success FROM _schema_migrations WHERE version > 1"),
             (std::vector<std::vector<std::string>>{{"2", "outbox server origin", "1"}}));
 }
@@ -139,12 +140,12 @@ TEST(Load, RefusesUrlsThatAreNotAFileNameInTheFolder) {
   TempDir tmp;
   const fs::path folder = tmp.path() / "com.quorvantix.desktop";
   Driver sql(folder);
-  for (const std::string& url : std::vector<std::string>{"postgres://localhost/cache", "quorvantix-cache.db", "sqlite", "sqlite:",
-                                "SQLITE:quorvantix-cache.db", "mysql:quorvantix-cache.db", "sqlite:../escape.db",
-                                "sqlite:/tmp/absolute.db", "sqlite:sub/dir.db", "sqlite:..", "sqlite:.",
-                                std::string("sqlite:nul\0.db", 14), "sqlite::memory:", "sqlite:file:x.db?mode=memory",
-                                "sqlite:file::memory:", "sqlite:quorvantix-cache.db-wal",
-                                "sqlite:quorvantix-cache.db-shm", "sqlite:quorvantix-cache.db-journal"}) {
+  for (const std::string& url : std::vector<std::string>{
+           "postgres://localhost/cache", "quorvantix-cache.db", "sqlite", "sqlite:", "SQLITE:quorvantix-cache.db",
+           "mysql:quorvantix-cache.db", "sqlite:../escape.db", "sqlite:/tmp/absolute.db", "sqlite:sub/dir.db",
+           "sqlite:..", "sqlite:.", std::string("sqlite:nul\0.db", 14),
+           "sqlite::memory:", "sqlite:file:x.db?mode=memory", "sqlite:file::memory:", "sqlite:quorvantix-cache.db-wal",
+           "sqlite:quorvantix-cache.db-shm", "sqlite:quorvantix-cache.db-journal"}) {
     SCOPED_TRACE(url);
     EXPECT_TRUE(FailsWith(sql.load(url), "invalid connection url: " + url));
   }
@@ -177,8 +178,7 @@ struct FolderCase {
 
 TEST(Load, ReportsAFolderThatCannotBeUsed) {
   const std::vector<FolderCase> cases = {
-      {"no folder known", [](const fs::path&) { return std::nullopt; },
-       "the configuration folder could not be found"},
+      {"no folder known", [](const fs::path&) { return std::nullopt; }, "the configuration folder could not be found"},
       {"a file where a parent folder should be",
        [](const fs::path& tmp) {
          std::ofstream(tmp / "plain-file") << "x";

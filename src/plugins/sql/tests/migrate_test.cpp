@@ -39,7 +39,8 @@ TEST(Migrate, RefusesADatabaseTheListDoesNotDescribe) {
       ASSERT_TRUE(Ok(first_run.execute("INSERT INTO cache_meta VALUES ('c1', 'ledgers', 't', 'k')")));
     }
     RawDb(tmp.path() / "quorvantix-cache.db").exec(c.arrange);
-    const auto before = RawDb(tmp.path() / "quorvantix-cache.db").rows("SELECT *, hex(checksum) FROM _schema_migrations");
+    const auto before =
+        RawDb(tmp.path() / "quorvantix-cache.db").rows("SELECT *, hex(checksum) FROM _schema_migrations");
 
     Driver sql(tmp.path());
     EXPECT_TRUE(FailsWith(sql.load(), c.error));

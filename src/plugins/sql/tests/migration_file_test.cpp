@@ -22,8 +22,8 @@ std::string read_file(const char* path) {
 }
 
 std::string sha384_hex(const std::string& text) {
-  gchar* hex = g_compute_checksum_for_data(G_CHECKSUM_SHA384, reinterpret_cast<const guchar*>(text.data()),
-                                           text.size());
+  gchar* hex =
+      g_compute_checksum_for_data(G_CHECKSUM_SHA384, reinterpret_cast<const guchar*>(text.data()), text.size());
   std::string out(hex);
   g_free(hex);
   return out;

@@ -1,7 +1,8 @@
-// The offline measurements, each beside its floor. They run wherever the
-// offline subsystem runs: in Vitest over the bridge stand-in, and bundled into a
-// Chromium page or the desktop host's page (the offline test bundle hands them
-// out as `window.qv.testing`). Nothing here prints; figures.ts does that in Node.
+// The offline measurements, each beside its floor, shared by the benchmarks and
+// the end-to-end tests. They run wherever the offline subsystem runs: in Vitest
+// over the bridge stand-in, and bundled into a Chromium page or the desktop
+// host's page (the offline test bundle, e2e/offline/bundle, hands them out as
+// `window.qv.testing`). Nothing here prints; bench/offline/figures.ts does that in Node.
 import { localStore } from "@/offline/localStore";
 import { CACHE_DB_URL, SqliteStore, UPSERT_CHUNK_ROWS } from "@/offline/sqliteStore";
 import { SyncEngine } from "@/offline/syncEngine";
