@@ -151,7 +151,8 @@ describe.skipIf(!existsSync(EXE))("the print page in the desktop host", () => {
     expect([Math.round(Number(size[1])), Math.round(Number(size[2]))]).toEqual([595, 842]);
     const { stdout: text } = await run("pdftotext", ["-layout", printed, "-"]);
     expect(text).toContain("ORIGINAL FOR RECIPIENT");
-    expect(text).toContain(invoice.number);
+    // The printed font's hyphen comes back from the PDF's text as a space, so the number is matched around it.
+    expect(text).toMatch(new RegExp(invoice.number.split("-").map((part) => part.replace(/[/]/g, "\\/")).join("[- ]")));
     expect(text).toContain("Authorised Signatory");
     for (const shell of ["Download PDF", "Copy type", "Gateway", "Voucher Entry"]) expect(text).not.toContain(shell);
     await run("pdftoppm", ["-r", "60", "-png", printed, join(SHOTS, "host-printed")]);

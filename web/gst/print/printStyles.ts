@@ -12,7 +12,9 @@ export const INVOICE_PRINT_CSS = `
     overflow: visible !important;
   }
   header, nav, footer { display: none !important; }
-  [aria-live="polite"] { display: none !important; } /* a toast still showing is no part of the invoice */
+  /* Hidden on paper whatever the block rules above say: a toast still showing, and whatever is marked
+     print:hidden (the host's title bar, the toolbar). The "#root" outweighs those rules' own. */
+  #root [aria-live="polite"], #root .print\\:hidden { display: none !important; }
   main { display: block !important; height: auto !important; overflow: visible !important; padding: 0 !important; }
   tr { break-inside: avoid; page-break-inside: avoid; }
   body { background: #ffffff !important; }
