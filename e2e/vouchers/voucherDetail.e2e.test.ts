@@ -87,7 +87,7 @@ describe("voucher detail page", () => {
     await slowServer();
     const page = await signedIn("admin");
 
-    let screen = await VoucherDetailScreen.open(page, intra.id);
+    let screen = await VoucherDetailScreen.open(page, intra);
     expect(await screen.title()).toMatch(new RegExp(`${intra.number}$`));
     expect(await screen.status()).toBe("Active");
     expect((await screen.facts()).Supply).toMatch(/^Intra-state \(CGST \+ SGST\)/);
@@ -98,20 +98,21 @@ describe("voucher detail page", () => {
     expect(await screen.einvoicePanel().count()).toBe(1);
     await page.screenshot({ path: "/tmp/g3b-detail-intra.png", fullPage: true });
 
-    screen = await VoucherDetailScreen.open(page, inter.id);
+    screen = await VoucherDetailScreen.open(page, inter);
     expect((await screen.facts()).Supply).toMatch(/^Inter-state \(IGST\)/);
     expect(await screen.lineColumns()).toContain("IGST");
     expect(await screen.lineColumns()).not.toContain("CGST");
 
-    screen = await VoucherDetailScreen.open(page, exportSale.id);
-    expect((await screen.facts())["Foreign currency"]).toMatch(/^[\d,]+\.\d\d @ \d+\.\d{6}$/);
+    screen = await VoucherDetailScreen.open(page, exportSale);
+    const facts = await screen.facts();
+    expect(facts["Foreign currency"], JSON.stringify(facts)).toMatch(/^[\d,]+\.\d\d @ \d+\.\d{6}$/);
 
-    screen = await VoucherDetailScreen.open(page, draft.id);
+    screen = await VoucherDetailScreen.open(page, draft);
     expect(await screen.status()).toBe("Draft");
     expect(await screen.einvoicePanel().count()).toBe(0);
 
     // Cancelled: nothing to edit, also for an administrator.
-    screen = await VoucherDetailScreen.open(page, cancelled.id);
+    screen = await VoucherDetailScreen.open(page, cancelled);
     expect(await screen.status()).toBe("Cancelled");
     expect(await screen.button(/^Edit$/).count()).toBe(0);
     expect(await screen.barLabels()).not.toContain("F2Edit");
@@ -119,13 +120,13 @@ describe("voucher detail page", () => {
     await page.waitForTimeout(300);
     expect(await screen.location()).toBe(`#/app/vouchers/${cancelled.id}`);
 
-    screen = await VoucherDetailScreen.open(page, payment.id);
+    screen = await VoucherDetailScreen.open(page, payment);
     expect(await screen.facts()).not.toHaveProperty("Supply");
     expect(await screen.lineColumns()).toEqual([]);
     expect(await screen.button("Print / PDF").count()).toBe(0);
     expect(await screen.einvoicePanel().count()).toBe(0);
 
-    screen = await VoucherDetailScreen.open(page, purchase.id);
+    screen = await VoucherDetailScreen.open(page, purchase);
     expect(await screen.button("Print / PDF").count()).toBe(1);
     expect(await screen.barLabels()).toContain("F10Print");
     expect(await screen.einvoicePanel().count()).toBe(0);
@@ -133,7 +134,7 @@ describe("voucher detail page", () => {
     await screen.waitForLocation(`#/app/vouchers/${purchase.id}/print`);
 
     // Escape outside a field leads to the day book.
-    screen = await VoucherDetailScreen.open(page, payment.id);
+    screen = await VoucherDetailScreen.open(page, payment);
     await page.keyboard.press("Escape");
     await screen.waitForLocation("#/app/reports/day-book");
   });
@@ -144,7 +145,7 @@ describe("accounting voucher editor", () => {
     const payment = await find("isGst=false&baseType=payment&status=active", (v) => (v.entries?.length ?? 0) === 2);
     await slowServer();
     const page = await signedIn();
-    const detail = await VoucherDetailScreen.open(page, payment.id);
+    const detail = await VoucherDetailScreen.open(page, payment);
     await page.keyboard.press("F2");
     const editor = await new AccountingEditScreen(page).waitUntilShown();
     expect(await editor.title()).toMatch(/^Edit .* \S+$/);
@@ -176,7 +177,7 @@ describe("accounting voucher editor", () => {
     const journal = await find("isGst=false&baseType=journal&status=active", (v) => v.tds?.applied === true);
     await slowServer();
     const page = await signedIn();
-    await VoucherDetailScreen.open(page, journal.id, "/edit");
+    await VoucherDetailScreen.open(page, journal, "/edit");
     const editor = await new AccountingEditScreen(page).waitUntilShown();
     expect(await editor.warning().textContent()).toMatch(
       /^This voucher already embeds a TDS deduction of \d+\.\d\d \(its entries above include the TDS Payable line\)\. Leave the panel below off to keep it as-is — only re-enable it if you have removed that line and want the deduction recomputed\.$/,
@@ -204,7 +205,7 @@ describe("accounting voucher editor", () => {
   it("tells the auditor, the unreachable server and the refusing server apart; nothing is queued", async () => {
     const payment = await find("isGst=false&baseType=payment&status=active", (v) => (v.entries?.length ?? 0) === 2);
     let page = await signedIn("auditor");
-    await VoucherDetailScreen.open(page, payment.id, "/edit");
+    await VoucherDetailScreen.open(page, payment, "/edit");
     let editor = await new AccountingEditScreen(page).waitUntilShown();
     expect(await editor.updateButton().isDisabled()).toBe(true);
     let since = await lastLogId();
@@ -214,7 +215,7 @@ describe("accounting voucher editor", () => {
     await h.closeContexts();
 
     page = await signedIn();
-    await VoucherDetailScreen.open(page, payment.id, "/edit");
+    await VoucherDetailScreen.open(page, payment, "/edit");
     editor = await new AccountingEditScreen(page).waitUntilShown();
     await h.double.control.down(true);
     await editor.update();
@@ -235,11 +236,11 @@ describe("accounting voucher editor", () => {
     const purchase = await find("isGst=true&baseType=purchase&status=active");
     await slowServer();
     const page = await signedIn();
-    await VoucherDetailScreen.open(page, purchase.id, "/edit");
+    await VoucherDetailScreen.open(page, purchase, "/edit");
     await page.getByRole("button", { name: "Update invoice" }).waitFor();
     expect(await page.getByRole("button", { name: "Print / PDF" }).count()).toBe(1);
 
-    await VoucherDetailScreen.open(page, sale.id, "/edit");
+    await VoucherDetailScreen.open(page, sale, "/edit");
     await page.getByRole("heading", { name: /^Edit GST Sales Invoice/ }).waitFor();
     expect(await page.getByRole("region", { name: "e-Invoice and e-Way Bill" }).count()).toBe(1);
     const since = await lastLogId();

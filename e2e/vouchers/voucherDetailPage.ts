@@ -29,10 +29,13 @@ export class VoucherDetailScreen {
   constructor(readonly page: Page) {}
 
   /** A link to the voucher, as the register or the day book leads there. */
-  static async open(page: Page, voucherId: string, suffix = ""): Promise<VoucherDetailScreen> {
-    await page.evaluate((hash) => (location.hash = hash), `#/app/vouchers/${voucherId}${suffix}`);
+  static async open(page: Page, voucher: { id: string; number: string }, suffix = ""): Promise<VoucherDetailScreen> {
+    await page.evaluate((hash) => (location.hash = hash), `#/app/vouchers/${voucher.id}${suffix}`);
     const screen = new VoucherDetailScreen(page);
-    if (!suffix) await screen.waitUntilShown();
+    if (!suffix) {
+      await page.waitForFunction((n) => (document.querySelector("main h1")?.textContent ?? "").trim().endsWith(` ${n}`), voucher.number, { timeout: STEP_TIMEOUT });
+      await screen.waitUntilShown();
+    }
     return screen;
   }
 

@@ -63,6 +63,11 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
     state.withholding !== null;
   useUnsavedWork(!done && changed, DISCARD_VOUCHER_QUESTION);
 
+  // The editor opens in its first field, the date; the grid's Enter past its last row comes back here.
+  useEffect(() => {
+    dateRef.current?.focus();
+  }, []);
+
   useEffect(() => {
     if (state.formError) errorRef.current?.scrollIntoView?.({ block: "nearest" });
   }, [state.formError]);
