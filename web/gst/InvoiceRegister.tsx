@@ -1,8 +1,8 @@
-import { memo, useCallback, useEffect, useMemo, useState, type KeyboardEvent } from "react";
+import { memo, useCallback, useMemo, useState, type KeyboardEvent } from "react";
 import { keepPreviousData, useQuery } from "@tanstack/react-query";
 import { useNavigate } from "react-router-dom";
 import { Filter, Pencil, Plus, Printer, ReceiptText, Search, X } from "lucide-react";
-import { invoiceRegisterKeys, useAuth, useCan, vouchersApi, type InvoiceRegisterFilters, type QueryParams } from "@/api";
+import { invoiceRegisterKeys, useAuth, useCan, vouchersApi, type InvoiceRegisterFilters, type PageMeta, type QueryParams } from "@/api";
 import {
   AmountCell,
   BADGE_TONES,
@@ -70,7 +70,6 @@ export function InvoiceRegister() {
     page: 1,
   }));
   const [party, setParty] = useState<LedgerRef | null>(null);
-  const [focused, setFocused] = useState(0);
 
   // Another company's party and page mean nothing here.
   const [shownCompany, setShownCompany] = useState(companyId);
@@ -87,11 +86,8 @@ export function InvoiceRegister() {
     enabled: Boolean(companyId),
     placeholderData: keepPreviousData,
   });
-  // The highlight starts again at the first row whenever what is listed changes.
-  useEffect(() => setFocused(0), [keyFilters]);
-
   const set = useCallback((patch: Partial<Omit<InvoiceRegisterFilters, "partyId" | "page">>) => setFilters((f) => ({ ...f, ...patch, page: 1 })), []);
-  const setPage = (page: number) => setFilters((f) => ({ ...f, page }));
+  const setPage = useCallback((page: number) => setFilters((f) => ({ ...f, page })), []);
   const chooseParty = (next: LedgerRef | null) => {
     setParty(next);
     setFilters((f) => ({ ...f, page: 1 }));
@@ -99,24 +95,8 @@ export function InvoiceRegister() {
 
   const rows = query.data?.data;
   const meta = query.data?.meta;
-  const figures = useMemo(() => (rows ?? []).map((row) => invoiceRegisterFigures(row)), [rows]);
-  const count = rows?.length ?? 0;
 
   const open = useCallback((id: string, suffix = "") => navigate(`/app/vouchers/${encodeURIComponent(id)}${suffix}`), [navigate]);
-
-  const onTableKey = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.target !== event.currentTarget) return;
-    if (event.key === "ArrowDown") {
-      event.preventDefault();
-      setFocused((i) => Math.min(i + 1, Math.max(0, count - 1)));
-    } else if (event.key === "ArrowUp") {
-      event.preventDefault();
-      setFocused((i) => Math.max(0, i - 1));
-    } else if (event.key === "Enter" && rows && rows[focused]) {
-      event.preventDefault();
-      open(rows[focused].id);
-    }
-  };
 
   const barKeys: FunctionKeyItem[] = BAR_FILTERS.map((f) => ({
     key: f.key,
@@ -148,48 +128,7 @@ export function InvoiceRegister() {
       </div>
     );
   } else {
-    body = (
-      <div className="overflow-x-auto rounded-lg border bg-card">
-        <div
-          role="grid"
-          aria-label="Invoice register"
-          tabIndex={0}
-          onKeyDown={onTableKey}
-          className="min-w-[920px] text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
-        >
-          <div role="row" className={cn("grid h-8 items-center border-b bg-muted/40 px-3", COLS)}>
-            <span className={HEAD}>Date</span>
-            <span className={HEAD}>Number</span>
-            <span className={HEAD}>Party</span>
-            <span className={cn(HEAD, "text-right")}>Taxable</span>
-            <span className={cn(HEAD, "text-right")}>Tax</span>
-            <span className={cn(HEAD, "text-right")}>Total</span>
-            <span className={cn(HEAD, "pl-2")}>e-Invoice</span>
-            <span className={HEAD}>Actions</span>
-          </div>
-          {rows.map((row, index) => (
-            <RegisterRow key={row.id} row={row} figures={figures[index]} focused={index === focused} canEdit={canEdit} onOpen={open} />
-          ))}
-        </div>
-        {meta ? (
-          <div className="flex items-center justify-end gap-2 border-t px-3 py-1.5 text-xs text-muted-foreground">
-            <span>{pagerText(meta)}</span>
-            <Button size="inline" variant="secondary" aria-label="Previous page" disabled={meta.page <= 1} onClick={() => setPage(meta.page - 1)}>
-              ‹
-            </Button>
-            <Button
-              size="inline"
-              variant="secondary"
-              aria-label="Next page"
-              disabled={meta.page >= meta.totalPages}
-              onClick={() => setPage(meta.page + 1)}
-            >
-              ›
-            </Button>
-          </div>
-        ) : null}
-      </div>
-    );
+    body = <RegisterTable rows={rows} meta={meta} canEdit={canEdit} resetKey={keyFilters} onOpen={open} onPage={setPage} />;
   }
 
   return (
@@ -254,6 +193,75 @@ export function InvoiceRegister() {
     </div>
   );
 }
+
+interface RegisterTableProps {
+  rows: RegisterVoucher[];
+  meta: PageMeta | undefined;
+  canEdit: boolean;
+  /** What is listed: the highlight goes back to the first row whenever it changes. */
+  resetKey: InvoiceRegisterFilters;
+  onOpen: (id: string, suffix?: string) => void;
+  onPage: (page: number) => void;
+}
+
+/** The rows, the highlight and the pager; a highlight move redraws this table's two rows and nothing around it. */
+const RegisterTable = memo(function RegisterTable({ rows, meta, canEdit, resetKey, onOpen, onPage }: RegisterTableProps) {
+  const [focus, setFocus] = useState({ index: 0, of: resetKey });
+  const focused = focus.of === resetKey ? focus.index : 0;
+  const figures = useMemo(() => rows.map((row) => invoiceRegisterFigures(row)), [rows]);
+  const count = rows.length;
+
+  const onTableKey = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.target !== event.currentTarget) return;
+    if (event.key === "ArrowDown") {
+      event.preventDefault();
+      setFocus({ index: Math.min(focused + 1, Math.max(0, count - 1)), of: resetKey });
+    } else if (event.key === "ArrowUp") {
+      event.preventDefault();
+      setFocus({ index: Math.max(0, focused - 1), of: resetKey });
+    } else if (event.key === "Enter" && rows[focused]) {
+      event.preventDefault();
+      onOpen(rows[focused].id);
+    }
+  };
+
+  return (
+    <div className="overflow-x-auto rounded-lg border bg-card">
+      <div
+        role="grid"
+        aria-label="Invoice register"
+        tabIndex={0}
+        onKeyDown={onTableKey}
+        className="min-w-[920px] text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+      >
+        <div role="row" className={cn("grid h-8 items-center border-b bg-muted/40 px-3", COLS)}>
+          <span className={HEAD}>Date</span>
+          <span className={HEAD}>Number</span>
+          <span className={HEAD}>Party</span>
+          <span className={cn(HEAD, "text-right")}>Taxable</span>
+          <span className={cn(HEAD, "text-right")}>Tax</span>
+          <span className={cn(HEAD, "text-right")}>Total</span>
+          <span className={cn(HEAD, "pl-2")}>e-Invoice</span>
+          <span className={HEAD}>Actions</span>
+        </div>
+        {rows.map((row, index) => (
+          <RegisterRow key={row.id} row={row} figures={figures[index]} focused={index === focused} canEdit={canEdit} onOpen={onOpen} />
+        ))}
+      </div>
+      {meta ? (
+        <div className="flex items-center justify-end gap-2 border-t px-3 py-1.5 text-xs text-muted-foreground">
+          <span>{pagerText(meta)}</span>
+          <Button size="inline" variant="secondary" aria-label="Previous page" disabled={meta.page <= 1} onClick={() => onPage(meta.page - 1)}>
+            ‹
+          </Button>
+          <Button size="inline" variant="secondary" aria-label="Next page" disabled={meta.page >= meta.totalPages} onClick={() => onPage(meta.page + 1)}>
+            ›
+          </Button>
+        </div>
+      ) : null}
+    </div>
+  );
+});
 
 interface RegisterRowProps {
   row: RegisterVoucher;
