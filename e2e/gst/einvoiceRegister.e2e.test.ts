@@ -178,9 +178,7 @@ describe("GST invoice register", () => {
 
     // All GST documents: more than a page; no base type sent.
     let mark = await lastLogId();
-    const typeFilter = page.getByRole("combobox", { name: "Document type filter" });
-    await register.focusTable().catch(() => undefined);
-    await typeFilter.focus();
+    await register.tabTo("Document type filter");
     await page.keyboard.press("Home");
     await register.waitForPager(/^Showing 1–50 of /);
     expect((await logSince(mark, "GET", /^\/v1\/vouchers$/)).at(-1)?.query).not.toHaveProperty("baseType");
@@ -216,7 +214,7 @@ describe("GST invoice register", () => {
     let register = await InvoiceRegisterScreen.open(page);
     await register.waitForPager(/^Showing 1–/);
 
-    await page.getByRole("textbox", { name: "Search invoices" }).focus();
+    await register.tabTo("Search invoices");
     for (const ch of sample.number) {
       await page.keyboard.type(ch);
       await page.waitForTimeout(40);

@@ -18,13 +18,23 @@ export class InvoiceRegisterScreen {
     return this.page.getByRole("grid", { name: "Invoice register" });
   }
 
-  /** Tabs from the top of the screen until the table holds the focus. */
-  async focusTable(most = 60): Promise<void> {
+  /** Tabs (forward, or back when it lies before the focus) until the element with the label holds the focus. */
+  async tabTo(label: string, most = 60): Promise<void> {
+    const backward = await this.page.evaluate((wanted) => {
+      const target = document.querySelector(`[aria-label="${wanted}"]`);
+      const active = document.activeElement;
+      if (!target || !active || active === document.body) return false;
+      return Boolean(target.compareDocumentPosition(active) & Node.DOCUMENT_POSITION_FOLLOWING);
+    }, label);
     for (let i = 0; i < most; i++) {
-      if (await this.page.evaluate(() => document.activeElement?.getAttribute("aria-label") === "Invoice register")) return;
-      await this.page.keyboard.press("Tab");
+      if (await this.page.evaluate((wanted) => document.activeElement?.getAttribute("aria-label") === wanted, label)) return;
+      await this.page.keyboard.press(backward ? "Shift+Tab" : "Tab");
     }
-    throw new Error("could not tab to the register's table");
+    throw new Error(`could not tab to ${label}`);
+  }
+
+  async focusTable(): Promise<void> {
+    await this.tabTo("Invoice register");
   }
 
   async numbers(): Promise<string[]> {
