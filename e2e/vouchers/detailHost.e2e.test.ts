@@ -89,14 +89,13 @@ describe.skipIf(!existsSync(EXE))("voucher detail and editor in the desktop host
     const payment = payments.find((p) => p.entries.length === 2)!;
     await go(h, `#/app/vouchers/${payment.id}/edit`);
     await until(h, `document.activeElement?.id === "vdate"`, 30000);
-    for (let i = 0; i < 12; i++) {
-      if (await h.eval<boolean>(`return document.activeElement?.getAttribute("aria-label") === "Debit of row 1";`)) break;
-      await keys(h, "key", "Tab");
+    for (const box of ["Debit of row 1", "Credit of row 2"]) {
+      for (let i = 0; i < 12; i++) {
+        if (await h.eval<boolean>(`return document.activeElement?.getAttribute("aria-label") === ${JSON.stringify(box)};`)) break;
+        await keys(h, "key", "Tab");
+      }
+      await keys(h, "type", "--delay", "40", "2468.00");
     }
-    await keys(h, "type", "--delay", "40", "2468.00");
-    await keys(h, "key", "Tab", "Tab");
-    await until(h, `document.activeElement?.getAttribute("aria-label") === "Credit of row 2"`);
-    await keys(h, "type", "--delay", "40", "2468.00");
     await keys(h, "key", "ctrl+a");
     await until(h, `location.hash === "#/app/reports/day-book"`, 30000);
     await go(h, `#/app/vouchers/${payment.id}`);
