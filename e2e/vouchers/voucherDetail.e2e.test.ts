@@ -159,6 +159,10 @@ describe("accounting voucher editor", () => {
     await editor.typeNarration(" (revised)");
     await page.keyboard.press("Enter");
     await typeSlowly(page, "line two");
+    // Escape inside the narration stays on the editor.
+    await page.keyboard.press("Escape");
+    await page.waitForTimeout(200);
+    expect(await detail.location()).toBe(`#/app/vouchers/${payment.id}/edit`);
     await editor.update();
     await expect.poll(() => editor.updateButton().textContent()).toMatch(/Saving…/);
     expect(await detail.toast("success")).toBe(`Voucher ${payment.number} updated`);
