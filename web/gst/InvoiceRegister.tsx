@@ -245,7 +245,8 @@ const RegisterTable = memo(function RegisterTable({ rows, meta, canEdit, resetKe
           <span className={HEAD}>Actions</span>
         </div>
         {rows.map((row, index) => (
-          <RegisterRow key={row.id} row={row} figures={figures[index]} focused={index === focused} canEdit={canEdit} onOpen={onOpen} />
+          // Keyed by place: a new page reuses the drawn rows (they hold no state) instead of building 50 anew.
+          <RegisterRow key={index} row={row} figures={figures[index]} focused={index === focused} canEdit={canEdit} onOpen={onOpen} />
         ))}
       </div>
       {meta ? (
