@@ -101,7 +101,7 @@ describe.skipIf(!existsSync(EXE))("voucher detail and editor in the desktop host
       await until(h, `location.hash === "#/app/reports/day-book"`, 15000);
     } catch (error) {
       await h.screenshot(join(SHOTS, "host-update-failed.png"));
-      throw new Error(`${String(error)}: ${await h.eval<string>(`return document.querySelector("main")?.innerText ?? "";`)}`);
+      throw new Error(`${String(error)}: ${await h.eval<string>(`return document.querySelector("main")?.innerText ?? "";`)}`, { cause: error });
     }
     await go(h, `#/app/vouchers/${payment.id}`);
     await until(h, `document.body.innerText.includes("₹ 2,468.00") && document.body.innerText.includes("last updated")`, 30000);
