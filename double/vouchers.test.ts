@@ -136,6 +136,30 @@ describe("vouchers", () => {
     expect(v.gstInvoice).toEqual(expect.objectContaining({ taxableTotal: "1000.55", cgstTotal: "90.05", sgstTotal: "90.05", igstTotal: "0.00" }));
     expect([v.supplyType, v.amount, v.roundOff]).toEqual(["intra", "1181.00", "0.35"]);
 
+    // Rounded down, the round-off is posted on the party's side: the amount is still the grand total.
+    const down = await api("POST", "/v1/vouchers", {
+      voucherTypeId: await typeId("sales"),
+      date: "2026-11-30",
+      number: null,
+      narration: null,
+      partyLedgerId: party.id,
+      reference: null,
+      status: "active",
+      gstInvoice: {
+        supplyType: null,
+        placeOfSupplyStateCode: "27",
+        zeroRated: null,
+        roundOff: true,
+        lines: [{ ledgerId: sales, stockItemId: null, batchId: null, description: null, hsnSac: null, quantity: null, rate: null, discount: "0.00", taxableValue: "1000.41", gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null }],
+      },
+      clientId: crypto.randomUUID(),
+    });
+    const rounded = (await api("GET", `/v1/vouchers/${down.json.id}`)).json;
+    // 1000.41 + 90.04 + 90.04 = 1180.49, rounded to 1180.00.
+    expect([rounded.amount, rounded.roundOff]).toEqual(["1180.00", "-0.49"]);
+    const listed = (await api("GET", `/v1/vouchers?isGst=true&include=entries&q=${encodeURIComponent(rounded.number)}`)).json.data;
+    expect(listed.find((r: { id: string }) => r.id === rounded.id)?.amount).toBe("1180.00");
+
     const upd = await api("PATCH", `/v1/vouchers/${v.id}`, { narration: "Changed" });
     expect(upd.status).toBe(200);
     expect(upd.json.number).toBe(v.number);
@@ -185,6 +209,8 @@ describe("vouchers", () => {
       "Output IGST": "cr 1502.50",
       "Round Off": "dr 15.00",
     });
+    // The amount is the rupee grand total: the party's 9,833.33, not the debits with the round-off.
+    expect(v.amount).toBe("9833.33");
     const salesLines = v.entries.filter((e: { ledgerName: string }) => e.ledgerName === "Sales - Goods").map((e: { amount: string }) => e.amount);
     expect(salesLines).toEqual(["8337.50", "8.33"]);
 

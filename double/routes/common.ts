@@ -121,6 +121,14 @@ export function voucherView(book: CompanyBook, v: VoucherRec, withEntries = true
   const party = v.partyLedgerId ? book.ledgers.get(v.partyLedgerId) : undefined;
   let amount = 0;
   for (const e of v.entries) if (e.drCr === "dr") amount += e.paise;
+  // A GST invoice's amount is its grand total. A negative round-off is posted on the debit
+  // side of both sales and purchases (the party's side of a sale, the line side of a
+  // purchase), so the debit sum holds it once too often: take it out (in rupees, also for
+  // an invoice in a foreign currency).
+  if (v.gst && v.roundOffPaise < 0) {
+    const ro = v.entries.find((e) => e.drCr === "dr" && book.ledgers.get(e.ledgerId)?.name === "Round Off");
+    if (ro) amount -= ro.paise;
+  }
   const out: Record<string, unknown> = {
     id: v.id,
     number: v.number,

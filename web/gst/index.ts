@@ -39,3 +39,12 @@ export {
   checkLines,
 } from "./invoiceForm";
 export type { InvoiceLine, GstInvoiceBody, GstInvoiceLine, StoredInvoice } from "./invoiceForm";
+export { EInvoicePanel, EINVOICE_BASE_TYPES, EINVOICE_TEXTS, hasEinvoicePanel } from "./EInvoicePanel";
+export {
+  DOC_TYPE_FILTERS,
+  TAX_LEDGER_NAME_PATTERN,
+  invoiceRegisterFigures,
+  einvoiceStatusCell,
+  pagerText,
+} from "./invoiceRegister";
+export type { RegisterVoucher, RegisterFigures } from "./invoiceRegister";

@@ -360,7 +360,7 @@ interface AllocationLineProps {
 }
 
 /** One line of the cost-centre panel; redrawn only when its row or its allocation changes. */
-const AllocationLine = memo(function AllocationLine({ row, summary, onOpen }: AllocationLineProps) {
+export const AllocationLine = memo(function AllocationLine({ row, summary, onOpen }: AllocationLineProps) {
   return (
     <li className="flex items-center gap-3 border-b px-3 py-1.5 text-sm last:border-b-0">
       <span className="min-w-0 flex-1 truncate">{row.ledger?.name}</span>

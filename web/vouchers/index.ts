@@ -35,3 +35,6 @@ export {
 export type { AccountingVoucherBody, VoucherEntry, VoucherFormState, VoucherFormAction } from "./voucherForm";
 export { useVoucherTypes, useCostCentres, useSaveVoucher, VOUCHER_SAVE_INVALIDATES } from "./queries";
 export type { SaveVoucherInput } from "./queries";
+export { canEditVoucher, statusLabel, timestampsLine } from "./voucherRecord";
+export type { Voucher, VoucherEntryRecord, GstLineRecord, VoucherWithholding } from "./voucherRecord";
+export { voucherRecordQueryOptions, useUpdateVoucher, VOUCHER_UPDATE_INVALIDATES } from "./queries";

@@ -2,9 +2,20 @@
 // Everything a save changes on the server is invalidated here, through the key
 // factories, so no screen keeps its own list of keys.
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { costCentreKeys, costCentresApi, dayBookKeys, ledgerKeys, tdsSummaryKeys, trialBalanceKeys } from "@/api";
+import {
+  costCentreKeys,
+  costCentresApi,
+  dayBookKeys,
+  ledgerKeys,
+  tdsSummaryKeys,
+  trialBalanceKeys,
+  voucherKeys,
+  vouchersApi,
+  type VoucherWriteResult,
+} from "@/api";
 import { syncEngine, voucherTypesQueryOptions, type EnqueueResult } from "@/offline";
 import type { CostCentre } from "./allocation";
+import type { Voucher } from "./voucherRecord";
 
 const NO_CENTRES: CostCentre[] = [];
 
@@ -47,6 +58,33 @@ export function useSaveVoucher() {
     onSuccess: (result) => {
       if (result.status === "conflict") return;
       for (const key of VOUCHER_SAVE_INVALIDATES) void queryClient.invalidateQueries({ queryKey: key });
+    },
+  });
+}
+
+/** One saved voucher, as the detail page and the editors read it; stale at once, so it is read again on every visit. */
+export function voucherRecordQueryOptions(companyId: string | null, voucherId: string | null) {
+  return {
+    queryKey: voucherKeys.detail(companyId, voucherId),
+    queryFn: () => vouchersApi.get<Voucher>(voucherId as string),
+    enabled: Boolean(companyId && voucherId),
+    staleTime: 0,
+  };
+}
+
+/** What an update of a stored voucher makes stale, besides its own record. */
+export const VOUCHER_UPDATE_INVALIDATES = [voucherKeys.all, ...VOUCHER_SAVE_INVALIDATES] as const;
+
+/** A stored voucher changed on the server directly: never queued, the answer is the outcome. */
+export function useUpdateVoucher() {
+  const queryClient = useQueryClient();
+  return useMutation<VoucherWriteResult, Error, { companyId: string | null; voucherId: string; body: object }>({
+    mutationFn: ({ voucherId, body }) => vouchersApi.update(voucherId, body),
+    networkMode: "always",
+    onSuccess: (_result, { companyId, voucherId }) => {
+      for (const key of [voucherKeys.detail(companyId, voucherId), ...VOUCHER_UPDATE_INVALIDATES]) {
+        void queryClient.invalidateQueries({ queryKey: key });
+      }
     },
   });
 }

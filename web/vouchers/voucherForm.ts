@@ -73,15 +73,18 @@ export type VoucherCheck =
   | { ok: false; rowErrors: Record<string, string>; formError: string | null };
 
 /** The checks of a save after the permission and the voucher type, in their order. */
-export function checkVoucher({ rows, allocations }: VoucherDraft): VoucherCheck {
+export function checkVoucher(
+  { rows, allocations }: VoucherDraft,
+  texts: Record<"selectLedger" | "enterAmount" | "tooFewRows", string> = SAVE_TEXTS,
+): VoucherCheck {
   const used = usedRows(rows);
   const rowErrors: Record<string, string> = {};
   for (const row of used) {
-    if (!row.ledger) rowErrors[row.id] = SAVE_TEXTS.selectLedger;
-    else if (isZeroAmount(row.amount)) rowErrors[row.id] = SAVE_TEXTS.enterAmount;
+    if (!row.ledger) rowErrors[row.id] = texts.selectLedger;
+    else if (isZeroAmount(row.amount)) rowErrors[row.id] = texts.enterAmount;
   }
   if (Object.keys(rowErrors).length > 0) return { ok: false, rowErrors, formError: null };
-  if (used.length < 2) return { ok: false, rowErrors, formError: SAVE_TEXTS.tooFewRows };
+  if (used.length < 2) return { ok: false, rowErrors, formError: texts.tooFewRows };
   const dr = sumAmounts(used.filter((r) => r.drCr === "dr").map((r) => r.amount));
   const cr = sumAmounts(used.filter((r) => r.drCr === "cr").map((r) => r.amount));
   if (compareAmounts(dr, cr) !== 0) {

@@ -1,0 +1,244 @@
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { flushSync } from "react-dom";
+import { useNavigate } from "react-router-dom";
+import { AlertTriangle } from "lucide-react";
+import { useAuth, useCan } from "@/api";
+import {
+  Button,
+  DATE_TEXTS,
+  DateInput,
+  Input,
+  Kbd,
+  Textarea,
+  confirmLeave,
+  isZeroAmount,
+  useHotkeys,
+  useToast,
+  useUnsavedWork,
+  type HotkeyBinding,
+} from "@/ui";
+import { commitFocusedAmount } from "./AmountInput";
+import { allocationSummary, type CostCentreAssignment } from "./allocation";
+import { AllocationLine } from "./AccountingVoucherEntry";
+import { CostCentreAllocationDialog } from "./CostCentreAllocationDialog";
+import { EntryGrid } from "./EntryGrid";
+import type { EntryRow } from "./entries";
+import { EDIT_TEXTS, buildUpdateBody, embeddedWithholdingWarning, seedEditForm, updateFailureText } from "./accountingEdit";
+import { useCostCentres, useUpdateVoucher } from "./queries";
+import { DISCARD_VOUCHER_QUESTION, checkVoucher, voucherFormReducer } from "./voucherForm";
+import type { Voucher } from "./voucherRecord";
+import { BackToDayBook, DAY_BOOK_PATH } from "./VoucherDetail";
+import { WithholdingPanel } from "./WithholdingPanel";
+import type { WithholdingBlock } from "./withholding";
+
+const EMPTY_ASSIGNMENT: CostCentreAssignment = {};
+
+/** A saved non-GST voucher changed as Dr/Cr postings and sent to the server at once. */
+export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
+  const navigate = useNavigate();
+  const { companyId } = useAuth();
+  const canEdit = useCan("vouchers:edit");
+  const showToast = useToast();
+  const update = useUpdateVoucher();
+  const centres = useCostCentres(companyId);
+
+  // Seeded once: a later refetch of the voucher must not overwrite what is being typed.
+  const [seed] = useState(() => seedEditForm(voucher));
+  const [state, dispatch] = useReducer(voucherFormReducer, seed.form);
+  const current = useRef(state);
+  current.current = state;
+  const [allocationRow, setAllocationRow] = useState<string | null>(null);
+  const dateRef = useRef<HTMLInputElement>(null);
+  const errorRef = useRef<HTMLParagraphElement>(null);
+  const saving = state.saving !== null;
+  // Whatever is changed from the stored voucher counts as unsaved work until the update goes through.
+  const [done, setDone] = useState(false);
+  const f = seed.form;
+  const changed =
+    state.rows !== f.rows ||
+    state.allocations !== f.allocations ||
+    state.date !== f.date ||
+    state.reference !== f.reference ||
+    state.narration !== f.narration ||
+    state.withholding !== null;
+  useUnsavedWork(!done && changed, DISCARD_VOUCHER_QUESTION);
+
+  // The editor opens in its first field, the date; the grid's Enter past its last row comes back here.
+  useEffect(() => {
+    dateRef.current?.focus();
+  }, []);
+
+  useEffect(() => {
+    if (state.formError) errorRef.current?.scrollIntoView?.({ block: "nearest" });
+  }, [state.formError]);
+
+  const voucherId = voucher.id;
+  const save = useCallback(async () => {
+    if (current.current.saving !== null) return;
+    flushSync(() => {
+      commitFocusedAmount();
+    });
+    const s = current.current;
+    const refuse = (formError: string | null, rowErrors?: Record<string, string>) =>
+      dispatch({ type: "refused", formError, rowErrors });
+    refuse(null);
+    if (!canEdit) return refuse(EDIT_TEXTS.noPermission);
+    if (!s.date) return refuse(DATE_TEXTS.invalid);
+    const check = checkVoucher({ rows: s.rows, allocations: s.allocations }, EDIT_TEXTS);
+    if (!check.ok) return refuse(check.formError, check.rowErrors);
+    refuse(null, {});
+    const body = buildUpdateBody({
+      date: s.date,
+      narration: s.narration,
+      reference: s.reference,
+      used: check.used,
+      allocations: s.allocations,
+      narrations: seed.narrations,
+      withholding: s.withholding,
+    });
+    const generation = s.generation;
+    const focused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    dispatch({ type: "saving", generation });
+    try {
+      const result = await update.mutateAsync({ companyId, voucherId, body });
+      showToast("success", `Voucher ${result?.number ?? voucher.number} updated`);
+      // The screen is left at once: the draft is not reset, so nothing empty is drawn on the way out.
+      flushSync(() => setDone(true));
+      navigate(DAY_BOOK_PATH);
+    } catch (error) {
+      flushSync(() => dispatch({ type: "save-failed", generation, formError: updateFailureText(error) }));
+      focused?.focus();
+    }
+  }, [canEdit, companyId, navigate, seed.narrations, showToast, update, voucher.number, voucherId]);
+
+  const leave = useCallback(async () => {
+    if (await confirmLeave()) navigate(DAY_BOOK_PATH);
+  }, [navigate]);
+
+  const hotkeys = useMemo<HotkeyBinding[]>(
+    () => [
+      { combo: "ctrl+a", handler: () => void save(), allowInInputs: true },
+      { combo: "escape", handler: () => void leave() },
+    ],
+    [save, leave],
+  );
+  useHotkeys(hotkeys);
+
+  const focusDate = useCallback(() => dateRef.current?.focus(), []);
+  const setRows = useCallback((rows: EntryRow[]) => dispatch({ type: "rows", rows }), []);
+  const setWithholding = useCallback((block: WithholdingBlock | null) => dispatch({ type: "withholding", block }), []);
+
+  const { rows, allocations } = state;
+  const allocatable = rows.filter((row) => row.ledger && !isZeroAmount(row.amount));
+  const chosenRow = allocationRow ? rows.find((row) => row.id === allocationRow) : undefined;
+  const embedded = voucher.tds?.applied ? voucher.tds : null;
+
+  // Enter in the narration starts a new line; only Ctrl+A saves here.
+  const onNarrationKeyDown = (event: ReactKeyboardEvent<HTMLTextAreaElement>) => {
+    if (event.key === "Enter") event.stopPropagation();
+  };
+
+  return (
+    <div className="flex flex-col gap-4 pb-12">
+      <div className="flex items-center gap-3">
+        <BackToDayBook />
+        <h1 className="text-lg font-semibold">
+          Edit {voucher.voucherTypeName} {voucher.number}
+        </h1>
+        <fieldset disabled={saving} className="ml-auto flex items-center gap-2 text-sm">
+          <label className="flex items-center gap-2">
+            <span className="text-muted-foreground">Date:</span>
+            <DateInput
+              ref={dateRef}
+              id="vdate"
+              aria-label="Voucher date"
+              className="w-36"
+              value={state.date}
+              onChange={(value) => dispatch({ type: "field", field: "date", value })}
+            />
+          </label>
+        </fieldset>
+      </div>
+
+      <fieldset disabled={saving} aria-busy={saving} className="flex min-w-0 flex-col gap-4">
+        <label className="flex items-center gap-2 text-sm">
+          <span className="text-muted-foreground">Reference:</span>
+          <Input
+            id="vref"
+            className="h-8 w-56"
+            placeholder="PO-118"
+            value={state.reference}
+            onChange={(event) => dispatch({ type: "field", field: "reference", value: event.target.value })}
+          />
+        </label>
+
+        <EntryGrid entries={rows} onChange={setRows} onExit={focusDate} errors={state.rowErrors} />
+
+        {centres.length > 0 && allocatable.length > 0 ? (
+          <section className="rounded-lg border bg-card" aria-label="Cost-centre allocation">
+            <h2 className="border-b px-3 py-2 text-sm font-semibold">Cost-centre allocation</h2>
+            <ul>
+              {allocatable.map((row) => (
+                <AllocationLine key={row.id} row={row} summary={allocationSummary(allocations.get(row.id), centres)} onOpen={setAllocationRow} />
+              ))}
+            </ul>
+          </section>
+        ) : null}
+
+        {embedded ? (
+          <div role="note" className="flex items-start gap-2 rounded-lg border border-warning/40 bg-warning-soft p-3 text-sm text-warning">
+            <AlertTriangle className="mt-0.5 h-4 w-4 shrink-0" />
+            <p>{embeddedWithholdingWarning(embedded.taxType, embedded.taxAmount)}</p>
+          </div>
+        ) : null}
+
+        <WithholdingPanel baseType={voucher.baseType} entries={rows} onChange={setWithholding} />
+
+        <div>
+          <label htmlFor="vnarr" className="mb-1 block text-sm text-muted-foreground">
+            Narration:
+          </label>
+          <Textarea
+            id="vnarr"
+            rows={2}
+            className="min-h-0"
+            placeholder="Being…"
+            value={state.narration}
+            onChange={(event) => dispatch({ type: "field", field: "narration", value: event.target.value })}
+            onKeyDown={onNarrationKeyDown}
+          />
+        </div>
+      </fieldset>
+
+      {state.formError ? (
+        <p ref={errorRef} role="alert" className="text-sm text-destructive">
+          {state.formError}
+        </p>
+      ) : null}
+
+      <div className="flex items-center justify-end gap-2">
+        <Button variant="secondary" onClick={() => void leave()}>
+          Cancel <Kbd>Esc</Kbd>
+        </Button>
+        <span title={canEdit ? undefined : EDIT_TEXTS.noPermission}>
+          <Button onClick={() => void save()} disabled={saving || !canEdit} title={canEdit ? undefined : EDIT_TEXTS.noPermission}>
+            {saving ? "Saving…" : "Update voucher"} <Kbd className="bg-primary-foreground/20 text-primary-foreground">Ctrl+A</Kbd>
+          </Button>
+        </span>
+      </div>
+
+      {centres.length > 0 && allocationRow !== null ? (
+        <CostCentreAllocationDialog
+          open
+          onOpenChange={(open) => {
+            if (!open) setAllocationRow(null);
+          }}
+          entryAmount={chosenRow?.amount ? chosenRow.amount : "0.00"}
+          centres={centres}
+          value={allocations.get(allocationRow) ?? EMPTY_ASSIGNMENT}
+          onApply={(assignment) => dispatch({ type: "allocation", rowId: allocationRow, assignment })}
+        />
+      ) : null}
+    </div>
+  );
+}
