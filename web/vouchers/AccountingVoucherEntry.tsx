@@ -216,15 +216,22 @@ export function AccountingVoucherEntry() {
   const chosenRowId = allocationRow;
   const chosenRow = chosenRowId ? rows.find((row) => row.id === chosenRowId) : undefined;
 
-  const onNarrationKeyDown = (event: ReactKeyboardEvent<HTMLTextAreaElement>) => {
-    if (event.key === "Enter" && !event.shiftKey) {
-      event.preventDefault();
-      void save();
-    }
-  };
+  const onNarrationKeyDown = useCallback(
+    (event: ReactKeyboardEvent<HTMLTextAreaElement>) => {
+      if (event.key === "Enter" && !event.shiftKey) {
+        event.preventDefault();
+        void save();
+      }
+    },
+    [save],
+  );
 
-  return (
-    <div className="flex flex-col gap-4 pb-12">
+  // A row commit changes only the rows. The parts of the screen that do not read them are kept as
+  // the same elements, which React skips, so that a commit redraws the row, the totals and the
+  // panels built from the rows, not the whole screen.
+  const { number, date, narration, reference, formError } = state;
+  const header = useMemo(
+    () => (
       <div className="flex items-center gap-3">
         <Button variant="ghost" size="icon" aria-label="Back to Gateway" title="Back to Gateway" onClick={() => void leave()}>
           <ArrowLeft className="h-4 w-4" />
@@ -238,7 +245,7 @@ export function AccountingVoucherEntry() {
                 className="h-8 w-36"
                 placeholder="Voucher number"
                 aria-label="Voucher number"
-                value={state.number}
+                value={number}
                 onChange={(event) => dispatch({ type: "field", field: "number", value: event.target.value })}
               />
             ) : (
@@ -252,7 +259,7 @@ export function AccountingVoucherEntry() {
               id="voucher-date"
               aria-label="Voucher date"
               className="w-36"
-              value={state.date}
+              value={date}
               onChange={(value) => dispatch({ type: "field", field: "date", value })}
               onEnter={focusFirstRow}
             />
@@ -260,20 +267,86 @@ export function AccountingVoucherEntry() {
           </label>
         </fieldset>
       </div>
+    ),
+    [date, focusFirstRow, label, leave, manual, number, saving],
+  );
+
+  const referenceBox = useMemo(
+    () =>
+      kind === "sales" || kind === "purchase" ? (
+        <label className="flex items-center gap-2 text-sm">
+          <span className="text-muted-foreground">Reference:</span>
+          <Input
+            id="voucher-ref"
+            className="h-8 w-56"
+            placeholder="PO-118"
+            value={reference}
+            onChange={(event) => dispatch({ type: "field", field: "reference", value: event.target.value })}
+          />
+        </label>
+      ) : null,
+    [kind, reference],
+  );
+
+  const narrationBox = useMemo(
+    () => (
+      <div>
+        <label htmlFor="narration" className="mb-1 block text-sm text-muted-foreground">
+          Narration:
+        </label>
+        <Textarea
+          id="narration"
+          rows={2}
+          className="min-h-0"
+          placeholder="Being…"
+          value={narration}
+          onChange={(event) => dispatch({ type: "field", field: "narration", value: event.target.value })}
+          onKeyDown={onNarrationKeyDown}
+        />
+      </div>
+    ),
+    [narration, onNarrationKeyDown],
+  );
+
+  const footer = useMemo(
+    () => (
+      <>
+        {formError ? (
+          <p ref={errorRef} role="alert" className="scroll-mb-14 text-sm text-destructive">
+            {formError}
+          </p>
+        ) : null}
+
+        <div className="flex items-center justify-end gap-2">
+          <Button variant="secondary" onClick={() => void leave()}>
+            Cancel <Kbd>Esc</Kbd>
+          </Button>
+          <span title={canCreate ? undefined : SAVE_TEXTS.noPermission}>
+            <Button
+              onClick={() => void save()}
+              disabled={saving || !type || !canCreate}
+              title={canCreate ? undefined : SAVE_TEXTS.noPermission}
+            >
+              {saving ? "Saving…" : "Save voucher"} <Kbd className="bg-primary-foreground/20 text-primary-foreground">Ctrl+A</Kbd>
+            </Button>
+          </span>
+        </div>
+        <p className="text-xs text-muted-foreground">
+          Dated {date ? formatDate(date) : "—"} · Enter moves to the next field · + Dr, − Cr
+        </p>
+      </>
+    ),
+    [canCreate, date, formError, leave, save, saving, type],
+  );
+
+  const keyBar = useMemo(() => <FunctionKeyBar keys={barKeys} rightKeys={rightKeys} />, [barKeys, rightKeys]);
+
+  return (
+    <div className="flex flex-col gap-4 pb-12">
+      {header}
 
       <fieldset disabled={saving} aria-busy={saving} className="flex min-w-0 flex-col gap-4">
-        {kind === "sales" || kind === "purchase" ? (
-          <label className="flex items-center gap-2 text-sm">
-            <span className="text-muted-foreground">Reference:</span>
-            <Input
-              id="voucher-ref"
-              className="h-8 w-56"
-              placeholder="PO-118"
-              value={state.reference}
-              onChange={(event) => dispatch({ type: "field", field: "reference", value: event.target.value })}
-            />
-          </label>
-        ) : null}
+        {referenceBox}
 
         <EntryGrid ref={gridRef} entries={rows} onChange={setRows} onExit={focusDate} errors={state.rowErrors} />
 
@@ -295,45 +368,10 @@ export function AccountingVoucherEntry() {
 
         <WithholdingPanel key={state.generation} baseType={kind} entries={rows} onChange={setWithholding} />
 
-        <div>
-          <label htmlFor="narration" className="mb-1 block text-sm text-muted-foreground">
-            Narration:
-          </label>
-          <Textarea
-            id="narration"
-            rows={2}
-            className="min-h-0"
-            placeholder="Being…"
-            value={state.narration}
-            onChange={(event) => dispatch({ type: "field", field: "narration", value: event.target.value })}
-            onKeyDown={onNarrationKeyDown}
-          />
-        </div>
+        {narrationBox}
       </fieldset>
 
-      {state.formError ? (
-        <p ref={errorRef} role="alert" className="scroll-mb-14 text-sm text-destructive">
-          {state.formError}
-        </p>
-      ) : null}
-
-      <div className="flex items-center justify-end gap-2">
-        <Button variant="secondary" onClick={() => void leave()}>
-          Cancel <Kbd>Esc</Kbd>
-        </Button>
-        <span title={canCreate ? undefined : SAVE_TEXTS.noPermission}>
-          <Button
-            onClick={() => void save()}
-            disabled={saving || !type || !canCreate}
-            title={canCreate ? undefined : SAVE_TEXTS.noPermission}
-          >
-            {saving ? "Saving…" : "Save voucher"} <Kbd className="bg-primary-foreground/20 text-primary-foreground">Ctrl+A</Kbd>
-          </Button>
-        </span>
-      </div>
-      <p className="text-xs text-muted-foreground">
-        Dated {state.date ? formatDate(state.date) : "—"} · Enter moves to the next field · + Dr, − Cr
-      </p>
+      {footer}
 
       {centres.length > 0 && chosenRowId !== null ? (
         <CostCentreAllocationDialog
@@ -348,7 +386,7 @@ export function AccountingVoucherEntry() {
         />
       ) : null}
 
-      <FunctionKeyBar keys={barKeys} rightKeys={rightKeys} />
+      {keyBar}
     </div>
   );
 }
