@@ -94,6 +94,14 @@ export class DoubleControl {
     return (await this.call<{ created: number }>("POST", "/bulk-ledgers", { count, companyId, prefix })).created;
   }
 
+  /** Adds `count` nodes, `depth` levels deep under `tops` top nodes, to a tree master ("cost-centres", …). */
+  async bulkTreeNodes(
+    tree: string,
+    opts: { count: number; depth: number; tops?: number; companyId?: string; prefix?: string },
+  ): Promise<number> {
+    return (await this.call<{ created: number }>("POST", "/bulk-tree-nodes", { tree, ...opts })).created;
+  }
+
   /** Seeded users, firms and company ids. */
   async seed(): Promise<SeedInfo> {
     return this.call<SeedInfo>("GET", "/seed");

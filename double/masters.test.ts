@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { call, doubleSuite } from "./test-client";
+import { call, doubleSuite, signIn } from "./test-client";
 import { DEMO_EMAIL } from "./seed";
 
 const d = doubleSuite({ signedIn: true });
@@ -216,5 +216,48 @@ describe("e-invoice, e-way bill and import", () => {
     expect(tb.isBalanced).toBe(true);
     expect(tb.rows.at(-1)).toEqual(expect.objectContaining({ type: "computed", name: "Difference in Opening Balances", credit: "1500.00" }));
     expect((await api("GET", "/v1/reports/balance-sheet?asOn=2027-03-31")).json.isBalanced).toBe(true);
+  });
+});
+
+describe("master writes need masters:write", () => {
+  it("refuses every master write of a member without it with 403 FORBIDDEN, and still lets it read", async () => {
+    const s = await signIn(d.url, "restricted@quorvantix.in", "restricted1234");
+    const as = (method: string, path: string, body?: unknown) => call(d.url, method, path, { token: s.accessToken, company: s.companyId!, body });
+    const usd = (await as("GET", "/v1/currencies?limit=100")).json.data.find((c: { code: string }) => c.code === "USD");
+    const writes: [string, string, unknown][] = [
+      ["POST", "/v1/ledgers", { name: "Nope", groupId: "x" }],
+      ["POST", "/v1/account-groups", { name: "Nope", parentId: "x" }],
+      ["POST", "/v1/cost-centres", { name: "Nope", parentId: null }],
+      ["PATCH", "/v1/godowns/x", { name: "Nope" }],
+      ["DELETE", "/v1/stock-groups/x", undefined],
+      ["POST", "/v1/cost-categories", { name: "Nope", allocateRevenue: true, allocateNonRevenue: false }],
+      ["POST", "/v1/currencies", { code: "AED", name: "Dirham", symbol: null, decimalPlaces: 2 }],
+      ["POST", `/v1/currencies/${usd.id}/rates`, { rateDate: "2026-05-01", rate: "83.250000" }],
+      ["POST", "/v1/budgets", { name: "Nope" }],
+      ["PATCH", "/v1/tds-sections/x", { nature: "Nope" }],
+      ["POST", "/v1/units", { name: "Nope", symbol: "N" }],
+      ["POST", "/v1/stock-items", { name: "Nope" }],
+      ["DELETE", "/v1/batches/x", undefined],
+    ];
+    for (const [method, path, body] of writes) {
+      const r = await as(method, path, body);
+      expect([method, path, r.status, r.json?.error?.code]).toEqual([method, path, 403, "FORBIDDEN"]);
+      expect(r.json.error.message).toMatch(/permission/);
+    }
+    expect((await as("GET", "/v1/cost-centres")).status).toBe(200);
+    // The owner's writes still pass.
+    expect((await api("POST", `/v1/currencies/${usd.id}/rates`, { rateDate: "2026-05-01", rate: "83.250000" })).status).toBe(201);
+  });
+});
+
+describe("bulk tree nodes", () => {
+  it("adds the count in the asked depth, shared among the top nodes", async () => {
+    expect(await d.control.bulkTreeNodes("cost-centres", { count: 2000, depth: 4, tops: 4, companyId: d.company })).toBe(2000);
+    const tree = (await api("GET", "/v1/cost-centres")).json.data as { name: string; children: unknown[] }[];
+    const count = (n: { children: unknown[] }): number => 1 + (n.children as never[]).reduce((a: number, c) => a + count(c), 0);
+    const depth = (n: { children: unknown[] }): number => 1 + Math.max(0, ...(n.children as never[]).map(depth));
+    const tops = tree.filter((n) => n.name.startsWith("Node "));
+    expect(tops.map(count)).toEqual([500, 500, 500, 500]);
+    expect(tops.map(depth)).toEqual([4, 4, 4, 4]);
   });
 });

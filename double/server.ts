@@ -18,7 +18,8 @@ import {
   sendError,
   sendJson,
 } from "./http";
-import { bulkLedgers } from "./routes/bulk";
+import { BULK_TREE_KEYS, bulkLedgers, bulkTreeNodes } from "./routes/bulk";
+import { isMasterWrite, requireMastersWrite } from "./routes/guard";
 import { registerRoutes } from "./routes/index";
 import { buildSeed, DEMO_EMAIL, DEMO_PASSWORD, SEED_TENANTS, SEED_USERS } from "./seed";
 import type { CompanyBook, DoubleState, Membership, UserRec } from "./state";
@@ -251,6 +252,7 @@ export class DoubleServer {
       }
       const session = route.scope === "anonymous" ? null : this.authenticate(req);
       const book = route.scope === "company" ? this.companyOf(req, session!) : null;
+      if (session && isMasterWrite(method, path)) requireMastersWrite(session.membership);
       const body = method === "GET" || method === "DELETE" || method === "HEAD" ? undefined : parseJsonBody(raw);
       const ctx: Ctx = { srv: this, state: this.state, req, method, path, query: url.searchParams, params, body, raw, session, book };
       const result = await route.handler(ctx);
@@ -334,6 +336,20 @@ export class DoubleServer {
           const book = this.state.books.get(companyId);
           if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
           return ok({ created: bulkLedgers(this.state, book, count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Ledger") });
+        }
+        case "POST /__control/bulk-tree-nodes": {
+          const count = Number(obj.count);
+          const depth = obj.depth === undefined ? 1 : Number(obj.depth);
+          if (!Number.isInteger(count) || count < 1 || count > 50000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 50000");
+          if (!Number.isInteger(depth) || depth < 1 || depth > 10) throw new ApiFail(422, "VALIDATION_ERROR", "depth must be 1 to 10");
+          const key = typeof obj.tree === "string" ? BULK_TREE_KEYS[obj.tree] : undefined;
+          if (!key) throw new ApiFail(422, "VALIDATION_ERROR", `tree must be one of ${Object.keys(BULK_TREE_KEYS).join(", ")}`);
+          const companyId = typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0];
+          const book = this.state.books.get(companyId);
+          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
+          const tops = obj.tops === undefined ? 1 : Number(obj.tops);
+          if (!Number.isInteger(tops) || tops < 1 || tops > count) throw new ApiFail(422, "VALIDATION_ERROR", "tops must be 1 to count");
+          return ok({ created: bulkTreeNodes(book, key, count, depth, tops, typeof obj.prefix === "string" ? obj.prefix : "Node") });
         }
         case "GET /__control/seed":
           return ok(this.seedInfo());

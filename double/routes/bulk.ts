@@ -36,3 +36,56 @@ export function bulkLedgers(state: DoubleState, book: CompanyBook, count: number
   }
   return made;
 }
+
+export type BulkTreeKey = "costCentres" | "stockGroups" | "stockCategories" | "godowns";
+export const BULK_TREE_KEYS: Record<string, BulkTreeKey> = {
+  "cost-centres": "costCentres",
+  "stock-groups": "stockGroups",
+  "stock-categories": "stockCategories",
+  godowns: "godowns",
+};
+
+/**
+ * Adds `count` nodes to a tree master, `depth` levels deep, under `tops` top nodes that share the
+ * count evenly. Each top node's subtree is filled level by level with as few children per node as it
+ * takes to hold its share in `depth` levels. Names are "<prefix> 1.2.3" after the path.
+ */
+export function bulkTreeNodes(book: CompanyBook, key: BulkTreeKey, count: number, depth: number, tops: number, prefix: string): number {
+  const map = book[key];
+  const now = nowIso();
+  let made = 0;
+  for (let t = 0; t < tops; t++) {
+    const share = Math.floor(count / tops) + (t < count % tops ? 1 : 0);
+    if (share === 0) continue;
+    let branching = 1;
+    while (depth > 1 && subtreeSize(branching, depth) < share) branching += 1;
+    let left = share;
+    let level: Array<{ id: string | null; path: string }> = [{ id: null, path: "" }];
+    for (let d = 0; d < depth && left > 0; d++) {
+      const next: typeof level = [];
+      for (const parent of level) {
+        const children = d === 0 ? 1 : branching;
+        for (let i = 1; i <= children && left > 0; i++) {
+          const path = d === 0 ? String(t + 1) : `${parent.path}.${i}`;
+          const id = newId();
+          map.set(id, { id, name: `${prefix} ${path}`, parentId: parent.id, isSystem: false, createdAt: now });
+          next.push({ id, path });
+          left -= 1;
+          made += 1;
+        }
+      }
+      level = next;
+    }
+  }
+  return made;
+}
+
+function subtreeSize(branching: number, depth: number): number {
+  let size = 0;
+  let level = 1;
+  for (let d = 0; d < depth; d++) {
+    size += level;
+    level *= branching;
+  }
+  return size;
+}

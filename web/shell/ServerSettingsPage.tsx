@@ -2,9 +2,9 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { useNavigate } from "react-router-dom";
 import { Check, Server } from "lucide-react";
 import { DEFAULT_API_URL, SESSION_EXPIRED_EVENT, localSettings } from "@/api";
-import { Button, FieldLabel, Input, Kbd, cn, useToast } from "@/ui";
+import { Button, FieldLabel, Input, Kbd, askUser, cn, useToast } from "@/ui";
 import { syncEngine } from "@/offline";
-import { askUser, serverChangeQuestion } from "./syncStatusText";
+import { serverChangeQuestion } from "./syncStatusText";
 import { ADDRESS_ERROR, UNREACHABLE_ERROR, addressOrigin, isFullAddress, normaliseAddress, serverAnswers } from "./serverAddress";
 
 /**

@@ -1,12 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { CloudOff, RefreshCw, Trash2, TriangleAlert, Wifi, WifiOff } from "lucide-react";
 import { SYNC_STATUS_DOT, syncEngine, useSyncStatus, type OutboxRecord } from "@/offline";
-import { Kbd, cn, useEscapeLayer } from "@/ui";
+import { Kbd, askUser, cn, useEscapeLayer } from "@/ui";
 import {
   DISCARD_QUESTION,
   NOT_OFFERED_LINE,
   WAITING_FOR_SERVER,
-  askUser,
   groupOutbox,
   syncStatusText,
   type OutboxGroupKind,

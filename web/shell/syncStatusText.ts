@@ -11,18 +11,6 @@ export function syncStatusText(status: SyncDisplayStatus, pending: number): stri
 
 export const DISCARD_QUESTION = "Discard this voucher? It has not reached the server and will be lost.";
 
-/**
- * Asks the user through the page's confirm. Inside the desktop host confirm
- * answers later (a promise); in a plain browser it answers at once.
- */
-export async function askUser(question: string): Promise<boolean> {
-  try {
-    return (await Promise.resolve(window.confirm(question) as boolean | Promise<boolean>)) === true;
-  } catch {
-    return false;
-  }
-}
-
 /** The question asked before a server change leaves vouchers behind that have not reached their server. */
 export function serverChangeQuestion(count: number, origin: string): string {
   const what = count === 1 ? "1 voucher saved for " + origin + " has" : `${count} vouchers saved for ${origin} have`;

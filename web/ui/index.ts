@@ -45,3 +45,5 @@ export { FunctionKeyBar, FunctionKeyButton } from "./FunctionKeyBar";
 export type { FunctionKeyItem, FunctionKeyBarProps, FunctionKeyButtonProps } from "./FunctionKeyBar";
 
 export { saveBlob, safeFileName, saveDialogOptions } from "./saveBlob";
+
+export { askUser } from "./askUser";
