@@ -296,7 +296,44 @@ export interface BuiltVoucher {
   warnings: string[];
 }
 
-function readGst(book: CompanyBook, type: VoucherTypeRec, body: Record<string, unknown>, partyLedgerId: string | null) {
+/** Rupee paise of an amount in hundredths of a foreign unit at a six-decimal deal rate, half up. */
+export function atDealRate(foreignPaise: number, rate: string): number {
+  const micro = BigInt(Math.round(Number(rate) * 1e6));
+  return Number((BigInt(foreignPaise) * micro + 500000n) / 1000000n);
+}
+
+interface DealRate {
+  currency: { code: string; decimalPlaces: number };
+  rate: string;
+}
+
+/** The currency and six-decimal rate of a forex block: the one given, else the latest on or before the date. */
+function readForex(book: CompanyBook, raw: Record<string, unknown>, date: string): DealRate {
+  const code = raw.currencyCode;
+  const cur = [...book.currencies.values()].find((c) => c.code === code);
+  if (!cur) fail("Unknown currency", "forex.currencyCode");
+  let rate = parseDecimal(raw.rate);
+  if (rate === null) {
+    const rates = [...book.rates.values()].filter((r) => r.currencyId === cur.id && r.rateDate <= date);
+    rates.sort((a, b) => (a.rateDate < b.rateDate ? 1 : -1));
+    rate = rates.length ? Number(rates[0].rate) : null;
+  }
+  if (rate === null || rate <= 0) fail("No exchange rate for the currency on that date", "forex.rate");
+  return { currency: cur, rate: rate.toFixed(6) };
+}
+
+/**
+ * Reads a GST invoice. With a deal rate the lines are in the foreign currency:
+ * the line records keep the figures as entered, the postings are in rupees
+ * (each taxable value and tax total at the deal rate, the party taking the sum).
+ */
+function readGst(
+  book: CompanyBook,
+  type: VoucherTypeRec,
+  body: Record<string, unknown>,
+  partyLedgerId: string | null,
+  deal: DealRate | null,
+) {
   const g = body.gstInvoice;
   if (!isPlainObject(g)) fail("gstInvoice must be an object", "gstInvoice");
   if (!GST_BASE_TYPES.includes(type.baseType)) fail("GST invoices are for sales, purchase and notes", "voucherTypeId");
@@ -312,6 +349,7 @@ function readGst(book: CompanyBook, type: VoucherTypeRec, body: Record<string, u
   else if (g.supplyType === undefined || g.supplyType === null) supplyType = pos === home ? "intra" : "inter";
   else fail('supplyType must be "intra", "inter" or null', "gstInvoice.supplyType");
   const sides = gstSides(type.baseType);
+  const rupees = (paise: number) => (deal ? atDealRate(paise, deal.rate) : paise);
   const lines: GstLineRec[] = [];
   const entries: EntryRec[] = [];
   let taxable = 0;
@@ -382,7 +420,7 @@ function readGst(book: CompanyBook, type: VoucherTypeRec, body: Record<string, u
       costAllocations,
     });
     if (tv > 0) {
-      entries.push({ id: newId(), ledgerId: ledger.id, drCr: sides.line, paise: tv, narration: null, costCentreId, costAllocations });
+      entries.push({ id: newId(), ledgerId: ledger.id, drCr: sides.line, paise: rupees(tv), narration: null, costCentreId, costAllocations });
     }
   });
   const taxLedger = (kind: string) => {
@@ -391,7 +429,7 @@ function readGst(book: CompanyBook, type: VoucherTypeRec, body: Record<string, u
     return l;
   };
   for (const [kind, amt] of [["CGST", cgstT], ["SGST", sgstT], ["IGST", igstT], ["Cess", cessT]] as const) {
-    if (amt > 0) entries.push({ id: newId(), ledgerId: taxLedger(kind).id, drCr: sides.line, paise: amt, narration: null, costCentreId: null, costAllocations: null });
+    if (amt > 0) entries.push({ id: newId(), ledgerId: taxLedger(kind).id, drCr: sides.line, paise: rupees(amt), narration: null, costCentreId: null, costAllocations: null });
   }
   const gross = taxable + cgstT + sgstT + igstT + cessT;
   const roundOffOn = g.roundOff === true;
@@ -405,15 +443,19 @@ function readGst(book: CompanyBook, type: VoucherTypeRec, body: Record<string, u
       id: newId(),
       ledgerId: ro.id,
       drCr: roundOff > 0 ? sides.line : sides.party,
-      paise: Math.abs(roundOff),
+      paise: rupees(Math.abs(roundOff)),
       narration: null,
       costCentreId: null,
       costAllocations: null,
     });
   }
   if (total <= 0) fail("The invoice total must be above zero", "gstInvoice.lines");
-  entries.unshift({ id: newId(), ledgerId: party.id, drCr: sides.party, paise: total, narration: null, costCentreId: null, costAllocations: null });
+  // The party's posting balances the others, so converted figures never leave a paisa over.
+  let partyPaise = 0;
+  for (const e of entries) partyPaise += e.drCr === sides.party ? -e.paise : e.paise;
+  entries.unshift({ id: newId(), ledgerId: party.id, drCr: sides.party, paise: partyPaise, narration: null, costCentreId: null, costAllocations: null });
   return {
+    total,
     supplyType,
     pos,
     roundOff,
@@ -442,8 +484,11 @@ export function buildVoucher(book: CompanyBook, body: Record<string, unknown>): 
   let pos: string | null = null;
   let roundOff = 0;
   let gst: BuiltVoucher["fields"]["gst"] = null;
+  const deal = isPlainObject(body.forex) ? readForex(book, body.forex, body.date as string) : null;
+  let foreignTotal: number | null = null;
   if (isGst) {
-    const r = readGst(book, type, body, partyLedgerId);
+    const r = readGst(book, type, body, partyLedgerId, deal);
+    foreignTotal = deal ? r.total : null;
     entries = r.entries;
     supplyType = r.supplyType;
     pos = r.pos;
@@ -456,19 +501,14 @@ export function buildVoucher(book: CompanyBook, body: Record<string, unknown>): 
   const w = applyWithholding(book, body.tds, entries, partyLedgerId);
   checkBalanced(entries);
   let fc: BuiltVoucher["fields"]["fc"] = null;
-  if (isPlainObject(body.forex)) {
-    const code = body.forex.currencyCode;
-    const cur = [...book.currencies.values()].find((c) => c.code === code);
-    if (!cur) fail("Unknown currency", "forex.currencyCode");
-    let rate = parseDecimal(body.forex.rate);
-    if (rate === null) {
-      const rates = [...book.rates.values()].filter((r) => r.currencyId === cur.id && r.rateDate <= (body.date as string));
-      rates.sort((a, b) => (a.rateDate < b.rateDate ? 1 : -1));
-      rate = rates.length ? Number(rates[0].rate) : null;
-    }
-    if (rate === null || rate <= 0) fail("No exchange rate for the currency on that date", "forex.rate");
-    const total = entries.filter((e) => e.drCr === "dr").reduce((s, e) => s + e.paise, 0);
-    fc = { currencyCode: cur.code, rate: rate.toFixed(6), fcAmount: (total / 100 / rate).toFixed(cur.decimalPlaces) };
+  if (deal) {
+    const { currency, rate } = deal;
+    // A GST invoice's lines are entered in the currency; other vouchers are in rupees.
+    const fcAmount =
+      foreignTotal !== null
+        ? (foreignTotal / 100).toFixed(currency.decimalPlaces)
+        : (entries.filter((e) => e.drCr === "dr").reduce((s, e) => s + e.paise, 0) / 100 / Number(rate)).toFixed(currency.decimalPlaces);
+    fc = { currencyCode: currency.code, rate, fcAmount };
   }
   return {
     fields: {

@@ -36,6 +36,7 @@ import {
   fyLabel,
   makeGstin,
   paiseText,
+  parsePaise,
   seededRandom,
   stableId,
   withClock,
@@ -566,6 +567,37 @@ function seedVouchers(book: CompanyBook, spec: CompanySpec, rng: () => number, c
       };
     });
 
+  // The export invoice is entered in dollars. Its rupee postings stay what they were when it was
+  // entered in rupees: the dollar figure and a six-decimal deal rate near the day's rate are chosen
+  // so that dollars times rate give the same paise exactly.
+  const inDollars = (lines: Array<Record<string, unknown> & { taxableValue: string; quantity: string }>, date: string) => {
+    const usd = [...book.currencies.values()].find((c) => c.code === "USD")!;
+    const dated = [...book.rates.values()].filter((r) => r.currencyId === usd.id && r.rateDate <= date).sort((a, b) => (a.rateDate < b.rateDate ? 1 : -1));
+    const dayMicro = BigInt(Math.round(Number(dated[0].rate) * 1e6));
+    const rupeePaise = BigInt(lines.reduce((sum, l) => sum + (parsePaise(l.taxableValue) ?? 0), 0));
+    const scaled = rupeePaise * 1_000_000n;
+    const target = scaled / dayMicro;
+    let cents = target;
+    for (let step = 0n; step < target / 20n; step++) {
+      if (scaled % (target + step) === 0n) { cents = target + step; break; }
+      if (step > 0n && scaled % (target - step) === 0n) { cents = target - step; break; }
+    }
+    const micro = scaled / cents;
+    const rate = `${micro / 1_000_000n}.${(micro % 1_000_000n).toString().padStart(6, "0")}`;
+    const line = lines[0];
+    const taxableValue = `${cents / 100n}.${(cents % 100n).toString().padStart(2, "0")}`;
+    return {
+      gstInvoice: {
+        supplyType: "inter",
+        placeOfSupplyStateCode: "96",
+        zeroRated: null,
+        roundOff: false,
+        lines: [{ ...line, rate: (Number(taxableValue) / Number(line.quantity)).toFixed(4), taxableValue }],
+      },
+      forex: { currencyCode: "USD", rate },
+    };
+  };
+
   for (const period of spec.periods) {
     for (let m = 0; m < period.months; m++) {
       const y = Number(period.start.slice(0, 4)) + Math.floor((Number(period.start.slice(5, 7)) - 1 + m) / 12);
@@ -711,8 +743,7 @@ function seedVouchers(book: CompanyBook, spec: CompanySpec, rng: () => number, c
           partyLedgerId: customers[2].id,
           reference: "Export order EXP-7",
           narration: "Export shipment",
-          gstInvoice: { supplyType: "inter", placeOfSupplyStateCode: "96", zeroRated: null, roundOff: false, lines: invoiceLines(led("Export Sales"), 1).map((l) => ({ ...l, gstRatePct: "0.00" })) },
-          forex: { currencyCode: "USD", rate: null },
+          ...inDollars(invoiceLines(led("Export Sales"), 1).map((l) => ({ ...l, gstRatePct: "0.00" })), day(19)),
         });
         post("journal", day(25), {
           narration: "Draft: year-end provision for audit fees",

@@ -152,6 +152,47 @@ describe("vouchers", () => {
     expect(Buffer.from(await pdf.arrayBuffer()).subarray(0, 5).toString()).toBe("%PDF-");
   });
 
+  it("a foreign-currency invoice's lines are in the currency: postings at the deal rate, fcAmount the foreign total", async () => {
+    const party = (await api("GET", "/v1/ledgers?q=Konkan%20Supermart")).json.data[0];
+    const sales = await ledgerId("Sales - Goods");
+    const line = (taxableValue: string) => ({ ledgerId: sales, stockItemId: null, batchId: null, description: null, hsnSac: null, quantity: null, rate: null, discount: "0.00", taxableValue, gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null });
+    const salesType = await typeId("sales");
+    const body = (rate: string | null) => ({
+      voucherTypeId: salesType,
+      date: "2026-11-30",
+      number: null,
+      narration: null,
+      partyLedgerId: party.id,
+      reference: null,
+      status: "active",
+      gstInvoice: { supplyType: "inter", placeOfSupplyStateCode: "96", zeroRated: null, roundOff: true, lines: [line("100.05"), line("0.10")] },
+      forex: { currencyCode: "USD", rate },
+      clientId: crypto.randomUUID(),
+    });
+    const res = await api("POST", "/v1/vouchers", body("83.333333"));
+    expect(res.status).toBe(201);
+    const v = (await api("GET", `/v1/vouchers/${res.json.id}`)).json;
+    // $100.15 + IGST $18.03 = $118.18, rounded to $118.00 (round-off -$0.18).
+    expect([v.currencyCode, v.exchangeRate, v.fcAmount, v.roundOff]).toEqual(["USD", "83.333333", "118.00", "-0.18"]);
+    expect(v.gstInvoice.lines.map((l: { taxableValue: string }) => l.taxableValue)).toEqual(["100.05", "0.10"]);
+    const posted = Object.fromEntries(
+      v.entries.map((e: { ledgerName: string; drCr: string; amount: string }) => [e.ledgerName, `${e.drCr} ${e.amount}`]),
+    );
+    // Each figure at the deal rate, half up: 100.05 → 8337.50, 0.10 → 8.33, 18.03 → 1502.50, 0.18 → 15.00.
+    expect(posted).toEqual({
+      [party.name]: "dr 9833.33",
+      "Sales - Goods": expect.any(String),
+      "Output IGST": "cr 1502.50",
+      "Round Off": "dr 15.00",
+    });
+    const salesLines = v.entries.filter((e: { ledgerName: string }) => e.ledgerName === "Sales - Goods").map((e: { amount: string }) => e.amount);
+    expect(salesLines).toEqual(["8337.50", "8.33"]);
+
+    // Without a rate the latest dated rate on or before the invoice date is taken.
+    const dated = (await api("GET", `/v1/vouchers/${(await api("POST", "/v1/vouchers", body(null))).json.id}`)).json;
+    expect([dated.exchangeRate, dated.fcAmount]).toEqual(["84.450000", "118.00"]);
+  });
+
   it("a hand-numbered type takes the typed number once, and goes on with its series without one", async () => {
     const s = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
     d.company = s.me.companies[1].id;

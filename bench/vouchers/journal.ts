@@ -7,25 +7,13 @@
 //   save            Ctrl+A until the success toast is shown
 // Beside them, in the same run, a bare key stroke typed into an amount box (the
 // box's own work only) is measured the same way as the baseline of the ratios.
-import type { CDPSession, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { Harness } from "../../e2e/support/harness";
 import { VoucherEntryScreen } from "../../e2e/vouchers/voucherEntryPage";
+import { fmt, measure, stats, type Cost } from "../support/mainThread";
 
 const ROWS = Number(process.env.ROWS ?? 100);
 const FRAME_MS = 16;
-
-interface Cost {
-  /** every main-thread task, painting included (in software rendering it dominates) */
-  task: number;
-  /** script, style and layout: the screen's own work */
-  work: number;
-}
-
-async function counters(cdp: CDPSession): Promise<Cost> {
-  const { metrics } = await cdp.send("Performance.getMetrics");
-  const ms = (name: string) => (metrics.find((m) => m.name === name)?.value ?? 0) * 1000;
-  return { task: ms("TaskDuration"), work: ms("ScriptDuration") + ms("RecalcStyleDuration") + ms("LayoutDuration") };
-}
 
 // Each step is given a fixed window with no calls into the page, so that the counter holds
 // the screen's own work (and the page's background work, measured alone as "idle").
@@ -35,21 +23,6 @@ async function settle(page: Page, until: () => Promise<boolean>): Promise<void> 
   await page.waitForTimeout(WINDOW_MS);
   if (!(await until())) throw new Error("the screen did not follow within the window");
 }
-
-async function measure(cdp: CDPSession, step: () => Promise<void>): Promise<Cost> {
-  const before = await counters(cdp);
-  await step();
-  const after = await counters(cdp);
-  return { task: after.task - before.task, work: after.work - before.work };
-}
-
-function stats(values: number[]) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
-  return { median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
-}
-
-const fmt = (ms: number) => `${ms.toFixed(2).padStart(7)} ms`;
 
 async function main() {
   const h = await Harness.start();

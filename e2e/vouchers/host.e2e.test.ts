@@ -1,17 +1,13 @@
 // Inside the desktop host: a voucher typed while the server is down lands in the
 // real cache database's outbox, is still there after the application is closed
 // and started again, and is sent exactly once when the server is back.
-import Database from "better-sqlite3";
-import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
-import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
+import { cacheDb, chooseLedger, focusedLabel, keys, outbox, until } from "../host/typing";
 
-const run = promisify(execFile);
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
 let double: RunningDouble;
@@ -27,60 +23,16 @@ afterAll(async () => {
   await double?.close();
 });
 
-/** Keys sent by the X server to the host's window, as a user would type them. */
-async function keys(h: HostDriver, ...args: string[]): Promise<void> {
-  await run("xdotool", args, { env: { ...process.env, DISPLAY: h.display } });
-}
-
-/** Polls a page expression until it is true. */
-async function until(h: HostDriver, expression: string, timeoutMs = 20000): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await h.eval<boolean>(`return Boolean(${expression});`)) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`timed out waiting for ${expression}`);
-}
-
-const focusedLabel = `document.activeElement?.getAttribute("aria-label")`;
-
-async function chooseLedger(h: HostDriver, search: string, name: string) {
-  await keys(h, "type", "--delay", "30", search);
-  await until(h, `[...document.querySelectorAll('[role="option"] span')].some((s) => s.textContent === ${JSON.stringify(name)})`);
-  const highlighted = `document.querySelector('[role="option"][aria-selected="true"] span')?.textContent`;
-  // Down arrow to the hit of that name (other hits match too); the list may still be settling.
-  for (let i = 0; i < 40 && (await h.eval<string>(`return ${highlighted};`)) !== name; i++) {
-    await keys(h, "key", "Down");
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  await until(h, `${highlighted} === ${JSON.stringify(name)}`);
-  await keys(h, "key", "Return");
+/** Chooses the ledger, then waits for the focus in the row's amount box. */
+async function chooseRowLedger(h: HostDriver, search: string, name: string) {
+  await chooseLedger(h, search, name);
   await until(h, `document.activeElement?.hasAttribute("data-amount-input")`);
-}
-
-function cacheDb(h: HostDriver) {
-  return new Database(join(h.dirs.config, "com.quorvantix.desktop", "quorvantix-cache.db"), { readonly: true });
 }
 
 function mirroredLedgers(h: HostDriver): number {
   const db = cacheDb(h);
   try {
     return (db.prepare("SELECT count(*) AS n FROM cache_ledgers").get() as { n: number }).n;
-  } finally {
-    db.close();
-  }
-}
-
-function outbox(h: HostDriver) {
-  const db = cacheDb(h);
-  try {
-    return db.prepare("SELECT client_id, label, status, attempts, payload FROM outbox").all() as {
-      client_id: string;
-      label: string;
-      status: string;
-      attempts: number;
-      payload: string;
-    }[];
   } finally {
     db.close();
   }
@@ -126,11 +78,11 @@ describe.skipIf(!existsSync(EXE))("voucher entry in the desktop host", () => {
       await new Promise((r) => setTimeout(r, 100));
     }
     await until(host, `${focusedLabel} === "Ledger of row 1"`);
-    await chooseLedger(host, "rent", "Rent");
+    await chooseRowLedger(host, "rent", "Rent");
     await keys(host, "type", "--delay", "30", "1500");
     await keys(host, "key", "Return");
     await until(host, `${focusedLabel} === "Ledger of row 2"`);
-    await chooseLedger(host, "cash", "Cash");
+    await chooseRowLedger(host, "cash", "Cash");
     await keys(host, "type", "--delay", "30", "1500");
     await keys(host, "key", "ctrl+a");
     await until(host, `document.body.textContent.includes("Saved locally — will sync when you reconnect.")`);

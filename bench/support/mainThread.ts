@@ -1,0 +1,31 @@
+// Main-thread time of a step in Chromium, read from the browser's own task
+// counters (DevTools "TaskDuration"; script, style and layout) before and after it.
+import type { CDPSession } from "playwright-core";
+
+export interface Cost {
+  /** every main-thread task, painting included (in software rendering it dominates) */
+  task: number;
+  /** script, style and layout: the screen's own work */
+  work: number;
+}
+
+export async function counters(cdp: CDPSession): Promise<Cost> {
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  const ms = (name: string) => (metrics.find((m) => m.name === name)?.value ?? 0) * 1000;
+  return { task: ms("TaskDuration"), work: ms("ScriptDuration") + ms("RecalcStyleDuration") + ms("LayoutDuration") };
+}
+
+export async function measure(cdp: CDPSession, step: () => Promise<void>): Promise<Cost> {
+  const before = await counters(cdp);
+  await step();
+  const after = await counters(cdp);
+  return { task: after.task - before.task, work: after.work - before.work };
+}
+
+export function stats(values: number[]) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
+  return { median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
+}
+
+export const fmt = (ms: number) => `${ms.toFixed(2).padStart(7)} ms`;

@@ -1,0 +1,355 @@
+// GST invoice entry by keyboard in Chromium against the API double, which
+// answers late as a real server does: saved online with a batch and printed,
+// inter-state with an override, queued while the server is down, with TDS, in
+// dollars, refused before sending, rejected by the server, and edited in place.
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { call, signIn } from "../../double/test-client";
+import { Harness } from "../support/harness";
+import { GstInvoiceScreen, typeLikeAPerson } from "./gstInvoicePage";
+
+const DEMO = { email: "demo@quorvantix.in", password: "demo1234" };
+
+let h: Harness;
+
+beforeAll(async () => {
+  h = await Harness.start();
+});
+afterEach(async () => {
+  await h.closeContexts();
+  await h.double.control.reset();
+});
+afterAll(async () => {
+  await h?.stop();
+});
+
+/** The double answers reads and writes late, as a server across a network does. */
+async function slowServer() {
+  await h.double.control.fault("GET /v1/stock-items", { delayMs: 250 });
+  await h.double.control.fault("GET /v1/ledgers", { delayMs: 150 });
+  await h.double.control.fault("GET /v1/ledgers/*", { delayMs: 200 });
+  await h.double.control.fault("POST /v1/vouchers", { delayMs: 200 });
+}
+
+async function openInvoice(email = DEMO.email, password = DEMO.password) {
+  const session = await h.openApp();
+  const gateway = await session.login.signIn(email, password);
+  const screen = await GstInvoiceScreen.openFrom(gateway);
+  return { ...session, gateway, screen };
+}
+
+async function lastLogId(): Promise<number> {
+  const log = await h.double.control.log();
+  return log.length ? log[log.length - 1].id : 0;
+}
+
+async function posts(since: number, atLeast = 0) {
+  for (let i = 0; ; i++) {
+    const found = (await h.double.control.log(since)).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
+    if (found.length >= atLeast || i > 100) return found;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+async function api() {
+  const s = await signIn(h.double.url, DEMO.email, DEMO.password);
+  return {
+    company: s.companyId!,
+    get: async (path: string) => (await call(h.double.url, "GET", path, { token: s.accessToken, company: s.companyId })).json,
+    post: async (path: string, body: unknown) => call(h.double.url, "POST", path, { token: s.accessToken, company: s.companyId, body }),
+  };
+}
+
+/** A customer of the first company whose state is (or is not) the company's 27, with a GSTIN. */
+async function partyIn(state: "27" | "other"): Promise<{ id: string; name: string; stateCode: string }> {
+  const a = await api();
+  const list = (await a.get("/v1/ledgers?limit=500")).data as Array<{ id: string; name: string }>;
+  for (const row of list) {
+    const l = await a.get(`/v1/ledgers/${row.id}`);
+    const code = l.address?.stateCode;
+    if (!code || !l.gstin) continue;
+    if ((state === "27") === (code === "27") && /Retail|Traders|Supermart|Solutions|Systems|Distributors/.test(l.name)) {
+      return { id: l.id, name: l.name, stateCode: code };
+    }
+  }
+  throw new Error(`no party in ${state}`);
+}
+
+describe("GST invoice entry", () => {
+  it("saves an intra-state sale with a batch by keyboard, shows the banner, and Ctrl+P opens the print page", async () => {
+    const party = await partyIn("27");
+    const { screen, page } = await openInvoice();
+    await slowServer();
+    expect(await screen.title()).toBe("GST Sales Invoice");
+    await screen.setDate("2026-11-20");
+    await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
+    expect(await page.locator('[aria-label="Party"]').inputValue()).toBe(party.name);
+    expect(await screen.supplyButtonText()).toBe("Intra-state · CGST + SGST · POS 27 - Maharashtra");
+
+    // The item is typed and Enter pressed before the search answers: its best hit is taken.
+    await screen.pickItem(1, "toner");
+    expect([await screen.cell(1, "description"), await screen.cell(1, "HSN/SAC"), await screen.cell(1, "GST rate percent")]).toEqual([
+      "Toner Cartridge",
+      "8443",
+      "18",
+    ]);
+    await screen.chooseBatch(1, 2);
+    await screen.pickLedger(1, "sales - goods", "Sales - Goods");
+    expect(await screen.lineCount()).toBe(2);
+    await screen.typeCell(1, "quantity", "2");
+    await screen.typeCell(1, "rate", "50");
+    expect(await screen.cell(1, "taxable value")).toBe("100.00");
+    expect(await screen.summary()).toMatchObject({ "Taxable value": "100.00", CGST: "9.00", SGST: "9.00", "Invoice total": "118.00", "Round off": "—" });
+
+    const since = await lastLogId();
+    await screen.save();
+    expect(await screen.toast("success")).toMatch(/^Invoice INV\/26-27\/\d{4} saved$/);
+    await screen.banner().waitFor();
+    const sent = await posts(since);
+    expect(sent).toHaveLength(1);
+    const body = JSON.parse(sent[0].body);
+    const a = await api();
+    const toner = (await a.get("/v1/stock-items?q=Toner&limit=5")).data[0];
+    const batches = (await a.get(`/v1/batches?stockItemId=${toner.id}`)).data;
+    const salesLedger = (await a.get("/v1/ledgers?q=Sales%20-%20Goods")).data[0];
+    expect(Object.keys(body)).toEqual(["voucherTypeId", "date", "number", "narration", "partyLedgerId", "reference", "status", "gstInvoice", "clientId"]);
+    expect(body).toMatchObject({ date: "2026-11-20", number: null, narration: null, partyLedgerId: party.id, reference: null, status: "active" });
+    expect(body.gstInvoice).toEqual({
+      supplyType: null,
+      placeOfSupplyStateCode: "27",
+      zeroRated: null,
+      roundOff: true,
+      lines: [
+        {
+          ledgerId: salesLedger.id,
+          stockItemId: toner.id,
+          batchId: batches[1].id,
+          description: "Toner Cartridge",
+          hsnSac: "8443",
+          quantity: "2.0000",
+          rate: "50.0000",
+          discount: "0.00",
+          taxableValue: "100.00",
+          gstRatePct: "18.00",
+          cessRatePct: "0.00",
+          costCentreId: null,
+          costAllocations: null,
+        },
+      ],
+    });
+    // What the server stored is what the screen previewed.
+    const bannerText = (await screen.banner().textContent()) ?? "";
+    const number = /Invoice (\S+) saved\./.exec(bannerText)![1];
+    const row = (await a.get(`/v1/vouchers?q=${encodeURIComponent(number)}&limit=5`)).data.find((v: { number: string }) => v.number === number);
+    const stored = await a.get(`/v1/vouchers/${row.id}`);
+    expect(stored.gstInvoice).toMatchObject({ taxableTotal: "100.00", cgstTotal: "9.00", sgstTotal: "9.00", igstTotal: "0.00" });
+    expect(stored.amount).toBe("118.00");
+
+    // The form starts afresh with the date kept; Ctrl+P opens the saved invoice's print page.
+    expect(await screen.lineCount()).toBe(1);
+    expect(await screen.date()).toBe("2026-11-20");
+    const reached = await screen.recordNavigation();
+    await page.keyboard.press("Control+p");
+    await page.waitForFunction(() => location.hash !== "#/app/invoices");
+    expect((await reached())[0]).toBe(`#/app/vouchers/${stored.id}/print`);
+  });
+
+  it("an inter-state party is taxed IGST; the supply button's override is sent as supplyType", async () => {
+    const party = await partyIn("other");
+    const { screen, page } = await openInvoice();
+    await slowServer();
+    await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
+    await page.getByText(/^GSTIN /).waitFor();
+    expect(await screen.supplyButtonText()).toMatch(new RegExp(`^Inter-state · IGST · POS ${party.stateCode} - `));
+    await screen.pickLedger(1, "sales - goods", "Sales - Goods");
+    await screen.typeCell(1, "taxable value", "1000");
+    expect(await screen.summary()).toMatchObject({ IGST: "180.00", "Invoice total": "1,180.00" });
+    // Reference, then the supply button: Enter switches the kind for this invoice.
+    await screen.tabTo("Line 1 stock item");
+    await page.keyboard.press("Shift+Tab");
+    await page.keyboard.press("Enter");
+    expect(await screen.supplyButtonText()).toMatch(/^Intra-state · CGST \+ SGST · POS \d\d - .+ \(overridden\)$/);
+    expect(await screen.summary()).toMatchObject({ CGST: "90.00", SGST: "90.00" });
+    const since = await lastLogId();
+    await screen.save();
+    await screen.banner().waitFor();
+    const body = JSON.parse((await posts(since))[0].body);
+    expect(body.gstInvoice).toMatchObject({ supplyType: "intra", placeOfSupplyStateCode: party.stateCode });
+    expect("tds" in body || "forex" in body).toBe(false);
+  });
+
+  it("queued while the server is down: told so without a banner, counted, and Sync now sends it once", async () => {
+    const party = await partyIn("27");
+    const { screen, page, gateway } = await openInvoice();
+    await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
+    await page.getByText(/^GSTIN /).waitFor(); // the party's record is loaded while the server is up
+    await screen.pickLedger(1, "sales - goods", "Sales - Goods");
+    await h.double.control.down(true);
+    await screen.typeCell(1, "taxable value", "500");
+    await screen.save();
+    expect(await screen.toast("info")).toBe("Saved locally — will sync when you reconnect.");
+    expect(await screen.banner().count()).toBe(0);
+    expect(await screen.lineCount()).toBe(1);
+    await gateway.sync.waitForButton(/^Sync status: Offline$/);
+    await gateway.sync.open();
+    expect(await gateway.sync.rows()).toEqual(["GST Sales Invoice · ₹590.00 Waiting to sync"]);
+
+    await h.double.control.down(false);
+    const since = await lastLogId();
+    await gateway.sync.syncNow();
+    await gateway.sync.waitForButton(/^Sync status: Online$/, 20000);
+    await gateway.sync.syncNow();
+    await page.waitForTimeout(500);
+    const sent = await posts(since);
+    expect(sent).toHaveLength(1);
+    expect(JSON.parse(sent[0].body).gstInvoice.lines[0].taxableValue).toBe("500.00");
+  });
+
+  it("a purchase deducts TDS: the base follows the taxable total, an override only when the rate differs", async () => {
+    const { screen, page } = await openInvoice();
+    await page.keyboard.press("F9");
+    await screen.waitUntilReady(/GST Purchase Invoice/);
+    expect(await screen.location()).toBe("#/app/invoices?type=purchase");
+    await screen.chooseParty("orion", "Orion Logistics");
+    await screen.pickLedger(1, "purchase - goods", "Purchase - Goods");
+    await screen.typeCell(1, "taxable value", "20000");
+    await screen.switchOn("Deduct TDS");
+    await screen.chooseOption("#invoice-tds-section", /^194C/);
+    expect(await page.locator("#invoice-tds-base").inputValue()).toBe("20,000.00");
+    expect(await page.locator("#invoice-tds-rate").inputValue()).toBe("1.00");
+    // Below the single-payment threshold: told so, 0.00 previewed, the block still sent.
+    await page.getByText("Below the ₹30,000.00 threshold — no TDS will be applied.").waitFor();
+    await screen.typeCell(1, "taxable value", "40000");
+    await page.getByText("TDS deducted on save").waitFor();
+    expect(await page.locator("[data-tds-amount]").textContent()).toBe("400.00");
+
+    let since = await lastLogId();
+    await screen.save();
+    await screen.banner().waitFor();
+    let body = JSON.parse((await posts(since))[0].body);
+    expect(Object.keys(body).slice(-2)).toEqual(["tds", "clientId"]);
+    expect(body.tds).toMatchObject({ baseAmount: "40000.00", overrideRatePct: null });
+
+    // After the save the panel keeps its section; the base follows the new invoice's total.
+    await screen.chooseParty("orion", "Orion Logistics");
+    await screen.pickLedger(1, "purchase - goods", "Purchase - Goods");
+    await screen.typeCell(1, "taxable value", "50000");
+    expect(await page.locator("#invoice-tds-base").inputValue()).toBe("50,000.00");
+    // The section's 1.00 written as 1 is another text, so it is sent as an override.
+    await page.locator("#invoice-tds-rate").focus();
+    await page.keyboard.press("End");
+    await page.keyboard.press("Shift+Home");
+    await typeLikeAPerson(page, "1");
+    since = await lastLogId();
+    await screen.save();
+    body = JSON.parse((await posts(since, 1))[0].body);
+    expect(body.tds).toMatchObject({ baseAmount: "50000.00", overrideRatePct: "1" });
+  });
+
+  it("a dollar invoice takes the latest rate on or before its date, a typed rate, and shows the rupee total", async () => {
+    const party = await partyIn("other");
+    const { screen, page } = await openInvoice();
+    await screen.setDate("2026-11-20");
+    await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
+    await screen.pickLedger(1, "sales - goods", "Sales - Goods");
+    await screen.typeCell(1, "taxable value", "100");
+    await screen.typeCell(1, "GST rate percent", "0");
+    await screen.switchOn("Foreign currency");
+    await screen.chooseOption("#forex-currency", /^USD/);
+    await page.getByText("1 USD = ₹84.45").waitFor();
+    expect(await page.locator("#forex-rate").inputValue()).toBe("84.450000");
+    expect(await screen.summary()).toMatchObject({ "Invoice total": "$ 100.00", "In base ₹ @ 84.4500": "₹ 8,445.00" });
+    await page.locator("#forex-rate").focus();
+    await page.keyboard.press("End");
+    for (let i = 0; i < 9; i++) await page.keyboard.press("Backspace");
+    await typeLikeAPerson(page, "85");
+    expect(await screen.summary()).toMatchObject({ "In base ₹ @ 85.0000": "₹ 8,500.00" });
+    const since = await lastLogId();
+    await screen.save();
+    await screen.banner().waitFor();
+    const body = JSON.parse((await posts(since))[0].body);
+    expect(body.forex).toEqual({ currencyCode: "USD", rate: "85.000000" });
+    const a = await api();
+    const number = /Invoice (\S+) saved\./.exec((await screen.banner().textContent()) ?? "")![1];
+    const row = (await a.get(`/v1/vouchers?q=${encodeURIComponent(number)}&limit=5`)).data.find((v: { number: string }) => v.number === number);
+    const stored = await a.get(`/v1/vouchers/${row.id}`);
+    expect([stored.currencyCode, stored.exchangeRate, stored.fcAmount, stored.amount]).toEqual(["USD", "85.000000", "100.00", "8500.00"]);
+  });
+
+  it("refuses before sending, naming the cause on the error line", async () => {
+    const party = await partyIn("27");
+    const { screen, page } = await openInvoice();
+    const since = await lastLogId();
+    await screen.save();
+    expect(await screen.errorText()).toBe("Select a party ledger for this invoice.");
+    await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
+    await page.getByText(/^GSTIN /).waitFor();
+    await screen.save();
+    expect(await screen.errorText()).toBe("Add at least one item line with a ledger and taxable value.");
+    await screen.typeCell(1, "taxable value", "100");
+    await screen.save();
+    expect(await screen.errorText()).toBe("Line 1: select a ledger for this line.");
+    await screen.pickItem(1, "toner");
+    await screen.pickLedger(1, "sales - goods", "Sales - Goods");
+    await screen.save();
+    expect(await screen.errorText()).toBe('Select a batch for "Toner Cartridge".');
+    await screen.typeCell(2, "quantity", ".");
+    await screen.save();
+    expect(await screen.errorText()).toBe('Line 2: the quantity "." is not a number.');
+    expect(await posts(since)).toHaveLength(0);
+  });
+
+  it("a 422 from the server is a conflict: its text on the error line and in the sync pop-over; the input stays", async () => {
+    const party = await partyIn("27");
+    const { screen, page, gateway } = await openInvoice();
+    await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
+    await screen.pickLedger(1, "sales - goods", "Sales - Goods");
+    await screen.typeCell(1, "taxable value", "250");
+    await h.double.control.fault("POST /v1/vouchers", { status: 422, code: "VALIDATION_ERROR", message: "Invoice date is in a closed year", times: 1 });
+    await screen.save();
+    expect(await screen.errorText()).toMatch(/Invoice date is in a closed year$/);
+    expect(await screen.cell(1, "taxable value")).toBe("250");
+    await gateway.sync.open();
+    expect(await gateway.sync.text()).toContain("Invoice date is in a closed year");
+    await page.keyboard.press("Escape");
+  });
+
+  it("an auditor cannot save: the button is disabled with the reason, and Ctrl+A says it", async () => {
+    const { screen } = await openInvoice("auditor@quorvantix.in", "auditor1234");
+    expect(await screen.saveButton().isDisabled()).toBe(true);
+    expect(await screen.saveButton().getAttribute("title")).toBe("You don't have permission to create invoices.");
+    await screen.save();
+    expect(await screen.errorText()).toBe("You don't have permission to create invoices.");
+  });
+
+  it("F9 starts a purchase with the date and round-off kept; Escape with input asks before leaving", async () => {
+    const party = await partyIn("27");
+    const { screen, page } = await openInvoice();
+    await screen.setDate("2026-10-02");
+    await page.getByText("Round off").click();
+    await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
+    await page.keyboard.press("F9");
+    await screen.waitUntilReady(/GST Purchase Invoice/);
+    expect(await screen.date()).toBe("2026-10-02");
+    expect(await page.locator('[aria-label="Party"]').inputValue()).toBe("");
+    expect(await page.locator("dl input[type=checkbox]").isChecked()).toBe(false);
+
+    await screen.pickLedger(1, "purchase - goods", "Purchase - Goods");
+    await page.locator("#invoice-narration").focus();
+    await page.keyboard.press("Tab"); // out of the fields, onto a button
+    const asked: string[] = [];
+    page.once("dialog", (dialog) => {
+      asked.push(dialog.message());
+      void dialog.dismiss();
+    });
+    await page.locator("main h1").click();
+    await page.keyboard.press("Escape");
+    await page.waitForTimeout(300);
+    expect(asked).toEqual(["Discard this unsaved invoice?"]);
+    expect(await screen.location()).toBe("#/app/invoices?type=purchase");
+    page.once("dialog", (dialog) => void dialog.accept());
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => location.hash === "#/app/reports/day-book" || location.hash === "#/app");
+  });
+});
+
+export { typeLikeAPerson };

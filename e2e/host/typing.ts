@@ -1,0 +1,62 @@
+// Driving the host's real window as a user would: keys through the X server,
+// waiting on what the page shows, and reading the cache database it writes.
+import Database from "better-sqlite3";
+import { execFile } from "node:child_process";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import type { HostDriver } from "./hostDriver";
+
+const run = promisify(execFile);
+
+/** Keys sent by the X server to the host's window, as a user would type them. */
+export async function keys(h: HostDriver, ...args: string[]): Promise<void> {
+  await run("xdotool", args, { env: { ...process.env, DISPLAY: h.display } });
+}
+
+/** Polls a page expression until it is true. */
+export async function until(h: HostDriver, expression: string, timeoutMs = 20000): Promise<void> {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    if (await h.eval<boolean>(`return Boolean(${expression});`)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`timed out waiting for ${expression}`);
+}
+
+export const focusedLabel = `document.activeElement?.getAttribute("aria-label")`;
+
+/** In the focused ledger picker: types the search, arrows to the hit of that name (other hits match too) and takes it. */
+export async function chooseLedger(h: HostDriver, search: string, name: string): Promise<void> {
+  await keys(h, "type", "--delay", "30", search);
+  await until(h, `[...document.querySelectorAll('[role="option"] span')].some((s) => s.textContent === ${JSON.stringify(name)})`);
+  const highlighted = `document.querySelector('[role="option"][aria-selected="true"] span')?.textContent`;
+  // The list may still be settling while the arrow keys go down.
+  for (let i = 0; i < 40 && (await h.eval<string>(`return ${highlighted};`)) !== name; i++) {
+    await keys(h, "key", "Down");
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  await until(h, `${highlighted} === ${JSON.stringify(name)}`);
+  await keys(h, "key", "Return");
+}
+
+export function cacheDb(h: HostDriver) {
+  return new Database(join(h.dirs.config, "com.quorvantix.desktop", "quorvantix-cache.db"), { readonly: true });
+}
+
+export interface OutboxRow {
+  client_id: string;
+  label: string;
+  status: string;
+  attempts: number;
+  payload: string;
+}
+
+/** The outbox rows of the host's cache database. */
+export function outbox(h: HostDriver): OutboxRow[] {
+  const db = cacheDb(h);
+  try {
+    return db.prepare("SELECT client_id, label, status, attempts, payload FROM outbox").all() as OutboxRow[];
+  } finally {
+    db.close();
+  }
+}
