@@ -153,6 +153,31 @@ describe("GST invoice entry", () => {
     expect((await reached())[0]).toBe(`#/app/vouchers/${stored.id}/print`);
   });
 
+  it("an item without batches offers to create one; an item with cess fills the cess and shows the cess row", async () => {
+    const a = await api();
+    expect((await a.post("/v1/stock-items", { name: "Sealed Drum Unit", hsnCode: "8443", gstRate: "18.00", isBatchTracked: true })).status).toBe(201);
+    expect((await a.post("/v1/stock-items", { name: "Aerated Soda Crate", hsnCode: "2202", gstRate: "28.00", cessRatePct: "12.00" })).status).toBe(201);
+    const party = await partyIn("27");
+    const { screen, page } = await openInvoice();
+    await slowServer();
+    await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
+    await screen.pickItem(1, "sealed drum");
+    const warning = page.getByText("Batch-tracked — no batches yet.");
+    await warning.waitFor();
+    expect(await page.getByRole("link", { name: "Create one" }).getAttribute("href")).toBe("#/app/masters/batches");
+    await screen.pickLedger(1, "sales - goods", "Sales - Goods");
+    await screen.typeCell(1, "taxable value", "100");
+    await screen.save();
+    expect(await screen.errorText()).toBe('Select a batch for "Sealed Drum Unit".');
+
+    await screen.pickItem(2, "soda", "Tab");
+    expect([await screen.cell(2, "GST rate percent"), await screen.cell(2, "cess rate percent")]).toEqual(["28", "12"]);
+    expect(await screen.summary()).not.toHaveProperty("Cess");
+    await screen.pickLedger(2, "sales - goods", "Sales - Goods");
+    await screen.typeCell(2, "taxable value", "1000");
+    expect(await screen.summary()).toMatchObject({ CGST: "149.00", SGST: "149.00", Cess: "120.00" });
+  });
+
   it("an inter-state party is taxed IGST; the supply button's override is sent as supplyType", async () => {
     const party = await partyIn("other");
     const { screen, page } = await openInvoice();
