@@ -18,7 +18,7 @@ import {
   sendError,
   sendJson,
 } from "./http";
-import { BULK_TREE_KEYS, bulkLedgers, bulkTreeNodes } from "./routes/bulk";
+import { BULK_TREE_KEYS, bulkLedgers, bulkStockItems, bulkTreeNodes } from "./routes/bulk";
 import { isMasterWrite, requireMastersWrite } from "./routes/guard";
 import { registerRoutes } from "./routes/index";
 import { buildSeed, DEMO_EMAIL, DEMO_PASSWORD, SEED_TENANTS, SEED_USERS } from "./seed";
@@ -350,6 +350,14 @@ export class DoubleServer {
           const tops = obj.tops === undefined ? 1 : Number(obj.tops);
           if (!Number.isInteger(tops) || tops < 1 || tops > count) throw new ApiFail(422, "VALIDATION_ERROR", "tops must be 1 to count");
           return ok({ created: bulkTreeNodes(book, key, count, depth, tops, typeof obj.prefix === "string" ? obj.prefix : "Node") });
+        }
+        case "POST /__control/bulk-stock-items": {
+          const count = Number(obj.count);
+          if (!Number.isInteger(count) || count < 1 || count > 200000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 200000");
+          const companyId = typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0];
+          const book = this.state.books.get(companyId);
+          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
+          return ok({ created: bulkStockItems(book, count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Item") });
         }
         case "GET /__control/seed":
           return ok(this.seedInfo());
