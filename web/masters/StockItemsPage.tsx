@@ -36,11 +36,15 @@ export function StockItemsPage() {
   }, []);
   useNewHotkey(canWrite, openCreate);
   const bindings = useMemo<HotkeyBinding[]>(() => {
-    const open = () => {
+    const open = (event: KeyboardEvent) => {
+      // Enter on a focused button ("›", "Retry", "New item") presses that button only.
+      if (event.target instanceof Element && event.target.closest("button, a[href]")) return;
       const { rows: r, highlight: h, dialogOpen: d, canWrite: w } = state.current;
       if (d || !w) return;
       const row = r[h];
-      if (row) setOpenId(row.id);
+      if (!row) return;
+      event.preventDefault();
+      setOpenId(row.id);
     };
     const move = (step: number) => {
       const { rows: r, highlight: h, dialogOpen: d } = state.current;
@@ -50,8 +54,8 @@ export function StockItemsPage() {
     return [
       { combo: "arrowdown", handler: () => move(1) },
       { combo: "arrowup", handler: () => move(-1) },
-      { combo: "enter", handler: open },
-      { combo: "f2", handler: open },
+      { combo: "enter", preventDefault: false, handler: open },
+      { combo: "f2", preventDefault: false, handler: open },
     ];
   }, []);
   useHotkeys(bindings);
