@@ -94,9 +94,10 @@ describe("stock items", () => {
     await screen.press("Enter");
     await screen.waitForFirstRow("Bulk Item 00101");
     expect(await screen.rowNames()).toHaveLength(20);
+    // Tab into the box selects its text, so the typing replaces the search.
     await screen.tabTo("Search stock items", { back: true });
     await screen.type("zzq");
-    await screen.main().getByText("No item matches 'Bulk Itemzzq'.").waitFor();
+    await screen.main().getByText("No item matches 'zzq'.").waitFor();
   });
 
   it("offers a restricted user no button, and Enter and F2 open nothing", async () => {
