@@ -87,6 +87,15 @@ export class BatchesScreen extends MasterScreen {
     return BatchesScreen.goTo(from, "Batches", "Batches & Lots");
   }
 
+  /** Shift+Tab back to the header's company chooser. */
+  async tabToCompany(): Promise<void> {
+    for (let i = 0; i < 120; i++) {
+      if (await this.page.evaluate(() => document.activeElement?.matches('header select[aria-label="Company"]') ?? false)) return;
+      await this.press("Shift+Tab");
+    }
+    throw new Error("Shift+Tab never reached the company chooser");
+  }
+
   itemChoice(): Locator {
     return this.main().getByRole("combobox", { name: "Stock item" });
   }
