@@ -27,6 +27,7 @@ const HOOKS = `
       const copy = response.clone();
       copy.json().then((body) => {
         window.qvLast = { url, init, first: body.data[0] ? body.data[0].name : null, page: body.meta.page, total: body.meta.total };
+        window.dispatchEvent(new Event("qv-last"));
       }, () => {});
     }
     return response;
@@ -52,12 +53,18 @@ function untilDrawn(page: Page, wantPage: number): Promise<number> {
     };
     const done = () => requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - window.qvKeyAt), 0));
     if (ready()) return done();
-    const observer = new MutationObserver(() => {
-      if (!ready()) return;
+    // The answer's copy may be read after the rows are drawn: check on either event.
+    let finished = false;
+    const check = () => {
+      if (finished || !ready()) return;
+      finished = true;
       observer.disconnect();
+      window.removeEventListener("qv-last", check);
       done();
-    });
+    };
+    const observer = new MutationObserver(check);
     observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+    window.addEventListener("qv-last", check);
   })`) as Promise<number>;
 }
 
@@ -78,6 +85,7 @@ async function main() {
     await login.signIn("demo@quorvantix.in", "demo1234");
     const company = await page.evaluate(() => localStorage.getItem("qv.companyId"));
     const added = await h.double.control.bulkStockItems(ITEMS, company ?? undefined);
+    await page.goto("about:blank");
     await page.goto(`${h.app.url}/#/app/masters/stock-items`);
     await page.getByRole("table", { name: "Stock items" }).waitFor({ timeout: 30000 });
     const cdp = await context.newCDPSession(page);

@@ -1,7 +1,7 @@
-import { useCallback, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useMemo, useRef, useState } from "react";
 import { keepPreviousData, useQuery, useQueryClient } from "@tanstack/react-query";
 import { AlertTriangle, Box, Search } from "lucide-react";
-import { stockItemKeys, useAuth, useCan } from "@/api";
+import { stockItemKeys, useAuth, useCan, type StockItemRow } from "@/api";
 import { Button, Dialog, DialogContent, DialogHeader, DialogTitle, cn, formatAmount, useHotkeys, type HotkeyBinding } from "@/ui";
 import { LoadFailure, MasterCard, NewButton, useNewHotkey } from "./MasterKit";
 import { StockItemForm } from "./StockItemForm";
@@ -11,6 +11,45 @@ import { stockItemDetailQuery, stockItemPageQuery } from "./inventoryQueries";
 const Dash = () => <span className="text-muted-foreground">—</span>;
 
 const figure = (value: string | null | undefined) => (value === undefined || value === null || value === "" ? <Dash /> : formatAmount(value));
+
+interface RowViewProps {
+  row: StockItemRow;
+  index: number;
+  highlighted: boolean;
+  onPick: (index: number, id: string) => void;
+}
+
+/** One row; kept while its record, place and highlight stay, so a highlight move redraws two rows. */
+const StockItemRowView = memo(function StockItemRowView({ row, index, highlighted, onPick }: RowViewProps) {
+  return (
+    <tr
+      aria-selected={highlighted}
+      className={cn(
+        "cursor-default border-b",
+        row.belowReorder ? "bg-warning-soft" : index % 2 === 1 && "bg-muted/30",
+        highlighted && "row-focus",
+      )}
+      onClick={() => onPick(index, row.id)}
+    >
+      <td className="truncate px-3 py-2 font-medium">
+        <span className="flex items-center gap-1.5">
+          {row.belowReorder ? (
+            <span role="img" aria-label="Below reorder level" title="Below reorder level" className="text-warning">
+              <AlertTriangle className="h-3.5 w-3.5" aria-hidden />
+            </span>
+          ) : null}
+          {row.name}
+        </span>
+      </td>
+      <td className="px-3 py-2 font-mono text-xs">{row.hsnSac || <Dash />}</td>
+      <td className="px-3 py-2">{row.unit || <Dash />}</td>
+      <td className="px-3 py-2 text-right tabular-nums">{row.gstRate ?? <Dash />}</td>
+      <td className={cn("px-3 py-2 text-right font-mono tabular-nums", row.belowReorder && "text-warning")}>{figure(row.closingQty)}</td>
+      <td className="px-3 py-2 text-right font-mono tabular-nums">{figure(row.closingValue)}</td>
+      <td className="px-3 py-2 text-right font-mono tabular-nums">{figure(row.reorderLevel)}</td>
+    </tr>
+  );
+});
 
 export function StockItemsPage() {
   const { companyId } = useAuth();
@@ -60,6 +99,12 @@ export function StockItemsPage() {
   }, []);
   useHotkeys(bindings);
 
+  // A click highlights the row and, for a user who may write, opens it.
+  const pick = useCallback((index: number, id: string) => {
+    setHighlight(index);
+    if (state.current.canWrite) setOpenId(id);
+  }, []);
+
   const close = () => {
     setCreating(false);
     setOpenId(null);
@@ -97,10 +142,10 @@ export function StockItemsPage() {
     body = (
       <>
         <MasterCard className="overflow-x-auto">
-          <table className="w-full min-w-[720px] text-sm" aria-label="Stock items">
+          <table className="w-full min-w-[720px] table-fixed text-sm" aria-label="Stock items">
             <thead className="bg-muted/50 text-xs uppercase text-muted-foreground">
               <tr>
-                <th className="px-3 py-2 text-left font-medium">Name</th>
+                <th className="w-[30%] px-3 py-2 text-left font-medium">Name</th>
                 <th className="px-3 py-2 text-left font-medium">HSN</th>
                 <th className="px-3 py-2 text-left font-medium">Unit</th>
                 <th className="px-3 py-2 text-right font-medium">GST%</th>
@@ -111,36 +156,13 @@ export function StockItemsPage() {
             </thead>
             <tbody>
               {rows.map((row, index) => (
-                <tr
+                <StockItemRowView
                   key={row.id}
-                  aria-selected={index === highlight}
-                  className={cn(
-                    "cursor-default border-b",
-                    row.belowReorder ? "bg-warning-soft" : index % 2 === 1 && "bg-muted/30",
-                    index === highlight && "row-focus",
-                  )}
-                  onClick={() => {
-                    setHighlight(index);
-                    if (canWrite) setOpenId(row.id);
-                  }}
-                >
-                  <td className="px-3 py-2 font-medium">
-                    <span className="flex items-center gap-1.5">
-                      {row.belowReorder ? (
-                        <span role="img" aria-label="Below reorder level" title="Below reorder level" className="text-warning">
-                          <AlertTriangle className="h-3.5 w-3.5" aria-hidden />
-                        </span>
-                      ) : null}
-                      {row.name}
-                    </span>
-                  </td>
-                  <td className="px-3 py-2 font-mono text-xs">{row.hsnSac || <Dash />}</td>
-                  <td className="px-3 py-2">{row.unit || <Dash />}</td>
-                  <td className="px-3 py-2 text-right tabular-nums">{row.gstRate ?? <Dash />}</td>
-                  <td className={cn("px-3 py-2 text-right font-mono tabular-nums", row.belowReorder && "text-warning")}>{figure(row.closingQty)}</td>
-                  <td className="px-3 py-2 text-right font-mono tabular-nums">{figure(row.closingValue)}</td>
-                  <td className="px-3 py-2 text-right font-mono tabular-nums">{figure(row.reorderLevel)}</td>
-                </tr>
+                  row={row}
+                  index={index}
+                  highlighted={index === highlight}
+                  onPick={pick}
+                />
               ))}
             </tbody>
           </table>
