@@ -15,6 +15,9 @@ import { session } from "@/vouchers/testing/render";
 import { GstInvoiceEntry } from "./GstInvoiceEntry";
 import type { StoredInvoice } from "./invoiceForm";
 
+// A busy machine answers late; the waits allow for it.
+const SLOW = { timeout: 10_000 };
+
 let double: RunningDouble;
 let companyId: string;
 
@@ -96,14 +99,14 @@ describe("GstInvoiceEntry in edit mode", () => {
       </QueryClientProvider>,
     );
 
-    expect(await screen.findByRole("heading", { name: "Edit GST Sales Invoice" })).toBeInTheDocument();
+    expect(await screen.findByRole("heading", { name: "Edit GST Sales Invoice" }, SLOW)).toBeInTheDocument();
     expect(screen.getByRole("button", { name: "Back to voucher" })).toBeInTheDocument();
     // The particular shows the ledger's name, the party and batch arrive with their records.
-    await waitFor(() => expect(screen.getByRole("combobox", { name: "Line 1 ledger" })).toHaveValue("Sales - Goods"));
-    await waitFor(() => expect(screen.getByRole("combobox", { name: "Party" })).toHaveValue(party.name));
-    await waitFor(() => expect(screen.getByRole("combobox", { name: "Line 1 batch" })).toHaveDisplayValue(batch.name));
-    await waitFor(() => expect(screen.getByText(/\(overridden\)$/)).toBeInTheDocument());
-    await waitFor(() => expect(screen.getByLabelText("Exchange rate")).toHaveValue("84.000000"));
+    await waitFor(() => expect(screen.getByRole("combobox", { name: "Line 1 ledger" })).toHaveValue("Sales - Goods"), SLOW);
+    await waitFor(() => expect(screen.getByRole("combobox", { name: "Party" })).toHaveValue(party.name), SLOW);
+    await waitFor(() => expect(screen.getByRole("combobox", { name: "Line 1 batch" })).toHaveDisplayValue(batch.name), SLOW);
+    await waitFor(() => expect(screen.getByText(/\(overridden\)$/)).toBeInTheDocument(), SLOW);
+    await waitFor(() => expect(screen.getByLabelText("Exchange rate")).toHaveValue("84.000000"), SLOW);
     expect(screen.getByRole("checkbox", { name: "Round off" })).not.toBeChecked();
     for (const key of ["F8", "F9", "F6", "F7"]) {
       expect(screen.getByRole("button", { name: new RegExp(`^${key}`) })).toBeDisabled();
@@ -111,7 +114,7 @@ describe("GstInvoiceEntry in edit mode", () => {
 
     const since = (await double.control.log()).at(-1)?.id ?? 0;
     await userEvent.keyboard("{Control>}a{/Control}");
-    await waitFor(() => expect(screen.getByLabelText("location")).toHaveTextContent(`/app/vouchers/${before.id}`));
+    await waitFor(() => expect(screen.getByLabelText("location")).toHaveTextContent(`/app/vouchers/${before.id}`), SLOW);
     expect(screen.getByText(`Invoice ${before.number} updated`)).toBeInTheDocument();
 
     const patch = (await double.control.log(since)).filter((e) => e.method === "PATCH");

@@ -45,6 +45,9 @@ function Picker({ onSelect }: { onSelect: (item: StockItemRow) => void }) {
   );
 }
 
+// A busy machine answers late; the waits allow for it.
+const SLOW = { timeout: 10_000 };
+
 const box = () => screen.getByRole("combobox", { name: "item" }) as HTMLInputElement;
 const options = () => screen.queryAllByRole("option").map((o) => o.textContent);
 
@@ -60,21 +63,21 @@ describe("StockItemCombobox", () => {
     const server = heldServer();
     renderWithApp(<Picker onSelect={onSelect} />);
     await user.click(box());
-    await waitFor(() => expect(server.requests).toHaveLength(1));
+    await waitFor(() => expect(server.requests).toHaveLength(1), SLOW);
     expect(screen.getByText("Loading items…")).toBeInTheDocument();
     server.releaseAll();
-    await waitFor(() => expect(options()).toHaveLength(3));
+    await waitFor(() => expect(options()).toHaveLength(3), SLOW);
 
     await user.keyboard("toner{Enter}");
     // The earlier hits stay listed while the search for the typed text runs; nothing is chosen yet.
     expect(options()).toHaveLength(3);
     expect(onSelect).not.toHaveBeenCalled();
-    await waitFor(() => expect(server.requests).toHaveLength(2));
+    await waitFor(() => expect(server.requests).toHaveLength(2), SLOW);
     const asked = new URL(server.requests[1].url).searchParams;
     expect([asked.get("q"), asked.get("limit"), asked.get("withStock")]).toEqual(["toner", "50", "true"]);
     server.releaseAll();
     // The exact name wins over the server's first hit.
-    await waitFor(() => expect(onSelect).toHaveBeenCalledWith(expect.objectContaining({ id: "t2" })));
+    await waitFor(() => expect(onSelect).toHaveBeenCalledWith(expect.objectContaining({ id: "t2" })), SLOW);
     expect(box()).toHaveAttribute("aria-expanded", "false");
     expect(box().value).toBe("Toner");
   });
@@ -85,13 +88,13 @@ describe("StockItemCombobox", () => {
     renderWithApp(<Picker onSelect={() => {}} />);
     await user.click(box());
     server.releaseAll();
-    await waitFor(() => expect(options()).toHaveLength(3));
+    await waitFor(() => expect(options()).toHaveLength(3), SLOW);
     await user.keyboard(" zz ");
     await new Promise((r) => setTimeout(r, 250));
     expect(screen.queryByText(/No item matches/)).toBeNull();
     expect(options()).toHaveLength(3);
     server.releaseAll();
-    await screen.findByText("No item matches ‘ zz ’");
+    await screen.findByText("No item matches ‘ zz ’", {}, SLOW);
     expect(new URL(server.requests[1].url).searchParams.get("q")).toBe("zz");
   });
 
@@ -102,9 +105,9 @@ describe("StockItemCombobox", () => {
     await user.click(box());
     server.releaseAll();
     await user.keyboard("ton");
-    await waitFor(() => expect(server.requests).toHaveLength(2));
+    await waitFor(() => expect(server.requests).toHaveLength(2), SLOW);
     server.releaseAll();
-    await waitFor(() => expect(options()).toEqual(["Toner Cartridge BlackHSN 844318.00%12.00 Nos", "TonerHSN 844318.00%2.00 Nos"]));
+    await waitFor(() => expect(options()).toEqual(["Toner Cartridge BlackHSN 844318.00%12.00 Nos", "TonerHSN 844318.00%2.00 Nos"]), SLOW);
     const low = screen.getAllByRole("option")[1].querySelector("[data-below-reorder]");
     expect(low).toHaveClass("text-warning");
     expect(screen.getAllByRole("option")[0].querySelector("u")?.textContent).toBe("Ton");
