@@ -110,6 +110,11 @@ export class DoubleControl {
     return this.call("POST", "/bulk-vouchers", { companyId, count });
   }
 
+  /** Adds `count` stock items with opening stock to a company (the first seeded company by default). */
+  async bulkStockItems(count: number, companyId?: string, prefix?: string): Promise<number> {
+    return (await this.call<{ created: number }>("POST", "/bulk-stock-items", { count, companyId, prefix })).created;
+  }
+
   /** Seeded users, firms and company ids. */
   async seed(): Promise<SeedInfo> {
     return this.call<SeedInfo>("GET", "/seed");

@@ -261,3 +261,13 @@ describe("bulk tree nodes", () => {
     expect(tops.map(depth)).toEqual([4, 4, 4, 4]);
   });
 });
+
+describe("bulk stock items", () => {
+  it("adds items that list in pages of 50 with stock figures, some below their reorder level", async () => {
+    expect(await d.control.bulkStockItems(5000, d.company)).toBe(5000);
+    const page = (await api("GET", "/v1/stock-items?q=Bulk%20Item&page=2&limit=50&withStock=true")).json;
+    expect(page.meta).toEqual(expect.objectContaining({ page: 2, total: 5000, totalPages: 100 }));
+    expect(page.data[0]).toEqual(expect.objectContaining({ name: "Bulk Item 00051", closingQty: expect.stringMatching(/^\d+\.\d{4}$/) }));
+    expect(page.data.some((r: { belowReorder: boolean }) => r.belowReorder)).toBe(true);
+  });
+});

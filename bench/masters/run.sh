@@ -8,3 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ -f dist/index.html ] || npm run --silent build
 npx tsx bench/masters/treeDraw.ts
+
+# Stock items benchmark: 5,000 items; each key of an eight-letter search and each "›" page turn,
+# timed to the rows drawn, beside a bare fetch and JSON.parse of the same list URL in the same run.
+npx tsx bench/masters/stockItems.ts

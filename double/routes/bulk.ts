@@ -1,6 +1,6 @@
 // Bulk ledgers for benchmarks and large-list tests.
 
-import type { CompanyBook, DoubleState, LedgerRec, VoucherRec } from "../state";
+import type { CompanyBook, DoubleState, LedgerRec, StockItemRec, VoucherRec } from "../state";
 import { nextSeq } from "../state";
 import { buildVoucher, groupByName, nextVoucherNumber } from "../books";
 import { addDays, daysBetween, newId, nowIso, paiseText, todayIso } from "../util";
@@ -149,4 +149,41 @@ export function bulkVouchers(state: DoubleState, book: CompanyBook, count: numbe
     book.vouchers.set(v.id, v);
   }
   return { created: count, clearingLedgerId: clearing.id, costCentreId: centre.id };
+}
+
+/**
+ * Adds `count` stock items named "<prefix> 00001"…, each with an opening stock, so the stock list
+ * has figures to draw; every seventh sits below its reorder level. Names already taken are skipped.
+ */
+export function bulkStockItems(book: CompanyBook, count: number, prefix: string): number {
+  const taken = new Set([...book.stockItems.values()].map((i) => i.name.toLowerCase()));
+  const unitId = [...book.units.values()].find((u) => !u.isCompound)?.id ?? null;
+  const groupId = [...book.stockGroups.values()][0]?.id ?? null;
+  const godownId = [...book.godowns.values()].find((g) => g.isSystem)?.id ?? null;
+  const width = Math.max(5, String(count).length);
+  let made = 0;
+  for (let i = 1; i <= count; i++) {
+    const name = `${prefix} ${String(i).padStart(width, "0")}`;
+    if (taken.has(name.toLowerCase())) continue;
+    const qty = (i % 97) + 1;
+    const rec: StockItemRec = {
+      id: newId(),
+      name,
+      groupId,
+      categoryId: null,
+      unitId,
+      hsnCode: String(8400 + (i % 100)),
+      gstRate: "18.00",
+      cessRatePct: null,
+      openingQty: qty.toFixed(4),
+      openingValue: (qty * 125).toFixed(2),
+      valuationMethod: "weighted_avg",
+      reorderLevel: i % 7 === 0 ? (qty + 10).toFixed(4) : null,
+      isBatchTracked: false,
+      godownId,
+    };
+    book.stockItems.set(rec.id, rec);
+    made += 1;
+  }
+  return made;
 }

@@ -1,15 +1,13 @@
 // Inside the desktop host under Xvfb: a tree-master delete asks through the native message box
 // and sends nothing on Cancel; a ledger is created with Alt+N and Ctrl+A typed into the real window.
-import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { call } from "../../double/test-client";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
+import { keys, messageBoxes, tabTo, until, waitFor } from "./hostSupport";
 
-const run = promisify(execFile);
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 const SHOTS = "/tmp/qv-masters";
 
@@ -25,44 +23,6 @@ afterAll(async () => {
   if (dirs) removeHostDirs(dirs);
   await double?.close();
 });
-
-/** Keys sent by the X server to the host's window, as a user types them. */
-async function keys(h: HostDriver, ...args: string[]): Promise<void> {
-  await run("xdotool", args, { env: { ...process.env, DISPLAY: h.display } });
-  await new Promise((r) => setTimeout(r, 45));
-}
-
-async function until(h: HostDriver, expression: string, timeoutMs = 20000): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await h.eval<boolean>(`return Boolean(${expression});`)) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`timed out waiting for ${expression}`);
-}
-
-const focusedLabel = `(document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent ?? "")`;
-
-async function tabTo(h: HostDriver, label: string): Promise<void> {
-  for (let i = 0; i < 80; i++) {
-    if ((await h.eval<string>(`return ${focusedLabel};`)) === label) return;
-    await keys(h, "key", "Tab");
-  }
-  throw new Error(`Tab never reached ${label}`);
-}
-
-async function messageBoxes(h: HostDriver): Promise<{ kind: string; message: string }[]> {
-  return ((await h.send("dialogs")) as { kind: string; message: string }[]).filter((d) => d.kind === "message");
-}
-
-async function waitFor(check: () => Promise<boolean>, timeoutMs = 20000): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await check()) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error("timed out");
-}
 
 describe.skipIf(!existsSync(EXE))("masters in the desktop host", () => {
   it("asks before a tree-master delete through the native box, and creates a ledger with Alt+N and Ctrl+A", async () => {

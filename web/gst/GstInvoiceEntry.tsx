@@ -5,7 +5,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { ArrowLeft, ReceiptIndianRupee } from "lucide-react";
 import { ApiError, useAuth, useCan, type Ledger, type StockItemRow, type VoucherType } from "@/api";
 import { syncEngine, voucherTypesQueryOptions } from "@/offline";
-import { askUser } from "@/ui/askUser";
+import { askUser } from "@/ui";
 import {
   Button,
   Checkbox,

@@ -32,9 +32,9 @@ export function useNewHotkey(canWrite: boolean, open: () => void, allowInInputs 
 }
 
 /** The "New …" button with its plus icon and the Alt+N key cap. */
-export function NewButton({ label, onClick, size = "sm" }: { label: string; onClick: () => void; size?: "sm" | "default" }) {
+export function NewButton({ label, onClick, size = "sm", disabled }: { label: string; onClick: () => void; size?: "sm" | "default"; disabled?: boolean }) {
   return (
-    <Button size={size} onClick={onClick}>
+    <Button size={size} onClick={onClick} disabled={disabled}>
       <Plus className="h-4 w-4" aria-hidden />
       {label}
       <Kbd className="ml-1 border-primary-foreground/30 bg-primary-foreground/10 text-primary-foreground">Alt+N</Kbd>

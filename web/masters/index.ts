@@ -38,3 +38,12 @@ export { ExchangeRatesPanel } from "./ExchangeRatesPanel";
 export { BudgetsPage } from "./BudgetsPage";
 export { TdsSectionsPage } from "./TdsSectionsPage";
 export * from "./forms";
+// Inventory masters.
+export { StockItemsPage } from "./StockItemsPage";
+export { StockItemForm } from "./StockItemForm";
+export type { StockItemFormProps } from "./StockItemForm";
+export { StockGroupsPage, StockCategoriesPage, GodownsPage } from "./InventoryTreePages";
+export { UnitsPage } from "./UnitsPage";
+export { BatchesPage } from "./BatchesPage";
+export { QuantityInput, commitFocusedQuantity, commitFocusedNumber, formatQuantity } from "./QuantityInput";
+export * from "./inventoryForms";

@@ -14,7 +14,8 @@ export interface MasterSave {
   /** The form's own refusal (checked before anything is sent), or null. */
   refusal: string | null;
   send: () => Promise<unknown>;
-  successText: string;
+  /** The toast's text; a function receives the server's answer (to name what was saved). */
+  successText: string | ((answer: unknown) => string);
   errors: MasterErrorTexts;
 }
 
@@ -36,12 +37,13 @@ export function useMasterForm<R, F>(empty: F) {
   const save = async ({ refusal, send, successText, errors }: MasterSave) => {
     setError("");
     if (refusal) return setError(refusal);
+    let answer: unknown;
     try {
-      await send();
+      answer = await send();
     } catch (failure) {
       return setError(masterErrorText(failure, errors));
     }
-    toast("success", successText);
+    toast("success", typeof successText === "function" ? successText(answer) : successText);
     close();
   };
 

@@ -1,0 +1,237 @@
+import { memo, useCallback, useMemo, useRef, useState } from "react";
+import { keepPreviousData, useQuery, useQueryClient } from "@tanstack/react-query";
+import { AlertTriangle, Box, Search } from "lucide-react";
+import { stockItemKeys, useAuth, useCan, type StockItemRow } from "@/api";
+import { Button, Dialog, DialogContent, DialogHeader, DialogTitle, cn, formatAmount, useHotkeys, type HotkeyBinding } from "@/ui";
+import { LoadFailure, MasterCard, NewButton, useNewHotkey } from "./MasterKit";
+import { StockItemForm } from "./StockItemForm";
+import { pagerText } from "./forms";
+import { stockItemDetailQuery, stockItemPageQuery } from "./inventoryQueries";
+
+const Dash = () => <span className="text-muted-foreground">—</span>;
+
+const figure = (value: string | null | undefined) => (value === undefined || value === null || value === "" ? <Dash /> : formatAmount(value));
+
+interface RowViewProps {
+  row: StockItemRow;
+  index: number;
+  highlighted: boolean;
+  onPick: (index: number, id: string) => void;
+}
+
+/** One row; kept while its record, place and highlight stay, so a highlight move redraws two rows. */
+const StockItemRowView = memo(function StockItemRowView({ row, index, highlighted, onPick }: RowViewProps) {
+  return (
+    <tr
+      aria-selected={highlighted}
+      className={cn(
+        "cursor-default border-b",
+        row.belowReorder ? "bg-warning-soft" : index % 2 === 1 && "bg-muted/30",
+        highlighted && "row-focus",
+      )}
+      onClick={() => onPick(index, row.id)}
+    >
+      <td className="truncate px-3 py-2 font-medium">
+        <span className="flex items-center gap-1.5">
+          {row.belowReorder ? (
+            <span role="img" aria-label="Below reorder level" title="Below reorder level" className="text-warning">
+              <AlertTriangle className="h-3.5 w-3.5" aria-hidden />
+            </span>
+          ) : null}
+          {row.name}
+        </span>
+      </td>
+      <td className="px-3 py-2 font-mono text-xs">{row.hsnSac || <Dash />}</td>
+      <td className="px-3 py-2">{row.unit || <Dash />}</td>
+      <td className="px-3 py-2 text-right tabular-nums">{row.gstRate ?? <Dash />}</td>
+      <td className={cn("px-3 py-2 text-right font-mono tabular-nums", row.belowReorder && "text-warning")}>{figure(row.closingQty)}</td>
+      <td className="px-3 py-2 text-right font-mono tabular-nums">{figure(row.closingValue)}</td>
+      <td className="px-3 py-2 text-right font-mono tabular-nums">{figure(row.reorderLevel)}</td>
+    </tr>
+  );
+});
+
+export function StockItemsPage() {
+  const { companyId } = useAuth();
+  const canWrite = useCan("masters:write");
+  const queryClient = useQueryClient();
+  const [search, setSearch] = useState("");
+  const [page, setPage] = useState(1);
+  const [highlight, setHighlight] = useState(0);
+  const [creating, setCreating] = useState(false);
+  const [openId, setOpenId] = useState<string | null>(null);
+
+  // While another page or search loads, the previous rows stay on screen.
+  const list = useQuery({ ...stockItemPageQuery(companyId, search, page), placeholderData: keepPreviousData });
+  const detail = useQuery(stockItemDetailQuery(companyId, openId));
+  const rows = useMemo(() => list.data?.data ?? [], [list.data]);
+  const meta = list.data?.meta;
+  const dialogOpen = creating || openId !== null;
+
+  const state = useRef({ rows, highlight, dialogOpen, canWrite });
+  state.current = { rows, highlight, dialogOpen, canWrite };
+  const openCreate = useCallback(() => {
+    if (!state.current.dialogOpen) setCreating(true);
+  }, []);
+  useNewHotkey(canWrite, openCreate);
+  const bindings = useMemo<HotkeyBinding[]>(() => {
+    const open = (event: KeyboardEvent) => {
+      // Enter on a focused button ("›", "Retry", "New item") presses that button only.
+      if (event.target instanceof Element && event.target.closest("button, a[href]")) return;
+      const { rows: r, highlight: h, dialogOpen: d, canWrite: w } = state.current;
+      if (d || !w) return;
+      const row = r[h];
+      if (!row) return;
+      event.preventDefault();
+      setOpenId(row.id);
+    };
+    const move = (step: number) => {
+      const { rows: r, highlight: h, dialogOpen: d } = state.current;
+      if (d || r.length === 0) return;
+      setHighlight(Math.max(0, Math.min(h + step, r.length - 1)));
+    };
+    return [
+      { combo: "arrowdown", handler: () => move(1) },
+      { combo: "arrowup", handler: () => move(-1) },
+      { combo: "enter", preventDefault: false, handler: open },
+      { combo: "f2", preventDefault: false, handler: open },
+    ];
+  }, []);
+  useHotkeys(bindings);
+
+  // A click highlights the row and, for a user who may write, opens it.
+  const pick = useCallback((index: number, id: string) => {
+    setHighlight(index);
+    if (state.current.canWrite) setOpenId(id);
+  }, []);
+
+  const close = () => {
+    setCreating(false);
+    setOpenId(null);
+  };
+
+  const onSaved = () => {
+    void queryClient.invalidateQueries({ queryKey: stockItemKeys.company(companyId) });
+    close();
+  };
+
+  const pager = pagerText(meta);
+
+  let body;
+  if (list.isError && !list.isPlaceholderData) {
+    body = (
+      <MasterCard className="p-4">
+        <LoadFailure error={list.error} onRetry={() => void list.refetch()} />
+      </MasterCard>
+    );
+  } else if (list.isPending) {
+    body = <MasterCard className="p-4 text-sm text-muted-foreground">Loading stock items…</MasterCard>;
+  } else if (rows.length === 0) {
+    body = (
+      <MasterCard className="flex flex-col items-center gap-3 p-8 text-center text-sm text-muted-foreground">
+        <Box className="h-8 w-8" aria-hidden />
+        <p>{search !== "" ? `No item matches '${search}'.` : "No stock items yet. Create your first item."}</p>
+        {canWrite ? (
+          <Button size="sm" onClick={openCreate}>
+            Create item
+          </Button>
+        ) : null}
+      </MasterCard>
+    );
+  } else {
+    body = (
+      <>
+        <MasterCard className="overflow-x-auto">
+          <table className="w-full min-w-[720px] table-fixed text-sm" aria-label="Stock items">
+            <thead className="bg-muted/50 text-xs uppercase text-muted-foreground">
+              <tr>
+                <th className="w-[30%] px-3 py-2 text-left font-medium">Name</th>
+                <th className="px-3 py-2 text-left font-medium">HSN</th>
+                <th className="px-3 py-2 text-left font-medium">Unit</th>
+                <th className="px-3 py-2 text-right font-medium">GST%</th>
+                <th className="px-3 py-2 text-right font-medium">Closing Qty</th>
+                <th className="px-3 py-2 text-right font-medium">Closing Value</th>
+                <th className="px-3 py-2 text-right font-medium">Reorder</th>
+              </tr>
+            </thead>
+            <tbody>
+              {rows.map((row, index) => (
+                <StockItemRowView
+                  key={row.id}
+                  row={row}
+                  index={index}
+                  highlighted={index === highlight}
+                  onPick={pick}
+                />
+              ))}
+            </tbody>
+          </table>
+        </MasterCard>
+        {pager && meta ? (
+          <div className="flex items-center justify-end gap-2 text-sm text-muted-foreground">
+            <span>{pager}</span>
+            <Button size="inline" variant="secondary" aria-label="Previous page" title="Previous page" disabled={meta.page <= 1} onClick={() => setPage(meta.page - 1)}>
+              ‹
+            </Button>
+            <Button
+              size="inline"
+              variant="secondary"
+              aria-label="Next page"
+              title="Next page"
+              disabled={meta.page >= meta.totalPages}
+              onClick={() => setPage(meta.page + 1)}
+            >
+              ›
+            </Button>
+          </div>
+        ) : null}
+      </>
+    );
+  }
+
+  let dialogBody;
+  if (creating) dialogBody = <StockItemForm onSaved={onSaved} onCancel={close} compact />;
+  else if (detail.isError) dialogBody = <p className="text-sm text-destructive">Could not load the item.</p>;
+  else if (!detail.data) dialogBody = <p className="text-sm text-muted-foreground">Loading item…</p>;
+  else dialogBody = <StockItemForm key={openId ?? ""} item={detail.data} onSaved={onSaved} onCancel={close} compact />;
+
+  const title = creating ? "New stock item" : detail.data?.name ?? "Edit stock item";
+
+  return (
+    <div className="flex flex-col gap-4 p-6">
+      <h1 className="flex items-center gap-2 text-lg font-semibold tracking-tight">
+        <Box className="h-5 w-5 text-muted-foreground" aria-hidden />
+        Stock Items
+      </h1>
+      <div className="flex items-center justify-between gap-3">
+        <label className="relative w-80">
+          <Search className="pointer-events-none absolute left-2.5 top-2.5 h-4 w-4 text-muted-foreground" aria-hidden />
+          <input
+            type="text"
+            aria-label="Search stock items"
+            placeholder="Search name or HSN…"
+            autoComplete="off"
+            value={search}
+            onChange={(e) => {
+              setSearch(e.target.value);
+              setPage(1);
+            }}
+            className="h-9 w-full rounded-md border border-input bg-background pl-8 pr-3 text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+          />
+        </label>
+        {canWrite ? <NewButton label="New item" onClick={openCreate} /> : null}
+      </div>
+      {body}
+      <Dialog open={dialogOpen} onOpenChange={(open) => (open ? undefined : close())}>
+        {dialogOpen ? (
+          <DialogContent aria-label={title} className="max-w-2xl">
+            <DialogHeader>
+              <DialogTitle>{title}</DialogTitle>
+            </DialogHeader>
+            {dialogBody}
+          </DialogContent>
+        ) : null}
+      </Dialog>
+    </div>
+  );
+}
