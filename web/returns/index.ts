@@ -1,0 +1,5 @@
+// Returns and stock reports: GSTR-1, GSTR-3B, stock summary and movement, TDS/TCS summary.
+// The screens load on demand through routes.ts; these are their pure helpers.
+export { firstOfMonth, downloadJson, returnFileName } from "./exportJson";
+export { GSTR1_TABS, partyGroupKey, partyGroupValue, noteTag } from "./gstr1/gstr1";
+export type * from "./types";
