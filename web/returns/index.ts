@@ -2,4 +2,5 @@
 // The screens load on demand through routes.ts; these are their pure helpers.
 export { firstOfMonth, downloadJson, returnFileName } from "./exportJson";
 export { GSTR1_TABS, partyGroupKey, partyGroupValue, noteTag } from "./gstr1/gstr1";
+export { gstr3bSections } from "./gstr3b/gstr3b";
 export type * from "./types";

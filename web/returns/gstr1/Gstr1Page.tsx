@@ -10,6 +10,7 @@ import { TaxColumnCells, TaxColumnHeaders } from "../TaxColumns";
 import type { Gstr1Report } from "../types";
 import { GSTR1_TABS, type Gstr1Tab } from "./gstr1";
 import { PartyInvoiceGroups } from "./PartyInvoiceGroups";
+import { usePeriodTexts } from "../usePeriodTexts";
 
 const TABLE = "overflow-x-auto rounded-lg border bg-card text-sm";
 const B2CL_COLS = "grid grid-cols-[minmax(0,1fr)_200px_140px] items-center gap-2 px-3";
@@ -102,6 +103,7 @@ export function Gstr1Page() {
   const [to, setTo] = useState(todayIso);
   const [tab, setTab] = useState<Gstr1Tab>("b2b");
   const fromRef = useRef<HTMLInputElement>(null);
+  const periodTexts = usePeriodTexts(fromRef, from, to);
   const report = useReportQuery({ ...gstr1Query(from, to), keepLast: true });
   const data = report.data;
   // The previous period's figures are never saved under this period's name.
@@ -111,8 +113,7 @@ export function Gstr1Page() {
 
   const exportFile = () => {
     if (!data || report.placeholder) return;
-    const fromText = fromRef.current?.value ?? from;
-    const toText = fromRef.current?.parentElement?.querySelector<HTMLInputElement>('input[aria-label="To date"]')?.value ?? to;
+    const [fromText, toText] = periodTexts();
     void downloadJson(returnFileName("gstr1", fromText, toText), data);
   };
   const drill = (voucherId: string) => navigate(`/app/vouchers/${encodeURIComponent(voucherId)}/edit`);
