@@ -3,4 +3,5 @@
 export { firstOfMonth, downloadJson, returnFileName } from "./exportJson";
 export { GSTR1_TABS, partyGroupKey, partyGroupValue, noteTag } from "./gstr1/gstr1";
 export { gstr3bSections } from "./gstr3b/gstr3b";
+export { VALUATION_OPTIONS, qtyValueText } from "./stock/stockCells";
 export type * from "./types";
