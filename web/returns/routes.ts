@@ -9,4 +9,5 @@ export const routes: ShellRoute[] = [
   { path: "/app/reports/stock-summary", screen: lazyScreen(() => import("./stock/StockSummaryPage"), "StockSummaryPage") },
   { path: "/app/reports/stock-item", screen: stockItem },
   { path: "/app/reports/stock-item/:id", screen: stockItem },
+  { path: "/app/reports/tds-summary", screen: lazyScreen(() => import("./tds/TdsSummaryPage"), "TdsSummaryPage") },
 ];

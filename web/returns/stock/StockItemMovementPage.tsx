@@ -16,15 +16,11 @@ import {
   useRowFocus,
 } from "@/reports";
 import { stockMovementQuery } from "../queries";
+import { valuationTag } from "./stockCells";
 
 const COLS = "grid grid-cols-[96px_minmax(220px,1fr)_110px_repeat(5,100px)] items-center gap-x-2 px-3";
 const NUM = "tnum text-right font-mono text-[13px]";
 const SUMMARY = "/app/reports/stock-summary";
-
-/** The valuation tag of an item: "FIFO", else "Weighted Avg". */
-export function valuationTag(method: string | undefined): string {
-  return method === "fifo" ? "FIFO" : "Weighted Avg";
-}
 
 /** "/app/reports/stock-item/:id": one item's inward and outward movements with the running quantity. */
 export function StockItemMovementPage({ itemId }: { itemId: string }) {
@@ -34,7 +30,7 @@ export function StockItemMovementPage({ itemId }: { itemId: string }) {
   const fromRef = useRef<HTMLInputElement>(null);
   const report = useReportQuery({ ...stockMovementQuery(itemId, from, to), keepLast: true });
   const data = report.data;
-  const rows = data?.data ?? [];
+  const rows = useMemo(() => data?.data ?? [], [data]);
   const focus = useRowFocus(rows.length, { clamp: true });
 
   const back = useCallback(() => navigate(SUMMARY), [navigate]);

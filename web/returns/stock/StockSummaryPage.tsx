@@ -60,7 +60,7 @@ export function StockSummaryPage() {
     setGodownId(ALL_FILTER);
   });
 
-  const rows = report.data?.data ?? [];
+  const rows = useMemo(() => report.data?.data ?? [], [report.data]);
   const focus = useRowFocus(rows.length, { clamp: true });
   const open = useCallback((index: number) => navigate(`/app/reports/stock-item/${encodeURIComponent(rows[index].stockItemId)}`), [navigate, rows]);
 

@@ -44,3 +44,8 @@ export function ValueTotalCell({ value }: { value: string }) {
     </>
   );
 }
+
+/** The valuation tag of an item: "FIFO", else "Weighted Avg". */
+export function valuationTag(method: string | undefined): string {
+  return method === "fifo" ? "FIFO" : "Weighted Avg";
+}
