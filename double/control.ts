@@ -110,6 +110,11 @@ export class DoubleControl {
     return this.call("POST", "/bulk-vouchers", { companyId, count });
   }
 
+  /** Adds `count` GST sales invoices of services to registered customers (a large GSTR-1). */
+  async bulkGstSales(count: number, companyId?: string): Promise<{ created: number }> {
+    return this.call("POST", "/bulk-gst-sales", { companyId, count });
+  }
+
   /** Seeded users, firms and company ids. */
   async seed(): Promise<SeedInfo> {
     return this.call<SeedInfo>("GET", "/seed");
