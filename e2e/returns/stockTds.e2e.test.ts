@@ -32,7 +32,7 @@ describe("stock summary and movement", () => {
       .toContainEqual(Object.fromEntries(wanted));
 
     // Back to every group and godown, then through the rows by keys.
-    await screen.press("Shift+Tab", "ArrowUp", "Tab", "ArrowUp", "Escape");
+    await screen.press("ArrowUp", "Shift+Tab", "ArrowUp", "Shift+Tab", "Backspace", "Backspace", "Escape");
     await expect.poll(() => screen.rows().count(), { timeout: 15000 }).toBeGreaterThan(1);
     for (const qty of await page.locator("[data-item] [data-qty]").allInnerTexts()) expect(qty).toMatch(/^(—|-?[\d,]+\.\d{2})$/);
     await screen.press("ArrowDown");
@@ -58,7 +58,7 @@ describe("stock summary and movement", () => {
 describe("TDS/TCS summary", () => {
   it("F1 opens and closes every section; TCS changes the texts; a company without any shows the empty text", async () => {
     const { page, gateway } = await s.open("TDS Summary");
-    const screen = new ReturnScreen(page);
+    const screen = await new ReturnScreen(page).waitUntilShown("TDS Summary");
     await screen.typePeriod(FROM, TO);
     const c194 = page.locator('[data-section="194C"]');
     await expect.poll(() => c194.innerText(), { timeout: 15000 }).toContain("· 2 parties");
