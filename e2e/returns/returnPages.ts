@@ -37,7 +37,7 @@ export class ReturnScreen extends ReportScreen {
 }
 
 export class StockSummaryScreen extends ReportScreen {
-  rows(): Locator {
+  itemRows(): Locator {
     return this.page.locator("[data-item]");
   }
 

@@ -14,7 +14,7 @@ describe("stock summary and movement", () => {
   it("sends valuation, group, godown and search as chosen; Enter opens a movement, Escape and Backspace come back", async () => {
     const { page } = await s.open("Stock Summary");
     const screen = new StockSummaryScreen(page);
-    await screen.rows().first().waitFor({ timeout: 15000 });
+    await screen.itemRows().first().waitFor({ timeout: 15000 });
     await screen.typePeriod(FROM, TO);
     await page.getByRole("button", { name: "FIFO", exact: true }).click();
     await screen.press("F2");
@@ -33,7 +33,7 @@ describe("stock summary and movement", () => {
 
     // Back to every group and godown, then through the rows by keys.
     await screen.press("ArrowUp", "Shift+Tab", "ArrowUp", "Shift+Tab", "Backspace", "Backspace", "Escape");
-    await expect.poll(() => screen.rows().count(), { timeout: 15000 }).toBeGreaterThan(1);
+    await expect.poll(() => screen.itemRows().count(), { timeout: 15000 }).toBeGreaterThan(1);
     for (const qty of await page.locator("[data-item] [data-qty]").allInnerTexts()) expect(qty).toMatch(/^(—|-?[\d,]+\.\d{2})$/);
     await screen.press("ArrowDown");
     const item = await screen.focusedItem();
@@ -43,7 +43,7 @@ describe("stock summary and movement", () => {
     expect(await page.getByRole("heading", { level: 1 }).innerText()).toContain(item!);
     await screen.press("Escape");
     await screen.waitForLocation(/\/app\/reports\/stock-summary$/);
-    await screen.rows().first().waitFor({ timeout: 15000 });
+    await screen.itemRows().first().waitFor({ timeout: 15000 });
     await screen.press("Enter");
     await screen.waitForLocation(/\/app\/reports\/stock-item\/.+/);
     await page.locator("[data-closing]").waitFor({ timeout: 15000 });
