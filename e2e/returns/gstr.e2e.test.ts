@@ -1,7 +1,8 @@
 // GSTR-1 and GSTR-3B in Chromium against the double, typed from the keyboard: the figures equal the
 // double's answer, party sums are added in paise, invoices drill to their voucher, and Alt+E saves
 // exactly the answer for the period shown, never the previous period's while the new one loads.
-import { readFile } from "node:fs/promises";
+import { mkdir, readFile } from "node:fs/promises";
+import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { DEMO, reportSuite, shown } from "../reports/reportSession";
 import { openByPalette } from "../reports/reportPages";
@@ -11,6 +12,11 @@ const s = reportSuite();
 const FROM = "2026-04-01";
 const TO = "2026-11-30";
 const paise = (t: string) => Math.round(Number(t) * 100);
+const SHOTS = fileURLToPath(new URL("../../test-results/returns/", import.meta.url));
+async function shot(page: import("playwright-core").Page, name: string) {
+  await mkdir(SHOTS, { recursive: true });
+  await page.screenshot({ path: `${SHOTS}${name}.png`, fullPage: true });
+}
 
 async function openWithPeriod(name: string, route: string) {
   const { page } = await s.open(name);
@@ -43,6 +49,7 @@ describe("GSTR-1", () => {
     expect(await row.innerText()).toContain(`${group.invoices.length} inv`);
     await row.click();
     await page.locator(`[data-invoice="${group.invoices[0].number}"]`).waitFor();
+    await shot(page, "gstr1-b2b");
 
     await screen.tab("CDNR");
     expect(await page.locator("[data-invoice]").count()).toBe(0); // a new tab starts closed
@@ -102,6 +109,7 @@ describe("GSTR-3B", () => {
       await page.locator(`[data-section="${title}"]`).waitFor();
     }
     expect(await page.locator('[data-section="4  Eligible ITC"]').innerText()).not.toContain("Taxable");
+    await shot(page, "gstr3b");
     const asked = (await s.requests("/v1/reports/gstr-3b")).at(-1)!;
     const g1 = await s.answerTo({ ...asked, path: "/v1/reports/gstr-1" });
     expect(paise(o.taxable.taxableValue) + paise(o.zeroRated.taxableValue) + paise(o.nilExempt.taxableValue)).toBe(paise(g1.totals.taxableValue));

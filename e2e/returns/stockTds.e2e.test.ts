@@ -1,5 +1,7 @@
 // The stock summary and movement, the TDS/TCS summary, and failed reads on all four return screens,
 // typed from the keyboard against the double answering late.
+import { mkdir } from "node:fs/promises";
+import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { GatewayScreen } from "../support/pages";
 import { DEMO, reportSuite } from "../reports/reportSession";
@@ -9,6 +11,11 @@ import { ReturnScreen, StockSummaryScreen } from "./returnPages";
 const s = reportSuite();
 const FROM = "2026-04-01";
 const TO = "2026-11-30";
+const SHOTS = fileURLToPath(new URL("../../test-results/returns/", import.meta.url));
+async function shot(page: import("playwright-core").Page, name: string) {
+  await mkdir(SHOTS, { recursive: true });
+  await page.screenshot({ path: `${SHOTS}${name}.png`, fullPage: true });
+}
 
 describe("stock summary and movement", () => {
   it("sends valuation, group, godown and search as chosen; Enter opens a movement, Escape and Backspace come back", async () => {
@@ -36,11 +43,13 @@ describe("stock summary and movement", () => {
     await expect.poll(() => screen.itemRows().count(), { timeout: 15000 }).toBeGreaterThan(1);
     for (const qty of await page.locator("[data-item] [data-qty]").allInnerTexts()) expect(qty).toMatch(/^(—|-?[\d,]+\.\d{2})$/);
     await screen.press("ArrowDown");
+    await shot(page, "stock-summary");
     const item = await screen.focusedItem();
     await screen.press("Enter");
     await screen.waitForLocation(/\/app\/reports\/stock-item\/.+/);
     await page.locator("[data-closing]").waitFor({ timeout: 15000 });
     expect(await page.getByRole("heading", { level: 1 }).innerText()).toContain(item!);
+    await shot(page, "stock-movement");
     await screen.press("Escape");
     await screen.waitForLocation(/\/app\/reports\/stock-summary$/);
     await screen.itemRows().first().waitFor({ timeout: 15000 });
@@ -68,6 +77,7 @@ describe("TDS/TCS summary", () => {
     await expect.poll(() => page.locator("[data-deductee]").count()).toBe(0);
     await c194.click();
     await page.locator("[data-deductee]").first().waitFor();
+    await shot(page, "tds-summary");
 
     await screen.press("F2", "Shift+Tab", "ArrowDown");
     await page.getByRole("heading", { name: "TCS Summary" }).waitFor();
