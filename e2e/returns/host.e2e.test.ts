@@ -2,19 +2,18 @@
 // the native menu, opens the native save dialog with the suggested name and a "JSON file" filter;
 // answered with a path, the file on disk is the double's answer; cancelled, nothing is written and
 // nothing is said.
-import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { call } from "../../double/test-client";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
+import { keys, until } from "../host/typing";
+import { storeDemoSession } from "../support/hostSignIn";
 
-const exec = promisify(execFile);
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
 let double: RunningDouble;
@@ -32,18 +31,10 @@ afterAll(async () => {
   await rm(dir, { recursive: true, force: true });
 });
 
+/** One key through the X server, then a person's pause. */
 async function key(h: HostDriver, name: string): Promise<void> {
-  await exec("xdotool", ["key", name], { env: { ...process.env, DISPLAY: h.display } });
+  await keys(h, "key", name);
   await new Promise((r) => setTimeout(r, 30 + Math.floor(Math.random() * 31)));
-}
-
-async function waitFor(h: HostDriver, expression: string, what: string): Promise<void> {
-  const end = Date.now() + 20000;
-  while (Date.now() < end) {
-    if (await h.eval<boolean>(`return Boolean(${expression});`)) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`timed out waiting for ${what}`);
 }
 
 interface SaveDialog {
@@ -52,7 +43,7 @@ interface SaveDialog {
   filters?: { name: string; patterns: string[] }[];
 }
 
-async function untilSaveDialog(h: HostDriver): Promise<SaveDialog> {
+async function untilSaveDialog(h: HostDriver, what: string): Promise<SaveDialog> {
   const end = Date.now() + 20000;
   while (Date.now() < end) {
     const open = (await h.send("dialogs")) as SaveDialog[];
@@ -60,7 +51,7 @@ async function untilSaveDialog(h: HostDriver): Promise<SaveDialog> {
     if (save) return save;
     await new Promise((r) => setTimeout(r, 100));
   }
-  throw new Error("no save dialog");
+  throw new Error(`no save dialog for ${what}`);
 }
 
 const exportReady = `[...document.querySelectorAll("button")].some((b) => b.textContent.includes("Export JSON") && !b.disabled)`;
@@ -68,37 +59,24 @@ const exportReady = `[...document.querySelectorAll("button")].some((b) => b.text
 describe.skipIf(!existsSync(EXE))("return exports in the desktop host", () => {
   it("Alt+E saves GSTR-1 and GSTR-3B through the native dialog; a cancelled dialog writes nothing", async () => {
     const seed = await double.control.seed();
-    const login = await fetch(`${double.url}/v1/auth/login`, {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ ...seed.demo, tenantId: null }),
-    }).then((r) => r.json() as Promise<{ accessToken: string; refreshToken: string }>);
     const companyId = seed.tenants[0].companies[0].id;
-
     host = await startHost({ executable: EXE });
-    await host.eval(`
-      localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-      localStorage.setItem("qv.accessToken", ${JSON.stringify(login.accessToken)});
-      localStorage.setItem("qv.refreshToken", ${JSON.stringify(login.refreshToken)});
-      localStorage.setItem("qv.companyId", ${JSON.stringify(companyId)});
-      localStorage.setItem("qv.firstRunHintShown", "1");
-      location.hash = "#/app/reports/gstr-1";
-      setTimeout(() => location.reload(), 0);
-      return true;
-    `);
+    await storeDemoSession(host, double);
+    const token = await host.eval<string>(`return localStorage.getItem("qv.accessToken");`);
+    await host.eval(`location.hash = "#/app/reports/gstr-1"; setTimeout(() => location.reload(), 0); return true;`);
     await new Promise((r) => setTimeout(r, 500));
     await host.send("wait_load");
 
     for (const [hash, prefix] of [["#/app/reports/gstr-1", "gstr1"], ["#/app/reports/gstr-3b", "gstr3b"]] as const) {
       await host.eval(`location.hash = ${JSON.stringify(hash)}; return true;`);
-      await waitFor(host, exportReady, `${prefix} answered`);
+      await until(host, exportReady);
       const [from, to] = await host.eval<[string, string]>(
         `return [document.querySelector('[aria-label="From date"]').value, document.querySelector('[aria-label="To date"]').value];`,
       );
       const name = `${prefix}-${from}-to-${to}.json`;
       const answer = (
         await call(double.url, "GET", `/v1/reports/${prefix === "gstr1" ? "gstr-1" : "gstr-3b"}?from=${from}&to=${to}`, {
-          headers: { authorization: `Bearer ${login.accessToken}` },
+          headers: { authorization: `Bearer ${token}` },
           company: companyId,
         })
       ).json;
@@ -106,7 +84,7 @@ describe.skipIf(!existsSync(EXE))("return exports in the desktop host", () => {
       const path = join(dir, name);
       // Cancelled: no file, no error.
       await key(host, "alt+e");
-      const first = await untilSaveDialog(host);
+      const first = await untilSaveDialog(host, name);
       expect(first.currentName).toBe(name);
       expect(first.filters?.map((f) => f.name)).toEqual(["JSON file"]);
       await host.send("respond_save", { path: null });
