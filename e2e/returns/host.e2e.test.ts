@@ -67,9 +67,9 @@ describe.skipIf(!existsSync(EXE))("return exports in the desktop host", () => {
     await new Promise((r) => setTimeout(r, 500));
     await host.send("wait_load");
 
-    for (const [hash, prefix] of [["#/app/reports/gstr-1", "gstr1"], ["#/app/reports/gstr-3b", "gstr3b"]] as const) {
+    for (const [hash, prefix, title] of [["#/app/reports/gstr-1", "gstr1", "GSTR-1"], ["#/app/reports/gstr-3b", "gstr3b", "GSTR-3B"]] as const) {
       await host.eval(`location.hash = ${JSON.stringify(hash)}; return true;`);
-      await until(host, exportReady);
+      await until(host, `document.querySelector("h1")?.textContent.startsWith(${JSON.stringify(title)}) && ${exportReady}`);
       const [from, to] = await host.eval<[string, string]>(
         `return [document.querySelector('[aria-label="From date"]').value, document.querySelector('[aria-label="To date"]').value];`,
       );
