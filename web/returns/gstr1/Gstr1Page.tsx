@@ -1,9 +1,9 @@
 import { useCallback, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { Download, FileSpreadsheet } from "lucide-react";
-import { Button, Kbd, StatCard, cn, formatAmount, formatDate, todayIso, type FunctionKeyItem } from "@/ui";
+import { FileSpreadsheet } from "lucide-react";
+import { StatCard, cn, formatAmount, formatDate, todayIso, type FunctionKeyItem } from "@/ui";
 import { formatPlaceOfSupply } from "@/gst";
-import { HEAD, PeriodFields, ROW_LOOK, ReportCard, ReportErrorCard, ReportLayout, useReportEscape, useReportQuery } from "@/reports";
+import { HEAD, ROW_LOOK, ReportCard, ReportErrorCard, ReportLayout, useReportEscape, useReportQuery } from "@/reports";
 import { downloadJson, firstOfMonth, returnFileName } from "../exportJson";
 import { gstr1Query } from "../queries";
 import { TaxColumnCells, TaxColumnHeaders } from "../TaxColumns";
@@ -11,6 +11,7 @@ import type { Gstr1Report } from "../types";
 import { GSTR1_TABS, type Gstr1Tab } from "./gstr1";
 import { PartyInvoiceGroups } from "./PartyInvoiceGroups";
 import { usePeriodTexts } from "../usePeriodTexts";
+import { ReturnActions, ReturnTitle } from "../ReturnHeader";
 
 const TABLE = "overflow-x-auto rounded-lg border bg-card text-sm";
 const B2CL_COLS = "grid grid-cols-[minmax(0,1fr)_200px_140px] items-center gap-2 px-3";
@@ -137,21 +138,10 @@ export function Gstr1Page() {
   return (
     <ReportLayout
       icon={FileSpreadsheet}
-      title={
-        <span className="flex items-baseline gap-2">
-          GSTR-1 <span className="text-xs font-normal text-muted-foreground">Outward supplies</span>
-        </span>
-      }
+      title={<ReturnTitle title="GSTR-1" subtitle="Outward supplies" />}
       keys={keys}
       actions={
-        <>
-          <PeriodFields ref={fromRef} fromId="gstr1-from" from={from} to={to} onFromChange={setFrom} onToChange={setTo} />
-          <Button variant="secondary" size="sm" disabled={!canExport} onClick={exportFile}>
-            <Download className="h-3.5 w-3.5" />
-            Export JSON
-            <Kbd>Alt+E</Kbd>
-          </Button>
-        </>
+        <ReturnActions ref={fromRef} fromId="gstr1-from" from={from} to={to} onFromChange={setFrom} onToChange={setTo} canExport={canExport} onExport={exportFile} />
       }
     >
       <div className="mb-3 grid grid-cols-2 gap-3 md:grid-cols-3 xl:grid-cols-6" data-cards="">

@@ -1,13 +1,14 @@
 import { useCallback, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { Download, Receipt } from "lucide-react";
-import { Button, Kbd, StatCard, formatAmount, todayIso, type FunctionKeyItem } from "@/ui";
-import { PeriodFields, ReportCard, ReportErrorCard, ReportLayout, useReportEscape, useReportQuery } from "@/reports";
+import { Receipt } from "lucide-react";
+import { StatCard, formatAmount, todayIso, type FunctionKeyItem } from "@/ui";
+import { ReportCard, ReportErrorCard, ReportLayout, useReportEscape, useReportQuery } from "@/reports";
 import { downloadJson, firstOfMonth, returnFileName } from "../exportJson";
 import { gstr3bQuery } from "../queries";
 import { gstr3bSections } from "./gstr3b";
 import { TaxTableSection } from "./TaxTableSection";
 import { usePeriodTexts } from "../usePeriodTexts";
+import { ReturnActions, ReturnTitle } from "../ReturnHeader";
 
 /** "/app/reports/gstr-3b": the summary return of a period, saved as JSON. */
 export function Gstr3bPage() {
@@ -46,21 +47,10 @@ export function Gstr3bPage() {
   return (
     <ReportLayout
       icon={Receipt}
-      title={
-        <span className="flex items-baseline gap-2">
-          GSTR-3B <span className="text-xs font-normal text-muted-foreground">Monthly summary</span>
-        </span>
-      }
+      title={<ReturnTitle title="GSTR-3B" subtitle="Monthly summary" />}
       keys={keys}
       actions={
-        <>
-          <PeriodFields ref={fromRef} fromId="gstr3b-from" from={from} to={to} onFromChange={setFrom} onToChange={setTo} />
-          <Button variant="secondary" size="sm" disabled={!canExport} onClick={exportFile}>
-            <Download className="h-3.5 w-3.5" />
-            Export JSON
-            <Kbd>Alt+E</Kbd>
-          </Button>
-        </>
+        <ReturnActions ref={fromRef} fromId="gstr3b-from" from={from} to={to} onFromChange={setFrom} onToChange={setTo} canExport={canExport} onExport={exportFile} />
       }
     >
       <div className="mb-3 grid grid-cols-2 gap-3 xl:grid-cols-4" data-cards="">
