@@ -62,8 +62,10 @@ describe("GSTR-1", () => {
     expect(await page.locator("[data-hsn-row]").count()).toBe(answer.hsnSummary.length);
     await screen.tab("B2CL");
     const large = answer.b2cl[0];
+    // The voucher editor may move on once it has loaded: record where the router went.
+    await screen.recordLocations();
     await page.locator(`[data-invoice="${large.number}"]`).click();
-    await screen.waitForLocation(new RegExp(`/app/vouchers/${large.voucherId}/edit`));
+    expect(await screen.reached(new RegExp(`/app/vouchers/${large.voucherId}/edit`))).toContain(large.voucherId);
   });
 
   it("Alt+E in a date field saves the answer once, named by the period, and waits for a new period's answer", async () => {
