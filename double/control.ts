@@ -115,6 +115,11 @@ export class DoubleControl {
     return (await this.call<{ created: number }>("POST", "/bulk-stock-items", { count, companyId, prefix })).created;
   }
 
+  /** Adds `count` GST sales invoices of services to registered customers (a large GSTR-1). */
+  async bulkGstSales(count: number, companyId?: string): Promise<{ created: number }> {
+    return this.call("POST", "/bulk-gst-sales", { companyId, count });
+  }
+
   /** Seeded users, firms and company ids. */
   async seed(): Promise<SeedInfo> {
     return this.call<SeedInfo>("GET", "/seed");

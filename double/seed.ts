@@ -782,7 +782,42 @@ function seedVouchers(book: CompanyBook, spec: CompanySpec, rng: () => number, c
       }
     }
   }
-  if (spec.key === "kaveri-traders") seedForexBills(book, spec.key, post);
+  if (spec.key === "kaveri-traders") {
+    seedForexBills(book, spec.key, post);
+    seedWithholdings(book, spec.key, post, customers, suppliers);
+  }
+}
+
+// Withholdings of Kaveri Traders beyond the monthly contractor: a second contractor under 194C and
+// a scrap sale with TCS collected from the buyer. Posted last so that the earlier vouchers keep their numbers.
+function seedWithholdings(
+  book: CompanyBook,
+  key: string,
+  post: (base: BaseType, date: string, body: Record<string, unknown>) => void,
+  customers: LedgerRec[],
+  suppliers: LedgerRec[],
+): void {
+  const led = (name: string) => ledgerByName(book, name)!.id;
+  const sec = (code: string) => stableId(`${key}:tds:${code}`);
+  const contractor = suppliers[suppliers.length > 7 ? 7 : 0];
+  post("journal", "2026-07-16", {
+    narration: "Warehouse repairs contract",
+    entries: [
+      { ledgerId: led("Contract Labour"), amount: "64000.00", drCr: "dr" },
+      { ledgerId: contractor.id, amount: "64000.00", drCr: "cr" },
+    ],
+    tds: { sectionId: sec("194C"), baseAmount: "64000.00", overrideRatePct: null, deducteeLedgerId: contractor.id },
+  });
+  const scrap = addLedger(book, key, "Scrap Sales", "Indirect Incomes");
+  const buyer = customers[customers.length > 3 ? 3 : 0];
+  post("journal", "2026-09-09", {
+    narration: "Sale of packing scrap",
+    entries: [
+      { ledgerId: buyer.id, amount: "40000.00", drCr: "dr" },
+      { ledgerId: scrap.id, amount: "40000.00", drCr: "cr" },
+    ],
+    tds: { sectionId: sec("206C(1)"), baseAmount: "40000.00", overrideRatePct: null, deducteeLedgerId: buyer.id },
+  });
 }
 
 // Foreign-currency bills of Kaveri Traders: an export collected after the dollar rose (a gain), an

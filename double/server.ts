@@ -18,7 +18,7 @@ import {
   sendError,
   sendJson,
 } from "./http";
-import { BULK_TREE_KEYS, bulkLedgers, bulkStockItems, bulkTreeNodes, bulkVouchers } from "./routes/bulk";
+import { BULK_TREE_KEYS, bulkGstSales, bulkLedgers, bulkStockItems, bulkTreeNodes, bulkVouchers } from "./routes/bulk";
 import { isMasterWrite, requireAdminPermission, requireMastersWrite } from "./routes/guard";
 import { registerRoutes } from "./routes/index";
 import { buildSeed, DEMO_EMAIL, DEMO_PASSWORD, SEED_TENANTS, SEED_USERS } from "./seed";
@@ -366,6 +366,13 @@ export class DoubleServer {
           const book = this.state.books.get(companyId);
           if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
           return ok({ created: bulkStockItems(book, count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Item") });
+        }
+        case "POST /__control/bulk-gst-sales": {
+          const count = Number(obj.count);
+          if (!Number.isInteger(count) || count < 1 || count > 20000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 20000");
+          const book = this.state.books.get(typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0]);
+          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
+          return ok(bulkGstSales(book, count));
         }
         case "GET /__control/seed":
           return ok(this.seedInfo());

@@ -187,3 +187,49 @@ export function bulkStockItems(book: CompanyBook, count: number, prefix: string)
   }
   return made;
 }
+
+/**
+ * Adds `count` GST sales invoices of services to the registered customers in turn, spread over the
+ * current year up to today: the B2B rows of a large GSTR-1 for the benchmark.
+ */
+export function bulkGstSales(book: CompanyBook, count: number): { created: number } {
+  const now = nowIso();
+  const today = todayIso();
+  const debtors = groupByName(book, "Sundry Debtors");
+  const parties = [...book.ledgers.values()].filter((l) => l.gstin && l.groupId === debtors?.id);
+  const salesLedger = [...book.ledgers.values()].find((l) => l.name === "Sales - Services") ?? [...book.ledgers.values()].find((l) => l.name.startsWith("Sales"));
+  if (parties.length === 0 || !salesLedger) return { created: 0 };
+  const sales = [...book.voucherTypes.values()].find((t) => t.baseType === "sales" && t.isSystem)!;
+  const year = book.years.find((y) => y.startDate <= today && today <= y.endDate) ?? book.years[0];
+  const days = Math.max(1, daysBetween(year.startDate, today < year.endDate ? today : year.endDate) + 1);
+  for (let i = 1; i <= count; i++) {
+    const date = addDays(year.startDate, Math.floor(((i - 1) * days) / count));
+    const taxableValue = paiseText(500000 + i * 113);
+    const built = buildVoucher(book, {
+      voucherTypeId: sales.id,
+      date,
+      status: "active",
+      partyLedgerId: parties[i % parties.length].id,
+      narration: `Bulk service invoice ${i}`,
+      gstInvoice: {
+        supplyType: null,
+        placeOfSupplyStateCode: null,
+        zeroRated: null,
+        roundOff: false,
+        lines: [{ ledgerId: salesLedger.id, stockItemId: null, batchId: null, description: "Support services", hsnSac: "998313", quantity: null, rate: null, discount: "0.00", taxableValue, gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null }],
+      },
+    });
+    const v: VoucherRec = {
+      id: newId(),
+      number: sales.numbering?.method === "manual" ? `BGST-${i}` : nextVoucherNumber(book, sales, date),
+      ...built.fields,
+      einvoice: null,
+      eway: null,
+      clientId: null,
+      createdAt: now,
+      updatedAt: now,
+    };
+    book.vouchers.set(v.id, v);
+  }
+  return { created: count };
+}

@@ -312,6 +312,9 @@ function rateOn(book: CompanyBook, code: string, date: string): string | null {
   return rates.length ? rates[0].rate : null;
 }
 
+/** An unregistered inter-state invoice above ₹2,50,000 is reported invoice by invoice (B2CL). */
+export const B2CL_LIMIT_PAISE = 25_000_000;
+
 export function registerReports(r: Router<Ctx>): void {
   r.add("GET", "/v1/reports/trial-balance", "company", "Trial balance (from, to, detail: ledger or group)", (ctx) => {
     const book = ctx.book!;
@@ -479,6 +482,8 @@ export function registerReports(r: Router<Ctx>): void {
       const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
       if (base !== "sales" && base !== "credit_note" && base !== "debit_note") continue;
       const party = v.partyLedgerId ? book.ledgers.get(v.partyLedgerId) : undefined;
+      // A debit note to a supplier is a purchase return: it reduces ITC (GSTR-3B), it is no outward supply.
+      if (base === "debit_note" && party && ledgerInGroup(book, party, "Sundry Creditors")) continue;
       const value = v.entries.find((e) => e.ledgerId === v.partyLedgerId)?.paise ?? 0;
       const pos = v.placeOfSupplyStateCode ?? home ?? "";
       const inv = { voucherId: v.id, number: v.number, date: v.date, invoiceValue: paiseText(value), placeOfSupply: pos };
@@ -494,7 +499,7 @@ export function registerReports(r: Router<Ctx>): void {
         const g = target.get(party.gstin) ?? { gstin: party.gstin, partyName: party.name, invoices: [] };
         g.invoices.push(base === "sales" ? inv : { ...inv, noteType: base === "credit_note" ? "C" : "D" });
         target.set(party.gstin, g);
-      } else if (base === "sales" && v.supplyType === "inter" && value > 10000000) {
+      } else if (base === "sales" && v.supplyType === "inter" && value > B2CL_LIMIT_PAISE) {
         b2cl.push(inv);
       } else if (base === "sales") {
         for (const l of v.gst.lines) {

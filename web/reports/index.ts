@@ -12,6 +12,10 @@ export type { ReportErrorCardProps } from "./kit/ReportErrorCard";
 export { useRowFocus, stepFocus, clampFocus } from "./kit/useRowFocus";
 export type { RowFocusOptions } from "./kit/useRowFocus";
 export { useReportEscape } from "./kit/useReportEscape";
+export { useCompanyChange } from "./kit/useCompanyChange";
+export { ReportLayout, EmptyReportCard, RowToggle } from "./kit/ReportLayout";
+export type { ReportLayoutProps } from "./kit/ReportLayout";
+export { ReportCard, HEAD, ROW_LOOK, FOCUS_LOOK } from "./kit/ReportCard";
 
 // Pure helpers of the screens (the screens themselves load on demand through routes.ts).
 export { visibleRows, toggled, expandableIds } from "./trial-balance/visibleRows";

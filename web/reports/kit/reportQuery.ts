@@ -17,6 +17,8 @@ export interface ReportQuery<T> {
   loading: boolean;
   /** The read failed and there is no answer for this key: show the error card. */
   failed: boolean;
+  /** The shown answer is the previous key's, kept while this key's answer loads. */
+  placeholder: boolean;
   error: unknown;
   retry: () => void;
   companyId: string | null;
@@ -47,6 +49,7 @@ export function useReportQuery<T>({ queryKey, queryFn, enabled = true, keepLast 
     data,
     loading: on && data === undefined && !failed,
     failed,
+    placeholder: Boolean(data) && query.isPlaceholderData,
     error: query.error,
     retry: () => void query.refetch(),
     companyId,

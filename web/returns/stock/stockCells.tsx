@@ -1,0 +1,51 @@
+import { cn, formatAmount, isZeroAmount } from "@/ui";
+
+/** The valuation switch: the empty value sends nothing and leaves the method to the server. */
+export const VALUATION_OPTIONS = [
+  { value: "", label: "Default" },
+  { value: "fifo", label: "FIFO" },
+  { value: "weighted_avg", label: "Avg" },
+] as const;
+
+/** A quantity or value cell's text: "—" for null, empty, not a number or zero. */
+export function qtyValueText(amount: string | null | undefined): string {
+  return isZeroAmount(amount) ? "—" : formatAmount(amount as string);
+}
+
+export interface QtyValueCellProps {
+  qty: string | null | undefined;
+  value: string | null | undefined;
+  unit?: string | null;
+  strong?: boolean;
+}
+
+/** A quantity and its value side by side; zeros fade to "—". */
+export function QtyValueCell({ qty, value, unit, strong = false }: QtyValueCellProps) {
+  const qtyZero = isZeroAmount(qty);
+  const valueZero = isZeroAmount(value);
+  return (
+    <>
+      <span data-qty="" title={unit ?? undefined} className={cn("tnum text-right font-mono text-[13px]", qtyZero && "text-muted-foreground/50")}>
+        {qtyValueText(qty)}
+      </span>
+      <span data-value="" className={cn("tnum text-right font-mono text-[13px]", valueZero && "text-muted-foreground/50", strong && !valueZero && "font-semibold")}>
+        {qtyValueText(value)}
+      </span>
+    </>
+  );
+}
+
+/** A totals cell pair: no quantity, the value even when zero. */
+export function ValueTotalCell({ value }: { value: string }) {
+  return (
+    <>
+      <span />
+      <span className="tnum text-right font-mono text-[13px]">{formatAmount(value)}</span>
+    </>
+  );
+}
+
+/** The valuation tag of an item: "FIFO", else "Weighted Avg". */
+export function valuationTag(method: string | undefined): string {
+  return method === "fifo" ? "FIFO" : "Weighted Avg";
+}
