@@ -96,6 +96,7 @@ async function answerMessage(button: "Ok" | "Cancel"): Promise<string> {
   throw new Error("no message box appeared");
 }
 
+const savedToast = `/Voucher \\S+ saved/.test(document.body.textContent)`;
 const title = `document.querySelector("main h1")?.textContent`;
 const sectionText = `document.querySelector("#withholding-section")?.selectedOptions[0]?.text ?? ""`;
 
@@ -187,7 +188,7 @@ describe.skipIf(!existsSync(EXE))("keyboard entry in the desktop host", () => {
     await openVoucher("payment");
     const since = await lastLogId();
     await typeKeys("rent{Return}700{Return}hdfc{Tab}700{ctrl+a}");
-    await until(`document.body.textContent.includes("saved")`);
+    await until(savedToast);
     const posts = await postsSince(since);
     expect(posts).toHaveLength(1);
     expect(await ledgerNames(posts[0].body)).toEqual(["Rent", "HDFC Bank Current A/c"]);
@@ -228,7 +229,7 @@ describe.skipIf(!existsSync(EXE))("keyboard entry in the desktop host", () => {
       }
       const since = await lastLogId();
       await typeKeys("{ctrl+a}");
-      await until(`document.body.textContent.includes("saved")`);
+      await until(savedToast);
       const [post] = await postsSince(since);
       expect(JSON.parse(post.body).tds).toMatchObject({ overrideRatePct: emptyAndTwo ? "2" : null });
     }
@@ -261,7 +262,7 @@ describe.skipIf(!existsSync(EXE))("keyboard entry in the desktop host", () => {
     await until(`${title} === "Receipt Voucher" && ${focused} === "Ledger of row 1"`);
     await typeKeys("cash{Return}250{Return}");
     await until(`${focused} === "Ledger of row 2"`);
-    await until(`document.body.textContent.includes("saved")`);
+    await until(savedToast);
     expect(await postsSince(since)).toHaveLength(1);
     expect(await host.eval<string>(`return ${title};`)).toBe("Receipt Voucher");
     expect((await rows())[0]).toBe("Cash 250.00");
