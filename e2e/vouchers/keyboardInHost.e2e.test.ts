@@ -263,7 +263,9 @@ describe.skipIf(!existsSync(EXE))("keyboard entry in the desktop host", () => {
     await typeKeys("cash{Return}250{Return}");
     await until(`${focused} === "Ledger of row 2"`);
     await until(savedToast);
-    expect(await postsSince(since)).toHaveLength(1);
+    const posts = await postsSince(since);
+    expect(posts).toHaveLength(1);
+    expect(await ledgerNames(posts[0].body)).toEqual(["Rent", "Cash"]);
     expect(await host.eval<string>(`return ${title};`)).toBe("Receipt Voucher");
     expect((await rows())[0]).toBe("Cash 250.00");
   }, 60_000);
