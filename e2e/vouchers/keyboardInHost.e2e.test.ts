@@ -61,6 +61,45 @@ async function openVoucher(type = "payment") {
   await until(`${focused} === "Ledger of row 1"`);
 }
 
+/** Presses Tab until the page expression is true; keys only. */
+async function tabUntil(expression: string, max = 80): Promise<void> {
+  for (let i = 0; i < max; i++) {
+    if (await host.eval<boolean>(`return Boolean(${expression});`)) return;
+    await typeKeys("{Tab}");
+  }
+  throw new Error(`Tab never reached ${expression}`);
+}
+
+/** The names of the posted voucher's ledgers, asked of the double with the page's own session. */
+async function ledgerNames(body: string): Promise<string[]> {
+  const ids = JSON.parse(body).entries.map((e: { ledgerId: string }) => e.ledgerId);
+  return host.eval<string[]>(`
+    const token = localStorage.getItem("qv.accessToken");
+    const company = localStorage.getItem("qv.companyId");
+    return Promise.all(${JSON.stringify(ids)}.map((id) =>
+      fetch(${JSON.stringify(double.url)} + "/v1/ledgers/" + id, { headers: { authorization: "Bearer " + token, "x-company-id": company } })
+        .then((r) => r.json()).then((j) => j.name)));`);
+}
+
+/** Waits for the host's native message box and answers it; returns its question. */
+async function answerMessage(button: "Ok" | "Cancel"): Promise<string> {
+  const end = Date.now() + 10000;
+  while (Date.now() < end) {
+    const open = await host.send<{ kind: string; message?: string }[]>("dialogs");
+    const box = open.find((d) => d.kind === "message");
+    if (box) {
+      await host.send("respond_message", { button });
+      return box.message ?? "";
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error("no message box appeared");
+}
+
+const savedToast = `/Voucher \\S+ saved/.test(document.body.textContent)`;
+const title = `document.querySelector("main h1")?.textContent`;
+const sectionText = `document.querySelector("#withholding-section")?.selectedOptions[0]?.text ?? ""`;
+
 beforeAll(async () => {
   if (!existsSync(EXE)) return;
   double = await startDouble({ port: 0 });
@@ -144,5 +183,90 @@ describe.skipIf(!existsSync(EXE))("keyboard entry in the desktop host", () => {
     await until(`document.body.textContent.includes("saved")`);
     const [post] = await postsSince(since);
     expect(JSON.parse(post.body).date).toBe("2026-03-15");
+  }, 60_000);
+  it("rent and Enter takes Rent, hdfc and Tab takes the bank", async () => {
+    await openVoucher("payment");
+    const since = await lastLogId();
+    await typeKeys("rent{Return}700{Return}hdfc{Tab}700{ctrl+a}");
+    await until(savedToast);
+    const posts = await postsSince(since);
+    expect(posts).toHaveLength(1);
+    expect(await ledgerNames(posts[0].body)).toEqual(["Rent", "HDFC Bank Current A/c"]);
+  }, 60_000);
+
+  it("F6, Ctrl+A and letters inside the palette change nothing underneath; Escape gives the focus back", async () => {
+    await openVoucher("payment");
+    await typeKeys("rent{Return}500{Return}");
+    await until(`${focused} === "Ledger of row 2"`);
+    const since = await lastLogId();
+    await typeKeys("{ctrl+k}");
+    await until(`document.querySelector('[role="dialog"]')`);
+    await typeKeys("{F6}{ctrl+a}x{Escape}");
+    await until(`!document.querySelector('[role="dialog"]')`);
+    expect(await host.eval<string>(`return ${title};`)).toBe("Payment Voucher");
+    expect((await rows())[0]).toBe("Rent 500.00");
+    expect(await postsSince(since)).toHaveLength(0);
+    expect(await host.eval<string>(`return ${focused};`)).toBe("Ledger of row 2");
+  }, 60_000);
+
+  it("a TDS section arrowed to sends no override; an emptied rate and 2 sends 2", async () => {
+    for (const emptyAndTwo of [false, true]) {
+      await openVoucher("payment");
+      await typeKeys("professional{Return}50000{Return}hdfc{Return}50000{Return}");
+      await until(`${focused} === "Ledger of row 3"`);
+      await tabUntil(`document.activeElement?.type === "checkbox"`);
+      await typeKeys(" ");
+      await until(`document.querySelector("#withholding-section")?.options.length > 2`);
+      await typeKeys("{Tab}");
+      for (let i = 0; i < 10 && !(await host.eval<string>(`return ${sectionText};`)).startsWith("194J"); i++) await typeKeys("{Down}");
+      expect(await host.eval<string>(`return document.querySelector("#withholding-rate").value;`)).toBe("10.00");
+      if (emptyAndTwo) {
+        await tabUntil(`document.activeElement?.id === "withholding-rate"`);
+        await typeKeys("{End}{BackSpace}{BackSpace}{BackSpace}{BackSpace}{BackSpace}");
+        expect(await host.eval<string>(`return document.querySelector("#withholding-rate").value;`)).toBe("");
+        await typeKeys("2");
+        expect(await host.eval<string>(`return document.querySelector("#withholding-rate").value;`)).toBe("2");
+      }
+      const since = await lastLogId();
+      await typeKeys("{ctrl+a}");
+      await until(savedToast);
+      const [post] = await postsSince(since);
+      expect(JSON.parse(post.body).tds).toMatchObject({ overrideRatePct: emptyAndTwo ? "2" : null });
+    }
+  }, 120_000);
+
+  it("Escape and F5 with entered rows ask through the host's confirm; Cancel keeps the rows", async () => {
+    await openVoucher("journal");
+    await typeKeys("rent{Return}900{Return}");
+    await until(`${focused} === "Ledger of row 2"`);
+    for (const key of ["{F5}", "{Escape}"]) {
+      // Escape in a picker closes its list: the user leaves from the Cancel button.
+      if (key === "{Escape}") await tabUntil(`/^Cancel/.test(document.activeElement?.textContent?.trim() ?? "")`);
+      await typeKeys(key);
+      expect(await answerMessage("Cancel")).toBe("Discard this unsaved voucher?");
+      await new Promise((r) => setTimeout(r, 300));
+      expect(await host.eval<string>(`return ${title};`)).toBe("Journal Voucher");
+      expect(await host.eval<string>(`return location.hash;`)).toBe("#/app/vouchers?type=journal");
+      expect((await rows())[0]).toBe("Rent 900.00");
+    }
+  }, 60_000);
+
+  it("a late save answer leaves the voucher started after it alone", async () => {
+    await openVoucher("payment");
+    await double.control.fault("POST /v1/vouchers", { delayMs: 2500, times: 1 });
+    const since = await lastLogId();
+    await typeKeys("rent{Return}100{Return}cash{Return}100{ctrl+a}");
+    await until(`[...document.querySelectorAll("button")].some((b) => b.textContent.includes("Saving…"))`);
+    await host.send("answer_next_message", { button: "Ok" });
+    await typeKeys("{F6}");
+    await until(`${title} === "Receipt Voucher" && ${focused} === "Ledger of row 1"`);
+    await typeKeys("cash{Return}250{Return}");
+    await until(`${focused} === "Ledger of row 2"`);
+    await until(savedToast);
+    const posts = await postsSince(since);
+    expect(posts).toHaveLength(1);
+    expect(await ledgerNames(posts[0].body)).toEqual(["Rent", "Cash"]);
+    expect(await host.eval<string>(`return ${title};`)).toBe("Receipt Voucher");
+    expect((await rows())[0]).toBe("Cash 250.00");
   }, 60_000);
 });
