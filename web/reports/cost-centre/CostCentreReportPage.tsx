@@ -68,8 +68,13 @@ export function CostCentreReportPage() {
   const [focus, setFocus] = useState(0);
   const fromRef = useRef<HTMLInputElement>(null);
 
+  // Another company's category and centre mean nothing here; they are not sent to the new company meanwhile.
+  const switching = useCompanyChange(() => {
+    setCategory("all");
+    setDrilled(null);
+  });
   const categories = useReportQuery(costCategoriesQuery());
-  const report = useReportQuery({ ...costCentreReportQuery(from, to, category, detail), keepLast: true, enabled: !drilled });
+  const report = useReportQuery({ ...costCentreReportQuery(from, to, category, detail), keepLast: true, enabled: !drilled && !switching });
   const nodes = report.data?.rows;
 
   // Each different answer opens every parent.
@@ -82,11 +87,6 @@ export function CostCentreReportPage() {
 
   const rows = useMemo(() => visibleRows(nodes ?? [], expanded), [nodes, expanded]);
   useEffect(() => setFocus((f) => clampFocus(f, rows.length)), [rows.length]);
-
-  useCompanyChange(() => {
-    setCategory("all");
-    setDrilled(null);
-  });
 
   const leave = useCallback(() => navigate("/app"), [navigate]);
   useReportEscape("hotkey", leave, !drilled);
@@ -116,7 +116,7 @@ export function CostCentreReportPage() {
     event.preventDefault();
   };
 
-  if (drilled) return <CostCentreDrillPage centreId={drilled} from={from} to={to} onBack={() => setDrilled(null)} />;
+  if (drilled && !switching) return <CostCentreDrillPage centreId={drilled} from={from} to={to} onBack={() => setDrilled(null)} />;
 
   const keys: FunctionKeyItem[] = [
     { key: "F2", label: "Period", onTrigger: () => fromRef.current?.focus() },

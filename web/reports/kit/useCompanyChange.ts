@@ -1,15 +1,20 @@
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useAuth } from "@/api";
 
-/** Runs `onChange` when the selected company changes while the screen is open (not on the first draw). */
-export function useCompanyChange(onChange: () => void) {
+/**
+ * Runs `onChange` when the selected company changes while the screen is open (not on the first draw).
+ * Returns true for the draws between the change and `onChange` having run: reads keyed by the previous
+ * company's records (a ledger, a category) must stay off then, or they are asked of the new company.
+ */
+export function useCompanyChange(onChange: () => void): boolean {
   const { companyId } = useAuth();
-  const seen = useRef(companyId);
+  const [seen, setSeen] = useState(companyId);
   const latest = useRef(onChange);
   latest.current = onChange;
   useEffect(() => {
-    if (seen.current === companyId) return;
-    seen.current = companyId;
+    if (seen === companyId) return;
+    setSeen(companyId);
     latest.current();
-  }, [companyId]);
+  }, [companyId, seen]);
+  return seen !== companyId;
 }
