@@ -1,13 +1,13 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useNavigate } from "react-router-dom";
 import { Filter, Network } from "lucide-react";
+import { useAuth } from "@/api";
 import { AmountCell, Kbd, Select, cn, financialYearStart, todayIso, type FunctionKeyItem } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { FOCUS_LOOK, HEAD, ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
 import { EmptyReportCard, ReportLayout, RowToggle } from "../kit/ReportLayout";
-import { useCompanyChange } from "../kit/useCompanyChange";
 import { useReportEscape } from "../kit/useReportEscape";
 import { stepFocus, clampFocus } from "../kit/useRowFocus";
 import { costCategoriesQuery, costCentreReportQuery } from "../queries";
@@ -69,12 +69,15 @@ export function CostCentreReportPage() {
   const fromRef = useRef<HTMLInputElement>(null);
 
   // Another company's category and centre mean nothing here; they are not sent to the new company meanwhile.
-  const switching = useCompanyChange(() => {
+  const { companyId } = useAuth();
+  const [shownCompany, setShownCompany] = useState(companyId);
+  if (shownCompany !== companyId) {
+    setShownCompany(companyId);
     setCategory("all");
     setDrilled(null);
-  });
+  }
   const categories = useReportQuery(costCategoriesQuery());
-  const report = useReportQuery({ ...costCentreReportQuery(from, to, category, detail), keepLast: true, enabled: !drilled && !switching });
+  const report = useReportQuery({ ...costCentreReportQuery(from, to, category, detail), keepLast: true, enabled: !drilled });
   const nodes = report.data?.rows;
 
   // Each different answer opens every parent.
@@ -116,7 +119,7 @@ export function CostCentreReportPage() {
     event.preventDefault();
   };
 
-  if (drilled && !switching) return <CostCentreDrillPage centreId={drilled} from={from} to={to} onBack={() => setDrilled(null)} />;
+  if (drilled) return <CostCentreDrillPage centreId={drilled} from={from} to={to} onBack={() => setDrilled(null)} />;
 
   const keys: FunctionKeyItem[] = [
     { key: "F2", label: "Period", onTrigger: () => fromRef.current?.focus() },
