@@ -2,6 +2,7 @@ import { useCallback, useMemo, useRef, useState } from "react";
 import { useLocation, useNavigate, useParams } from "react-router-dom";
 import { ArrowLeft, ScrollText } from "lucide-react";
 import { AmountCell, FunctionKeyBar, cn, financialYearStart, formatDate, isEditableTarget, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
+import { useAuth } from "@/api";
 import { LedgerCombobox } from "@/vouchers";
 import { PeriodFields } from "../kit/PeriodFields";
 import { FOCUS_LOOK, HEAD, ReportCard } from "../kit/ReportCard";
@@ -54,7 +55,12 @@ export function LedgerStatementPage({ ledgerId }: { ledgerId: string }) {
   const [from, setFrom] = useState(financialYearStart);
   const [to, setTo] = useState(todayIso);
   const fromRef = useRef<HTMLInputElement>(null);
-  const statement = useReportQuery({ ...ledgerStatementQuery(ledgerId, from, to), keepLast: true });
+  // Another company's ledger means nothing here: to the landing page, without asking the new company for it.
+  // The ledger belongs to the company it was opened in; the read stays off for any other.
+  const { companyId } = useAuth();
+  const [openedFor] = useState(companyId);
+  useCompanyChange(() => navigate(LEDGER_STATEMENT_LANDING, { replace: true }));
+  const statement = useReportQuery({ ...ledgerStatementQuery(ledgerId, from, to), keepLast: true, enabled: companyId === openedFor });
   const lines = useMemo(() => statement.data?.data ?? [], [statement.data]);
   const focus = useRowFocus(lines.length, { clamp: true });
   const onRowKey = focus.onKey;
@@ -65,7 +71,6 @@ export function LedgerStatementPage({ ledgerId }: { ledgerId: string }) {
     if (firstEntry) navigate(LEDGER_STATEMENT_LANDING, { replace: true });
     else navigate(-1);
   }, [firstEntry, navigate]);
-  useCompanyChange(() => navigate(LEDGER_STATEMENT_LANDING, { replace: true }));
 
   const openLine = useCallback(
     (index: number) => {

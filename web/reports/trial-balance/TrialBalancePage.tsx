@@ -1,6 +1,7 @@
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router-dom";
 import { ChevronRight, Scale } from "lucide-react";
+import { useAuth } from "@/api";
 import { FunctionKeyBar, Kbd, cn, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { ReportCard } from "../kit/ReportCard";
@@ -21,6 +22,11 @@ export function TrialBalancePage() {
   const ledgerId = params.get("ledger");
   const ledgerName = params.get("ledgerName");
   const drilled = Boolean(ledgerId);
+  // The drilled ledger belongs to the company it was opened in (the going up after a switch may come a draw later).
+  const { companyId } = useAuth();
+  const [drillOwner, setDrillOwner] = useState({ ledgerId, companyId });
+  if (drillOwner.ledgerId !== ledgerId) setDrillOwner({ ledgerId, companyId });
+  const ownDrill = drillOwner.companyId === companyId;
 
   const [from, setFrom] = useState("");
   const [to, setTo] = useState(todayIso);
@@ -64,7 +70,8 @@ export function TrialBalancePage() {
   const data = report.data;
   let body;
   if (drilled) {
-    body = <LedgerDrillPanel ledgerId={ledgerId!} from={from || undefined} to={to || undefined} onBack={goUp} />;
+    // Until it has gone up, the drill would ask the new company for the old company's ledger.
+    body = ownDrill ? <LedgerDrillPanel ledgerId={ledgerId!} from={from || undefined} to={to || undefined} onBack={goUp} /> : null;
   } else if (report.failed) {
     body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load the trial balance." />;
   } else if (report.loading) {
