@@ -122,7 +122,8 @@ describe("e-invoice and e-way bill panel", () => {
     expect(await panel.textContent()).toContain("generated");
 
     await pressButton(page, "Generate e-Way Bill", true);
-    expect(await detail.toast("success")).toMatch(/^e-Way Bill generated/);
+    // The e-invoice's toast may still be showing: wait for the e-way bill's own.
+    await page.locator('[aria-live="polite"] [data-kind="success"]').filter({ hasText: /^e-Way Bill generated/ }).waitFor();
     await panel.getByText("EWB No").waitFor();
     await page.screenshot({ path: "/tmp/g3b-einvoice.png", fullPage: true });
     const eway = await logSince(since, "POST", /\/eway$/);
