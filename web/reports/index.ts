@@ -13,6 +13,7 @@ export { useRowFocus, stepFocus, clampFocus } from "./kit/useRowFocus";
 export type { RowFocusOptions } from "./kit/useRowFocus";
 export { useReportEscape } from "./kit/useReportEscape";
 export { useCompanyChange } from "./kit/useCompanyChange";
+export { useCompanyReset } from "./kit/useCompanyReset";
 export { ReportLayout, EmptyReportCard, RowToggle } from "./kit/ReportLayout";
 export type { ReportLayoutProps } from "./kit/ReportLayout";
 export { ReportCard, HEAD, ROW_LOOK, FOCUS_LOOK } from "./kit/ReportCard";

@@ -1,13 +1,13 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useNavigate } from "react-router-dom";
 import { Filter, Network } from "lucide-react";
-import { useAuth } from "@/api";
 import { AmountCell, Kbd, Select, cn, financialYearStart, todayIso, type FunctionKeyItem } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { FOCUS_LOOK, HEAD, ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
 import { EmptyReportCard, ReportLayout, RowToggle } from "../kit/ReportLayout";
+import { useCompanyReset } from "../kit/useCompanyReset";
 import { useReportEscape } from "../kit/useReportEscape";
 import { stepFocus, clampFocus } from "../kit/useRowFocus";
 import { costCategoriesQuery, costCentreReportQuery } from "../queries";
@@ -69,13 +69,10 @@ export function CostCentreReportPage() {
   const fromRef = useRef<HTMLInputElement>(null);
 
   // Another company's category and centre mean nothing here; they are not sent to the new company meanwhile.
-  const { companyId } = useAuth();
-  const [shownCompany, setShownCompany] = useState(companyId);
-  if (shownCompany !== companyId) {
-    setShownCompany(companyId);
+  useCompanyReset(() => {
     setCategory("all");
     setDrilled(null);
-  }
+  });
   const categories = useReportQuery(costCategoriesQuery());
   const report = useReportQuery({ ...costCentreReportQuery(from, to, category, detail), keepLast: true, enabled: !drilled });
   const nodes = report.data?.rows;

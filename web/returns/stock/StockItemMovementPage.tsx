@@ -1,6 +1,7 @@
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { ArrowLeft, Boxes } from "lucide-react";
+import { useAuth } from "@/api";
 import { FunctionKeyBar, cn, financialYearStart, formatAmount, formatDate, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
 import {
   FOCUS_LOOK,
@@ -28,13 +29,15 @@ export function StockItemMovementPage({ itemId }: { itemId: string }) {
   const [from, setFrom] = useState(financialYearStart);
   const [to, setTo] = useState(todayIso);
   const fromRef = useRef<HTMLInputElement>(null);
-  const report = useReportQuery({ ...stockMovementQuery(itemId, from, to), keepLast: true });
+  // The item belongs to the company it was opened in: its read stays off for any other.
+  const { companyId } = useAuth();
+  const [openedFor] = useState(companyId);
+  const report = useReportQuery({ ...stockMovementQuery(itemId, from, to), keepLast: true, enabled: companyId === openedFor });
   const data = report.data;
   const rows = useMemo(() => data?.data ?? [], [data]);
   const focus = useRowFocus(rows.length, { clamp: true });
 
   const back = useCallback(() => navigate(SUMMARY), [navigate]);
-  // This item belongs to the company that was selected.
   useCompanyChange(back);
   useReportEscape("blur", back);
   const openVoucher = useCallback(

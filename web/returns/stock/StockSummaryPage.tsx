@@ -15,7 +15,7 @@ import {
   ReportCard,
   ReportErrorCard,
   ReportLayout,
-  useCompanyChange,
+  useCompanyReset,
   useReportEscape,
   useReportQuery,
   useRowFocus,
@@ -49,16 +49,16 @@ export function StockSummaryPage() {
   const [godownId, setGodownId] = useState(ALL_FILTER);
   const [valuation, setValuation] = useState("");
   const fromRef = useRef<HTMLInputElement>(null);
+  // Another company's groups and godowns mean nothing here; they are dropped before any read is keyed by them.
+  useCompanyReset(() => {
+    setGroupId(ALL_FILTER);
+    setGodownId(ALL_FILTER);
+  });
   const report = useReportQuery({ ...stockSummaryQuery({ from, to, q, groupId, godownId, valuation }), keepLast: true });
   const reorder = useQuery({ queryKey: reorderCountQuery.queryKey(companyId ?? ""), queryFn: reorderCountQuery.queryFn, enabled: Boolean(companyId) });
   const groups = useTreeOptions(stockGroupTreeQuery);
   const godowns = useTreeOptions(godownTreeQuery);
 
-  // Another company's groups and godowns mean nothing here.
-  useCompanyChange(() => {
-    setGroupId(ALL_FILTER);
-    setGodownId(ALL_FILTER);
-  });
 
   const rows = useMemo(() => report.data?.data ?? [], [report.data]);
   const focus = useRowFocus(rows.length, { clamp: true });
