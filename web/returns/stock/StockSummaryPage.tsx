@@ -1,4 +1,4 @@
-import { Fragment, useCallback, useMemo, useRef, useState } from "react";
+import { Fragment, memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { useNavigate } from "react-router-dom";
 import { Boxes, Search } from "lucide-react";
@@ -21,6 +21,7 @@ import {
   useRowFocus,
 } from "@/reports";
 import { godownTreeQuery, reorderCountQuery, stockGroupTreeQuery, stockSummaryQuery } from "../queries";
+import type { StockSummaryRow } from "../types";
 import { QtyValueCell, VALUATION_OPTIONS, ValueTotalCell } from "./stockCells";
 
 const COLS = "grid grid-cols-[minmax(220px,1fr)_repeat(8,96px)] items-center gap-x-2 px-3";
@@ -32,6 +33,45 @@ function useTreeOptions(query: { queryKey: (companyId: string) => readonly unkno
   const tree = useQuery({ queryKey: query.queryKey(companyId ?? ""), queryFn: query.queryFn, enabled: Boolean(companyId) });
   return useMemo(() => flattenTree(tree.data?.data ?? []), [tree.data]);
 }
+
+/**
+ * One item's line. Drawn again only when its row or its focus changes: a focus move redraws two lines,
+ * not the whole list.
+ */
+const StockSummaryLine = memo(function StockSummaryLine({
+  row,
+  index,
+  focused,
+  onOpen,
+}: {
+  row: StockSummaryRow;
+  index: number;
+  focused: boolean;
+  onOpen: (index: number) => void;
+}) {
+  const ref = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (focused) ref.current?.scrollIntoView?.({ block: "nearest" });
+  }, [focused]);
+  return (
+    <div
+      ref={ref}
+      data-item={row.name}
+      data-focused={focused ? "" : undefined}
+      onClick={() => onOpen(index)}
+      className={cn(COLS, ROW_LOOK, "h-8 cursor-pointer", focused && FOCUS_LOOK)}
+    >
+      <span className="flex min-w-0 items-baseline gap-2">
+        <span className="truncate">{row.name}</span>
+        {row.groupName ? <span className="truncate text-xs text-muted-foreground">{row.groupName}</span> : null}
+      </span>
+      <QtyValueCell qty={row.openingQty} value={row.openingValue} unit={row.unit} />
+      <QtyValueCell qty={row.inQty} value={row.inValue} unit={row.unit} />
+      <QtyValueCell qty={row.outQty} value={row.outValue} unit={row.unit} />
+      <QtyValueCell qty={row.closingQty} value={row.closingValue} unit={row.unit} strong />
+    </div>
+  );
+});
 
 /** The period's default: the financial year's start to today. */
 function yearStart(): string {
@@ -110,22 +150,7 @@ export function StockSummaryPage() {
             ))}
           </div>
           {rows.map((row, index) => (
-            <div
-              key={row.stockItemId}
-              data-item={row.name}
-              data-focused={index === focus.index ? "" : undefined}
-              onClick={() => open(index)}
-              className={cn(COLS, ROW_LOOK, "h-8 cursor-pointer", index === focus.index && FOCUS_LOOK)}
-            >
-              <span className="flex min-w-0 items-baseline gap-2">
-                <span className="truncate">{row.name}</span>
-                {row.groupName ? <span className="truncate text-xs text-muted-foreground">{row.groupName}</span> : null}
-              </span>
-              <QtyValueCell qty={row.openingQty} value={row.openingValue} unit={row.unit} />
-              <QtyValueCell qty={row.inQty} value={row.inValue} unit={row.unit} />
-              <QtyValueCell qty={row.outQty} value={row.outValue} unit={row.unit} />
-              <QtyValueCell qty={row.closingQty} value={row.closingValue} unit={row.unit} strong />
-            </div>
+            <StockSummaryLine key={row.stockItemId} row={row} index={index} focused={index === focus.index} onOpen={open} />
           ))}
           {totals ? (
             <div data-total="" className={cn(COLS, "h-9 border-t-2 bg-muted/60 font-semibold")}>
