@@ -8,6 +8,7 @@
 //   static table           the drawn B2B rows written once as plain table markup
 //   parse + static table   JSON.parse of the answer's text, then that table (what any screen pays)
 //   stringify + Blob       JSON.stringify(answer, null, 2) and its Blob
+//   … + browser download   the same, then handed to the browser as saveBlob does (object address, link click)
 //   bare key stroke        a key that nothing binds (what any key pays before a handler runs)
 // INVOICES=<n> and RUNS=<n> change the size and the number of measured steps.
 import { loadavg } from "node:os";
@@ -108,7 +109,9 @@ async function main() {
               host.id = "bench-static";
               host.className = "rounded-lg border bg-card text-sm";
               host.innerHTML = `<table class="w-full">${cells.map((r) => `<tr class="h-9 border-b">${r.map((c) => `<td class="px-3">${c.replace(/</g, "&lt;")}</td>`).join("")}</tr>`).join("")}</table>`;
-              document.querySelector("main")!.appendChild(host);
+              // In the tab's own place, so that it is laid out and painted where the screen draws.
+              const tab = document.querySelector("[data-party-groups]")!;
+              tab.parentElement!.insertBefore(host, tab);
               resolve(host.offsetHeight);
             }),
           ),
@@ -126,6 +129,7 @@ async function main() {
     await page.locator("main h1").first().click();
     const exported: Cost[] = [];
     const floor: Cost[] = [];
+    const floorDownload: Cost[] = [];
     const bare: Cost[] = [];
     for (let i = 0; i < RUNS; i++) {
       const saved = await page.evaluate(() => (window as Bench).__saved?.length ?? 0);
@@ -133,18 +137,30 @@ async function main() {
         await page.keyboard.press("Alt+E");
         await page.waitForFunction((n) => ((window as Bench).__saved?.length ?? 0) > n, saved, { polling: "raf" });
       }));
-      floor.push(await cost(() =>
+      const stringifyBlob = (download: boolean) =>
         page.evaluate(
-          () =>
+          (download) =>
             new Promise<void>((resolve) =>
               setTimeout(() => {
                 const w = window as Bench;
-                w.__floorSize = new Blob([JSON.stringify(w.__benchAnswer, null, 2)], { type: "application/json" }).size;
+                const blob = new Blob([JSON.stringify(w.__benchAnswer, null, 2)], { type: "application/json" });
+                w.__floorSize = blob.size;
+                if (download) {
+                  // What any browser download of those bytes costs: an object address and a link's click.
+                  const link = document.createElement("a");
+                  link.href = URL.createObjectURL(blob);
+                  link.download = "floor.json";
+                  document.body.appendChild(link);
+                  link.click();
+                  link.remove();
+                }
                 resolve();
               }),
             ),
-        ),
-      ));
+          download,
+        );
+      floor.push(await cost(() => stringifyBlob(false)));
+      floorDownload.push(await cost(() => stringifyBlob(true)));
       bare.push(await cost(() => page.keyboard.press("F10")));
     }
     const [savedSize, floorSize] = await page.evaluate(() => [(window as Bench).__saved!.at(-1), (window as Bench).__floorSize]);
@@ -165,11 +181,12 @@ async function main() {
     const pt = line("parse + static table", parseTable);
     const e = line("export (Alt+E → bytes)", exported);
     const f = line("stringify + Blob floor", floor);
+    const fd = line("  … + browser download", floorDownload);
     const b = line("bare key stroke", bare);
     console.log(`  draw / static table (median): ${ratio(d.all, st.all)} all tasks, ${ratio(d.own, st.own)} script + style + layout (goal ≤ 3×)`);
     console.log(`  draw / parse + static table (median): ${ratio(d.all, pt.all)} all tasks, ${ratio(d.own, pt.own)} script + style + layout`);
     console.log(`  export / stringify + Blob (median): ${ratio(e.all, f.all)} all tasks, ${ratio(e.own, f.own)} script + style + layout (goal ≤ 1.5×)`);
-    console.log(`  export / (stringify + Blob + bare key stroke) (median): ${ratio(e.all, f.all + b.all)} all tasks, ${ratio(e.own, f.own + b.own)} script + style + layout`);
+    console.log(`  export / (stringify + Blob + browser download + bare key stroke) (median): ${ratio(e.all, fd.all + b.all)} all tasks, ${ratio(e.own, fd.own + b.own)} script + style + layout`);
     const end = loadavg();
     console.log(`  load average (1, 5, 15 min): before ${load.map((v) => v.toFixed(2)).join(", ")}; after ${end.map((v) => v.toFixed(2)).join(", ")}`);
   } finally {

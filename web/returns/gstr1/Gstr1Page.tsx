@@ -1,17 +1,15 @@
-import { useCallback, useRef, useState } from "react";
+import { useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { FileSpreadsheet } from "lucide-react";
-import { StatCard, cn, formatAmount, formatDate, todayIso, type FunctionKeyItem } from "@/ui";
+import { StatCard, cn, formatAmount, formatDate, type FunctionKeyItem } from "@/ui";
 import { formatPlaceOfSupply } from "@/gst";
-import { HEAD, ROW_LOOK, ReportCard, ReportErrorCard, ReportLayout, useReportEscape, useReportQuery } from "@/reports";
-import { downloadJson, firstOfMonth, returnFileName } from "../exportJson";
+import { HEAD, ROW_LOOK } from "@/reports";
 import { gstr1Query } from "../queries";
 import { TaxColumnCells, TaxColumnHeaders } from "../TaxColumns";
 import type { Gstr1Report } from "../types";
 import { GSTR1_TABS, type Gstr1Tab } from "./gstr1";
 import { PartyInvoiceGroups } from "./PartyInvoiceGroups";
-import { usePeriodTexts } from "../usePeriodTexts";
-import { ReturnActions, ReturnTitle } from "../ReturnHeader";
+import { AmountCard, ReturnLayout, useReturnScreen } from "../ReturnScreen";
 
 const TABLE = "overflow-x-auto rounded-lg border bg-card text-sm";
 const B2CL_COLS = "grid grid-cols-[minmax(0,1fr)_200px_140px] items-center gap-2 px-3";
@@ -100,56 +98,21 @@ function TabTable({ tab, data, onDrill }: { tab: Gstr1Tab; data: Gstr1Report; on
 /** "/app/reports/gstr-1": outward supplies of a period by GSTR-1 table, saved as JSON. */
 export function Gstr1Page() {
   const navigate = useNavigate();
-  const [from, setFrom] = useState(firstOfMonth);
-  const [to, setTo] = useState(todayIso);
   const [tab, setTab] = useState<Gstr1Tab>("b2b");
-  const fromRef = useRef<HTMLInputElement>(null);
-  const periodTexts = usePeriodTexts(fromRef, from, to);
-  const report = useReportQuery({ ...gstr1Query(from, to), keepLast: true });
-  const data = report.data;
-  // The previous period's figures are never saved under this period's name.
-  const canExport = Boolean(data) && !report.placeholder;
-
-  useReportEscape("hotkey", useCallback(() => navigate("/app"), [navigate]));
-
-  const exportFile = () => {
-    if (!data || report.placeholder) return;
-    const [fromText, toText] = periodTexts();
-    void downloadJson(returnFileName("gstr1", fromText, toText), data);
-  };
+  const screen = useReturnScreen(gstr1Query, "gstr1");
+  const { report } = screen;
   const drill = (voucherId: string) => navigate(`/app/vouchers/${encodeURIComponent(voucherId)}/edit`);
+  const keys: FunctionKeyItem[] = [...screen.keys, { key: "F8", label: "Sales", onTrigger: () => navigate("/app/invoices?type=sales") }];
+  const totals = report.data?.totals;
 
-  const keys: FunctionKeyItem[] = [
-    { key: "F2", label: "Period", onTrigger: () => fromRef.current?.focus() },
-    { key: "Alt+E", label: "Export", disabled: !canExport, onTrigger: exportFile },
-    { key: "F8", label: "Sales", onTrigger: () => navigate("/app/invoices?type=sales") },
-  ];
-
-  let body = null;
-  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load GSTR-1." />;
-  else if (report.loading) body = <ReportCard>Loading GSTR-1…</ReportCard>;
-  else if (data) body = <TabTable key={tab} tab={tab} data={data} onDrill={drill} />;
-
-  const totals = data?.totals;
-  const card = (label: string, amount: string | undefined) => (
-    <StatCard label={label} loading={report.loading} value={amount === undefined ? "—" : formatAmount(amount)} />
-  );
-
-  return (
-    <ReportLayout
-      icon={FileSpreadsheet}
-      title={<ReturnTitle title="GSTR-1" subtitle="Outward supplies" />}
-      keys={keys}
-      actions={
-        <ReturnActions ref={fromRef} fromId="gstr1-from" from={from} to={to} onFromChange={setFrom} onToChange={setTo} canExport={canExport} onExport={exportFile} />
-      }
-    >
+  const head = (
+    <>
       <div className="mb-3 grid grid-cols-2 gap-3 md:grid-cols-3 xl:grid-cols-6" data-cards="">
-        {card("Taxable", totals?.taxableValue)}
-        {card("CGST", totals?.cgst)}
-        {card("SGST", totals?.sgst)}
-        {card("IGST", totals?.igst)}
-        {card("Cess", totals?.cess)}
+        <AmountCard label="Taxable" amount={totals?.taxableValue} report={report} />
+        <AmountCard label="CGST" amount={totals?.cgst} report={report} />
+        <AmountCard label="SGST" amount={totals?.sgst} report={report} />
+        <AmountCard label="IGST" amount={totals?.igst} report={report} />
+        <AmountCard label="Cess" amount={totals?.cess} report={report} />
         <StatCard label="Invoices" loading={report.loading} value={String(totals?.invoiceCount ?? 0)} />
       </div>
       <div role="tablist" className="mb-3 flex gap-1 border-b">
@@ -166,7 +129,12 @@ export function Gstr1Page() {
           </button>
         ))}
       </div>
-      {body}
-    </ReportLayout>
+    </>
+  );
+
+  return (
+    <ReturnLayout screen={screen} icon={FileSpreadsheet} name="GSTR-1" subtitle="Outward supplies" fromId="gstr1-from" keys={keys} head={head}>
+      {(data) => <TabTable key={tab} tab={tab} data={data} onDrill={drill} />}
+    </ReturnLayout>
   );
 }

@@ -1,4 +1,4 @@
-import { Fragment, useState } from "react";
+import { Fragment, useMemo, useState } from "react";
 import { ChevronDown, ChevronRight } from "lucide-react";
 import { cn, formatAmount, formatDate } from "@/ui";
 import { formatPlaceOfSupply } from "@/gst";
@@ -17,6 +17,8 @@ const COLS = "grid grid-cols-[minmax(0,1fr)_140px_180px] items-center gap-2 px-3
 /** Invoices grouped by party: a party row toggles its invoices; an invoice row drills to its voucher. */
 export function PartyInvoiceGroups({ groups, onDrill, emptyLabel }: PartyInvoiceGroupsProps) {
   const [open, setOpen] = useState<Set<string>>(() => new Set());
+  // Summed once per answer, not again on every toggle (a large return has thousands of invoices).
+  const sums = useMemo(() => groups.map(partyGroupValue), [groups]);
   if (groups.length === 0) return <div className="rounded-lg border bg-card p-8 text-center text-sm text-muted-foreground">{emptyLabel}</div>;
   const toggle = (key: string) =>
     setOpen((set) => {
@@ -43,7 +45,7 @@ export function PartyInvoiceGroups({ groups, onDrill, emptyLabel }: PartyInvoice
                 <span className="truncate font-medium">{group.partyName}</span>
                 {group.gstin ? <span className="font-mono text-xs text-muted-foreground">{group.gstin}</span> : null}
               </span>
-              <span data-group-value="" className="tnum text-right font-mono">{formatAmount(partyGroupValue(group))}</span>
+              <span data-group-value="" className="tnum text-right font-mono">{formatAmount(sums[position])}</span>
               <span className="text-xs text-muted-foreground">{group.invoices.length} inv</span>
             </div>
             {isOpen
