@@ -9,7 +9,7 @@ export { useReportQuery } from "./kit/reportQuery";
 export type { ReportQuery, ReportQueryOptions } from "./kit/reportQuery";
 export { ReportErrorCard, errorText } from "./kit/ReportErrorCard";
 export type { ReportErrorCardProps } from "./kit/ReportErrorCard";
-export { useRowFocus, stepFocus, clampFocus } from "./kit/useRowFocus";
+export { useRowFocus, stepFocus, clampFocus, useFocusedRowRef } from "./kit/useRowFocus";
 export type { RowFocusOptions } from "./kit/useRowFocus";
 export { useReportEscape } from "./kit/useReportEscape";
 export { useCompanyChange } from "./kit/useCompanyChange";
@@ -17,6 +17,8 @@ export { useCompanyReset } from "./kit/useCompanyReset";
 export { ReportLayout, EmptyReportCard, RowToggle } from "./kit/ReportLayout";
 export type { ReportLayoutProps } from "./kit/ReportLayout";
 export { ReportCard, HEAD, ROW_LOOK, FOCUS_LOOK } from "./kit/ReportCard";
+export { ReportGrid, ReportSearch, ReportTitle } from "./kit/ReportGrid";
+export type { ReportGridProps, ReportSearchProps } from "./kit/ReportGrid";
 
 // Pure helpers of the screens (the screens themselves load on demand through routes.ts).
 export { visibleRows, toggled, expandableIds } from "./trial-balance/visibleRows";

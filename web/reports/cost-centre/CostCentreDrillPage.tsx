@@ -3,6 +3,7 @@ import { useNavigate } from "react-router-dom";
 import { ArrowLeft, Network } from "lucide-react";
 import { AmountCell, Button, FunctionKeyBar, Kbd, cn, formatDate, groupIndian, type FunctionKeyItem } from "@/ui";
 import { FOCUS_LOOK, HEAD, ReportCard } from "../kit/ReportCard";
+import { ReportGrid, ReportTitle } from "../kit/ReportGrid";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
 import { REPORT_RIGHT_KEYS } from "../kit/reportKeys";
@@ -45,20 +46,20 @@ export function CostCentreDrillPage({ centreId, from, to, onBack }: CostCentreDr
     const bounds = meta ? pageBounds(meta) : null;
     body = (
       <>
-        <div
-          role="grid"
-          aria-label="Cost centre entries"
-          tabIndex={0}
+        <ReportGrid
+          label="Cost centre entries"
           onKeyDown={onKeyDown}
-          className="overflow-hidden rounded-lg border bg-card text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+          headClassName={cn("px-3", COLS)}
+          head={
+            <>
+              <span className={HEAD}>Date</span>
+              <span className={HEAD}>Number</span>
+              <span className={HEAD}>Ledger</span>
+              <span className={cn(HEAD, "text-right")}>Debit</span>
+              <span className={cn(HEAD, "text-right")}>Credit</span>
+            </>
+          }
         >
-          <div role="row" className={cn("grid h-8 items-center border-b bg-muted/40 px-3", COLS)}>
-            <span className={HEAD}>Date</span>
-            <span className={HEAD}>Number</span>
-            <span className={HEAD}>Ledger</span>
-            <span className={cn(HEAD, "text-right")}>Debit</span>
-            <span className={cn(HEAD, "text-right")}>Credit</span>
-          </div>
           {lines.map((line, index) => (
             <div
               key={`${line.voucherId}:${index}`}
@@ -88,7 +89,7 @@ export function CostCentreDrillPage({ centreId, from, to, onBack }: CostCentreDr
               <AmountCell value={data.totals.credit} total />
             </div>
           ) : null}
-        </div>
+        </ReportGrid>
         {meta && meta.totalPages > 1 && bounds ? (
           <div className="mt-2 flex items-center justify-end gap-2 text-xs text-muted-foreground" data-pager="">
             <span>
@@ -112,10 +113,7 @@ export function CostCentreDrillPage({ centreId, from, to, onBack }: CostCentreDr
         <button type="button" aria-label="Back to cost centre report" title="Back to cost centre report" onClick={onBack} className="rounded p-1 hover:bg-accent">
           <ArrowLeft className="h-4 w-4" />
         </button>
-        <h1 className="flex items-center gap-2 text-lg font-semibold">
-          <Network className="h-5 w-5 text-primary" />
-          {data?.costCentre?.name ?? "Cost Centre"}
-        </h1>
+        <ReportTitle icon={Network}>{data?.costCentre?.name ?? "Cost Centre"}</ReportTitle>
       </div>
       <p className="mb-3 flex items-center gap-1 text-xs text-muted-foreground">
         Vouchers and entries allocated to this cost centre. <Kbd>Esc</Kbd> up one level.

@@ -4,12 +4,14 @@ import { Filter, Network } from "lucide-react";
 import { AmountCell, Kbd, Select, cn, financialYearStart, todayIso, type FunctionKeyItem } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { FOCUS_LOOK, HEAD, ReportCard } from "../kit/ReportCard";
+import { ReportGrid } from "../kit/ReportGrid";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
 import { EmptyReportCard, ReportLayout, RowToggle } from "../kit/ReportLayout";
 import { useCompanyReset } from "../kit/useCompanyReset";
 import { useReportEscape } from "../kit/useReportEscape";
 import { stepFocus, clampFocus } from "../kit/useRowFocus";
+import { useTreeClicks } from "../kit/treeClicks";
 import { costCategoriesQuery, costCentreReportQuery } from "../queries";
 import { expandableIds, toggled, visibleRows, type VisibleRow } from "../trial-balance/visibleRows";
 import type { CostCentreNode } from "../types";
@@ -100,14 +102,7 @@ export function CostCentreReportPage() {
     },
     [rows],
   );
-  const onClickRow = useCallback(
-    (index: number) => {
-      setFocus(index);
-      activate(index);
-    },
-    [activate],
-  );
-  const onToggle = useCallback((id: string) => setExpanded((set) => toggled(set, id)), []);
+  const { onClickRow, onToggle } = useTreeClicks(setFocus, activate, setExpanded);
 
   const onTableKey = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.key === "ArrowDown" || event.key === "ArrowUp") setFocus((f) => stepFocus(f, rows.length, event.key as "ArrowDown" | "ArrowUp"));
@@ -139,19 +134,20 @@ export function CostCentreReportPage() {
     );
   else
     body = (
-      <div
+      <ReportGrid
         role="treegrid"
-        aria-label="Cost centres"
-        tabIndex={0}
+        label="Cost centres"
         onKeyDown={onTableKey}
-        className="overflow-hidden rounded-lg border bg-card text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+        headClassName={cn("pr-3", COLS)}
+        head={
+          <>
+            <span className={cn(HEAD, "pl-3")}>Cost Centre</span>
+            <span className={cn(HEAD, "text-right")}>Debit</span>
+            <span className={cn(HEAD, "text-right")}>Credit</span>
+            <span className={cn(HEAD, "text-right")}>Net</span>
+          </>
+        }
       >
-        <div role="row" className={cn("grid h-8 items-center border-b bg-muted/40 pr-3", COLS)}>
-          <span className={cn(HEAD, "pl-3")}>Cost Centre</span>
-          <span className={cn(HEAD, "text-right")}>Debit</span>
-          <span className={cn(HEAD, "text-right")}>Credit</span>
-          <span className={cn(HEAD, "text-right")}>Net</span>
-        </div>
         {rows.map((row, index) => (
           <Row key={row.node.id} row={row} index={index} focused={index === focus} onClickRow={onClickRow} onToggle={onToggle} />
         ))}
@@ -163,7 +159,7 @@ export function CostCentreReportPage() {
             <AmountCell value={data.totals.net} drCr={data.totals.netDrCr} total />
           </div>
         ) : null}
-      </div>
+      </ReportGrid>
     );
 
   return (

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useNavigate } from "react-router-dom";
-import { Calendar, Filter, Pencil, Printer, Search } from "lucide-react";
+import { Calendar, Filter, Pencil, Printer } from "lucide-react";
 import type { DayBookFilters } from "@/api";
 import {
   AmountCell,
@@ -17,6 +17,7 @@ import {
 } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { FOCUS_LOOK, HEAD, ReportCard } from "../kit/ReportCard";
+import { ReportGrid, ReportSearch, ReportTitle } from "../kit/ReportGrid";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
 import { REPORT_RIGHT_KEYS } from "../kit/reportKeys";
@@ -78,23 +79,23 @@ export function DayBookPage() {
     );
   else
     body = (
-      <div
-        role="grid"
-        aria-label="Day book"
-        tabIndex={0}
+      <ReportGrid
+        label="Day book"
         onKeyDown={onTableKey}
-        className="overflow-hidden rounded-lg border bg-card text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+        headClassName={cn("px-3", cols)}
+        head={
+          <>
+            <span className={HEAD}>Date</span>
+            <span className={HEAD}>Particulars</span>
+            <span className={HEAD}>Type</span>
+            <span className={HEAD}>Number</span>
+            {showStatus ? <span className={HEAD}>Status</span> : null}
+            <span className={cn(HEAD, "text-right")}>Debit</span>
+            <span className={cn(HEAD, "text-right")}>Credit</span>
+            <span />
+          </>
+        }
       >
-        <div role="row" className={cn("grid h-8 items-center border-b bg-muted/40 px-3", cols)}>
-          <span className={HEAD}>Date</span>
-          <span className={HEAD}>Particulars</span>
-          <span className={HEAD}>Type</span>
-          <span className={HEAD}>Number</span>
-          {showStatus ? <span className={HEAD}>Status</span> : null}
-          <span className={cn(HEAD, "text-right")}>Debit</span>
-          <span className={cn(HEAD, "text-right")}>Credit</span>
-          <span />
-        </div>
         {lines.map((line, index) => (
           <div
             key={line.id}
@@ -160,28 +161,15 @@ export function DayBookPage() {
             <span />
           </div>
         ) : null}
-      </div>
+      </ReportGrid>
     );
 
   return (
     <div className="pb-14">
       <div className="mb-3 flex flex-wrap items-center gap-2">
-        <h1 className="flex items-center gap-2 text-lg font-semibold">
-          <Calendar className="h-5 w-5 text-primary" />
-          Day Book
-        </h1>
+        <ReportTitle icon={Calendar}>Day Book</ReportTitle>
         <div className="ml-auto flex flex-wrap items-center gap-2">
-          <label className="relative flex items-center">
-            <Search className="pointer-events-none absolute left-2 h-3.5 w-3.5 text-muted-foreground" />
-            <input
-              type="text"
-              aria-label="Search vouchers"
-              placeholder="Search number, narration…"
-              value={filters.q}
-              onChange={(event) => set({ q: event.target.value })}
-              className="h-8 w-56 rounded-md border border-input bg-background pl-7 pr-2 text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
-            />
-          </label>
+          <ReportSearch label="Search vouchers" placeholder="Search number, narration…" value={filters.q} onChange={(q) => set({ q })} />
           <PeriodFields ref={fromRef} from={filters.from} to={filters.to} onFromChange={(from) => set({ from })} onToChange={(to) => set({ to })} />
           <span className="flex items-center gap-1">
             <Filter className="h-3.5 w-3.5 text-muted-foreground" />

@@ -1,6 +1,7 @@
 import type { ComponentType, ReactNode } from "react";
 import { ChevronDown, ChevronRight } from "lucide-react";
 import { FunctionKeyBar, cn, type FunctionKeyItem } from "@/ui";
+import { ReportTitle } from "./ReportGrid";
 import { REPORT_RIGHT_KEYS } from "./reportKeys";
 
 export interface ReportLayoutProps {
@@ -19,10 +20,7 @@ export function ReportLayout({ icon: Icon, title, actions, hint, keys, children 
   return (
     <div className="pb-14">
       <div className="mb-1 flex flex-wrap items-center gap-3">
-        <h1 className="flex items-center gap-2 text-lg font-semibold">
-          <Icon className="h-5 w-5 text-primary" />
-          {title}
-        </h1>
+        <ReportTitle icon={Icon}>{title}</ReportTitle>
         {actions ? <div className="ml-auto flex flex-wrap items-center gap-2">{actions}</div> : null}
       </div>
       <div className="mb-3 flex min-h-2 flex-wrap items-center gap-1 text-xs text-muted-foreground">{hint}</div>

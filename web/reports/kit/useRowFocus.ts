@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 
 export interface RowFocusOptions {
   /** A shrinking list pulls the index back to its last row (0 when empty). */
@@ -46,4 +46,13 @@ export function useRowFocus(count: number, { clamp = false }: RowFocusOptions = 
   );
 
   return { index, setIndex, onKey };
+}
+
+/** A row element's ref that brings the row into view whenever it becomes the focused one. */
+export function useFocusedRowRef<T extends HTMLElement>(focused: boolean) {
+  const ref = useRef<T>(null);
+  useEffect(() => {
+    if (focused) ref.current?.scrollIntoView?.({ block: "nearest" });
+  }, [focused]);
+  return ref;
 }

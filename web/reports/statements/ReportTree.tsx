@@ -2,7 +2,8 @@ import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardE
 import { AmountCell, cn, formatAmount } from "@/ui";
 import { FOCUS_LOOK, HEAD, ROW_LOOK } from "../kit/ReportCard";
 import { RowToggle } from "../kit/ReportLayout";
-import { clampFocus, stepFocus } from "../kit/useRowFocus";
+import { clampFocus, stepFocus, useFocusedRowRef } from "../kit/useRowFocus";
+import { useTreeClicks } from "../kit/treeClicks";
 import type { ReportTreeNode } from "../types";
 import { expandableIds, toggled, visibleRows, type VisibleRow } from "../trial-balance/visibleRows";
 
@@ -33,10 +34,7 @@ interface RowProps {
 }
 
 const Row = memo(function Row({ row, index, focused, onClickRow, onToggle }: RowProps) {
-  const ref = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (focused) ref.current?.scrollIntoView?.({ block: "nearest" });
-  }, [focused]);
+  const ref = useFocusedRowRef<HTMLDivElement>(focused);
   const { node, depth, hasChildren, expanded } = row;
   return (
     <div
@@ -102,14 +100,7 @@ export function ReportTree({ nodes, onDrill, totals, detailed = false, className
     }
   }, []);
 
-  const onClickRow = useCallback(
-    (index: number) => {
-      setFocus(index);
-      activate(index);
-    },
-    [activate],
-  );
-  const onToggle = useCallback((id: string) => setExpanded((set) => toggled(set, id)), []);
+  const { onClickRow, onToggle } = useTreeClicks(setFocus, activate, setExpanded);
 
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     const row = rows[focus];

@@ -5,6 +5,7 @@ import { useAuth } from "@/api";
 import { FunctionKeyBar, Kbd, cn, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { ReportCard } from "../kit/ReportCard";
+import { ReportTitle } from "../kit/ReportGrid";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
 import { useReportQuery } from "../kit/reportQuery";
 import { REPORT_RIGHT_KEYS } from "../kit/reportKeys";
@@ -90,10 +91,7 @@ export function TrialBalancePage() {
   return (
     <div className="pb-14">
       <div className="mb-2 flex flex-wrap items-center gap-3">
-        <h1 className="flex items-center gap-2 text-lg font-semibold">
-          <Scale className="h-5 w-5 text-primary" />
-          Trial Balance
-        </h1>
+        <ReportTitle icon={Scale}>Trial Balance</ReportTitle>
         <PeriodFields
           className="ml-auto"
           fromId="tb-from"

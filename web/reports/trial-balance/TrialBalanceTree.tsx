@@ -2,7 +2,7 @@ import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExterna
 import { ChevronDown, ChevronRight } from "lucide-react";
 import { cn, formatAmount, isZeroAmount, useHotkeys, type HotkeyBinding } from "@/ui";
 import { FOCUS_LOOK, HEAD, ROW_LOOK } from "../kit/ReportCard";
-import { clampFocus, stepFocus } from "../kit/useRowFocus";
+import { clampFocus, stepFocus, useFocusedRowRef } from "../kit/useRowFocus";
 import type { TrialBalanceNode } from "../types";
 import { toggled, visibleRows, type VisibleRow } from "./visibleRows";
 
@@ -55,10 +55,7 @@ interface RowProps {
 // One row; redrawn only when its own row or its own focus changes.
 const TreeRow = memo(function TreeRow({ row, index, focus, drillable, onClickRow }: RowProps) {
   const focused = useSyncExternalStore(focus.subscribe, () => focus.get() === index);
-  const ref = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (focused) ref.current?.scrollIntoView?.({ block: "nearest" });
-  }, [focused]);
+  const ref = useFocusedRowRef<HTMLDivElement>(focused);
   const { node, depth, hasChildren, expanded } = row;
   const Chevron = expanded ? ChevronDown : ChevronRight;
   return (

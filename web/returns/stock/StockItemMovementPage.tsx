@@ -11,6 +11,7 @@ import {
   ROW_LOOK,
   ReportCard,
   ReportErrorCard,
+  ReportTitle,
   useCompanyChange,
   useReportEscape,
   useReportQuery,
@@ -137,10 +138,7 @@ export function StockItemMovementPage({ itemId }: { itemId: string }) {
           <ArrowLeft className="h-4 w-4" />
         </button>
         <div>
-          <h1 className="flex items-center gap-2 text-lg font-semibold">
-            <Boxes className="h-5 w-5 text-primary" />
-            {data?.item.name ?? "Stock item"}
-          </h1>
+          <ReportTitle icon={Boxes}>{data?.item.name ?? "Stock item"}</ReportTitle>
           {data ? (
             <div className="flex items-center gap-1 text-xs text-muted-foreground" data-breadcrumb="">
               <button type="button" onClick={back} className="hover:text-primary hover:underline">

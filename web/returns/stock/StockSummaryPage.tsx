@@ -1,7 +1,7 @@
-import { Fragment, memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { Fragment, memo, useCallback, useMemo, useRef, useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { useNavigate } from "react-router-dom";
-import { Boxes, Search } from "lucide-react";
+import { Boxes } from "lucide-react";
 import { useAuth } from "@/api";
 import { Kbd, StatCard, cn, financialYearStart, formatRupees, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
 import { flattenTree, indentedOption } from "@/masters";
@@ -15,7 +15,9 @@ import {
   ReportCard,
   ReportErrorCard,
   ReportLayout,
+  ReportSearch,
   useCompanyReset,
+  useFocusedRowRef,
   useReportEscape,
   useReportQuery,
   useRowFocus,
@@ -49,10 +51,7 @@ const StockSummaryLine = memo(function StockSummaryLine({
   focused: boolean;
   onOpen: (index: number) => void;
 }) {
-  const ref = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (focused) ref.current?.scrollIntoView?.({ block: "nearest" });
-  }, [focused]);
+  const ref = useFocusedRowRef<HTMLDivElement>(focused);
   return (
     <div
       ref={ref}
@@ -196,17 +195,7 @@ export function StockSummaryPage() {
         <StatCard label="Below Reorder" loading={reorder.isPending && Boolean(companyId)} value={reorderValue} hint={reorderHint} />
       </div>
       <div className="mb-3 flex flex-wrap items-center gap-2">
-        <label className="relative">
-          <Search className="pointer-events-none absolute left-2 top-2 h-4 w-4 text-muted-foreground" />
-          <input
-            type="search"
-            aria-label="Search item"
-            placeholder="Search item…"
-            value={q}
-            onChange={(event) => setQ(event.target.value)}
-            className={cn(SELECT, "w-64 pl-8")}
-          />
-        </label>
+        <ReportSearch label="Search item" placeholder="Search item…" value={q} onChange={setQ} className="w-64" />
         <select aria-label="Stock group" value={groupId} onChange={(event) => setGroupId(event.target.value)} className={SELECT}>
           <option value={ALL_FILTER}>All groups</option>
           {groups.map((g) => (
