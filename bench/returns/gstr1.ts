@@ -11,12 +11,11 @@
 //   … + browser download   the same, then handed to the browser as saveBlob does (object address, link click)
 //   bare key stroke        a key that nothing binds (what any key pays before a handler runs)
 // INVOICES=<n> and RUNS=<n> change the size and the number of measured steps.
-import { loadavg } from "node:os";
 import type { Route } from "playwright-core";
 import { call, signIn } from "../../double/test-client";
 import { Harness } from "../../e2e/support/harness";
 import { openByPalette } from "../../e2e/reports/reportPages";
-import { counters, fmt, stats, type Cost } from "../support/mainThread";
+import { counters, fmt, loadText, runBench, stats, type Cost } from "../support/mainThread";
 
 const INVOICES = Number(process.env.INVOICES ?? 3000);
 const RUNS = Number(process.env.RUNS ?? 9);
@@ -27,7 +26,7 @@ type Bench = Window & { __saved?: number[]; __benchText?: string; __benchAnswer?
 
 async function main() {
   const h = await Harness.start();
-  const load = loadavg();
+  const load = loadText();
   try {
     const session = await signIn(h.double.url, DEMO.email, DEMO.password);
     const company = session.companyId ?? undefined;
@@ -187,14 +186,10 @@ async function main() {
     console.log(`  draw / parse + static table (median): ${ratio(d.all, pt.all)} all tasks, ${ratio(d.own, pt.own)} script + style + layout`);
     console.log(`  export / stringify + Blob (median): ${ratio(e.all, f.all)} all tasks, ${ratio(e.own, f.own)} script + style + layout (goal ≤ 1.5×)`);
     console.log(`  export / (stringify + Blob + browser download + bare key stroke) (median): ${ratio(e.all, fd.all + b.all)} all tasks, ${ratio(e.own, fd.own + b.own)} script + style + layout`);
-    const end = loadavg();
-    console.log(`  load average (1, 5, 15 min): before ${load.map((v) => v.toFixed(2)).join(", ")}; after ${end.map((v) => v.toFixed(2)).join(", ")}`);
+    console.log(`  load average (1, 5, 15 min): before ${load}; after ${loadText()}`);
   } finally {
     await h.stop();
   }
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+runBench(main);

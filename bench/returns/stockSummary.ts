@@ -2,10 +2,9 @@
 // main-thread time of one ArrowDown moving the focused row, beside a key that nothing binds, each
 // read before and after the key and a fixed quiet window after it (DevTools' task counters).
 // KEYS=<n> changes the number of measured key strokes.
-import { loadavg } from "node:os";
 import { Harness } from "../../e2e/support/harness";
 import { openByPalette } from "../../e2e/reports/reportPages";
-import { counters, fmt, stats, type Cost } from "../support/mainThread";
+import { counters, fmt, loadText, runBench, stats, type Cost } from "../support/mainThread";
 
 const KEYS = Number(process.env.KEYS ?? 60);
 const WINDOW_MS = 200;
@@ -13,7 +12,7 @@ const ROWS = 200;
 
 async function main() {
   const h = await Harness.start();
-  const load = loadavg();
+  const load = loadText();
   try {
     const seed = await h.double.control.seed();
     await h.double.control.bulkStockItems(ROWS, seed.tenants[0].companies[0].id, "Bench Item");
@@ -58,14 +57,10 @@ async function main() {
     const b = line("bare key stroke", bare);
     console.log(`  ArrowDown p95: ${a.own.p95.toFixed(2)} ms script + style + layout (goal < 16 ms), ${a.all.p95.toFixed(2)} ms all tasks`);
     console.log(`  ArrowDown / bare key stroke (median): ${(a.all.median / Math.max(b.all.median, 0.01)).toFixed(2)}× all tasks, ${(a.own.median / Math.max(b.own.median, 0.01)).toFixed(2)}× script + style + layout`);
-    const end = loadavg();
-    console.log(`  load average (1, 5, 15 min): before ${load.map((v) => v.toFixed(2)).join(", ")}; after ${end.map((v) => v.toFixed(2)).join(", ")}`);
+    console.log(`  load average (1, 5, 15 min): before ${load}; after ${loadText()}`);
   } finally {
     await h.stop();
   }
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+runBench(main);

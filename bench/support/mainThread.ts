@@ -1,5 +1,6 @@
 // Main-thread time of a step in Chromium, read from the browser's own task
 // counters (DevTools "TaskDuration"; script, style and layout) before and after it.
+import { loadavg } from "node:os";
 import type { CDPSession } from "playwright-core";
 
 export interface Cost {
@@ -29,3 +30,16 @@ export function stats(values: number[]) {
 }
 
 export const fmt = (ms: number) => `${ms.toFixed(2).padStart(7)} ms`;
+
+/** The machine's load averages over 1, 5 and 15 minutes: other work on the machine shows in every figure. */
+export function loadText(load: number[] = loadavg()): string {
+  return load.map((v) => v.toFixed(2)).join(", ");
+}
+
+/** Runs a benchmark; a failure is printed and ends the process with status 1. */
+export function runBench(main: () => Promise<void>): void {
+  main().catch((error) => {
+    console.error(error);
+    process.exit(1);
+  });
+}

@@ -1,5 +1,6 @@
 // Page models of the returns and stock report screens, driven from the keyboard.
 import type { Download, Locator } from "playwright-core";
+import type { DoubleControl } from "../../double/control";
 import { ReportScreen } from "../reports/reportPages";
 
 /** A return screen with period fields, stat cards and an "Export JSON" button. */
@@ -44,4 +45,12 @@ export class StockSummaryScreen extends ReportScreen {
   async focusedItem(): Promise<string | null> {
     return this.page.locator("[data-item][data-focused]").getAttribute("data-item");
   }
+}
+
+/** What the double logged since `since` for the company named `name`, each as "METHOD path?query". */
+export async function requestsForCompany(control: DoubleControl, name: string, since: number): Promise<string[]> {
+  const company = (await control.seed()).tenants.flatMap((t) => t.companies).find((c) => c.name === name);
+  if (!company) throw new Error(`no company ${name}`);
+  const log = await control.log(since);
+  return log.filter((e) => e.headers["x-company-id"] === company.id).map((e) => `${e.method} ${e.path}?${e.search ?? ""}`);
 }

@@ -4,24 +4,14 @@
 import { describe, expect, it } from "vitest";
 import { ALL_FILTER } from "../../web/reports/kit/filters";
 import { switchCompanyByKeys } from "../support/companyKeys";
-import type { Page } from "../support/harness";
 import { reportSuite } from "../reports/reportSession";
-import { ReturnScreen, StockSummaryScreen } from "./returnPages";
+import { ReturnScreen, StockSummaryScreen, requestsForCompany } from "./returnPages";
 
 const s = reportSuite();
 const EXPORTS = "Kaveri Exports LLP";
 
-async function exportsId(page: Page): Promise<string> {
-  return page.evaluate(
-    (label) => [...document.querySelectorAll<HTMLOptionElement>("header select option")].find((o) => o.textContent === label)?.value ?? "",
-    EXPORTS,
-  );
-}
-
-/** Every request sent to the company since the mark, as method, path and query text. */
-async function sentTo(companyId: string, since: number): Promise<string[]> {
-  return (await s.h.double.control.log(since)).filter((e) => e.headers["x-company-id"] === companyId).map((e) => `${e.method} ${e.path}?${e.search ?? ""}`);
-}
+/** Requests sent to the other company since the mark. */
+const sentToExports = (since: number) => requestsForCompany(s.h.double.control, EXPORTS, since);
 
 async function openPicker() {
   await s.h.double.control.fault("GET /v1/stock-items", { delayMs: 220 });
@@ -88,7 +78,6 @@ describe("stock screens on a company switch", () => {
     await expect
       .poll(async () => (await s.requests("/v1/reports/stock-summary")).some((e) => e.search?.includes(groupId) && e.search.includes(godownId)), { timeout: 15000 })
       .toBe(true);
-    const other = await exportsId(page);
     const mark = await s.lastLogId();
 
     await switchCompanyByKeys(page, EXPORTS);
@@ -96,9 +85,9 @@ describe("stock screens on a company switch", () => {
     expect(await godown.inputValue()).toBe(ALL_FILTER);
     expect(await group.evaluate((el) => (el as HTMLSelectElement).selectedOptions[0]?.text)).toBe("All groups");
     expect(await godown.evaluate((el) => (el as HTMLSelectElement).selectedOptions[0]?.text)).toBe("All godowns");
-    await expect.poll(async () => (await sentTo(other, mark)).some((r) => r.startsWith("GET /v1/reports/stock-summary?")), { timeout: 15000 }).toBe(true);
+    await expect.poll(async () => (await sentToExports(mark)).some((r) => r.startsWith("GET /v1/reports/stock-summary?")), { timeout: 15000 }).toBe(true);
     await page.waitForTimeout(600); // a late request would have been sent by now
-    expect((await sentTo(other, mark)).filter((r) => r.includes(groupId) || r.includes(godownId))).toEqual([]);
+    expect((await sentToExports(mark)).filter((r) => r.includes(groupId) || r.includes(godownId))).toEqual([]);
   });
 
   it("an open movement goes to the stock summary without asking the new company for the old item", async () => {
@@ -108,13 +97,12 @@ describe("stock screens on a company switch", () => {
     await screen.press("ArrowDown", "Enter");
     const id = (await screen.waitForLocation(/^#\/app\/reports\/stock-item\/[^/]+$/)).split("/").pop()!;
     await page.locator("[data-closing]").waitFor({ timeout: 15000 });
-    const other = await exportsId(page);
     const mark = await s.lastLogId();
 
     await switchCompanyByKeys(page, EXPORTS);
     await screen.waitForLocation(/^#\/app\/reports\/stock-summary$/);
-    await expect.poll(async () => (await sentTo(other, mark)).some((r) => r.startsWith("GET /v1/reports/stock-summary?")), { timeout: 15000 }).toBe(true);
+    await expect.poll(async () => (await sentToExports(mark)).some((r) => r.startsWith("GET /v1/reports/stock-summary?")), { timeout: 15000 }).toBe(true);
     await page.waitForTimeout(600);
-    expect((await sentTo(other, mark)).filter((r) => r.includes(id))).toEqual([]);
+    expect((await sentToExports(mark)).filter((r) => r.includes(id))).toEqual([]);
   });
 });

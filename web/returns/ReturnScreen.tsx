@@ -1,7 +1,7 @@
 import { forwardRef, useCallback, useRef, useState, type ComponentType, type ReactNode } from "react";
 import { useNavigate } from "react-router-dom";
 import { Download } from "lucide-react";
-import { Button, Kbd, StatCard, formatAmount, todayIso, type FunctionKeyItem } from "@/ui";
+import { Button, Kbd, StatCard, cn, formatAmount, todayIso, type FunctionKeyItem } from "@/ui";
 import { PeriodFields, ReportCard, ReportErrorCard, ReportLayout, useReportEscape, useReportQuery, type ReportQuery } from "@/reports";
 import { downloadJson, firstOfMonth, returnFileName } from "./exportJson";
 import { usePeriodTexts } from "./usePeriodTexts";
@@ -125,7 +125,24 @@ export function ReturnLayout<T>({ screen, icon, name, subtitle, fromId, keys, he
   );
 }
 
-/** A stat card of an amount: "—" while there is none. */
-export function AmountCard({ label, amount, report }: { label: string; amount: string | undefined; report: ReportQuery<unknown> }) {
-  return <StatCard label={label} loading={report.loading} value={amount === undefined ? "—" : formatAmount(amount)} />;
+export interface AmountCardsProps {
+  report: ReportQuery<unknown>;
+  /** Label and amount of each card; "—" while there is no amount. */
+  cards: ReadonlyArray<readonly [string, string | undefined]>;
+  /** The grid's columns. */
+  className: string;
+  /** Further cards after the amounts. */
+  children?: ReactNode;
+}
+
+/** A return's row of amount cards, pulsing while the first answer loads. */
+export function AmountCards({ report, cards, className, children }: AmountCardsProps) {
+  return (
+    <div className={cn("mb-3 grid gap-3", className)} data-cards="">
+      {cards.map(([label, amount]) => (
+        <StatCard key={label} label={label} loading={report.loading} value={amount === undefined ? "—" : formatAmount(amount)} />
+      ))}
+      {children}
+    </div>
+  );
 }

@@ -62,9 +62,10 @@ export function ReportSearch({ label, placeholder, value, onChange, className = 
 
 /** A report's title: its icon in the primary colour before the name. */
 export function ReportTitle({ icon: Icon, children }: { icon: ComponentType<{ className?: string }>; children: ReactNode }) {
+  const mark = <Icon className="h-5 w-5 text-primary" />;
   return (
     <h1 className="flex items-center gap-2 text-lg font-semibold">
-      <Icon className="h-5 w-5 text-primary" />
+      {mark}
       {children}
     </h1>
   );

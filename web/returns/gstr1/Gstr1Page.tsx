@@ -9,7 +9,7 @@ import { TaxColumnCells, TaxColumnHeaders } from "../TaxColumns";
 import type { Gstr1Report } from "../types";
 import { GSTR1_TABS, type Gstr1Tab } from "./gstr1";
 import { PartyInvoiceGroups } from "./PartyInvoiceGroups";
-import { AmountCard, ReturnLayout, useReturnScreen } from "../ReturnScreen";
+import { AmountCards, ReturnLayout, useReturnScreen } from "../ReturnScreen";
 
 const TABLE = "overflow-x-auto rounded-lg border bg-card text-sm";
 const B2CL_COLS = "grid grid-cols-[minmax(0,1fr)_200px_140px] items-center gap-2 px-3";
@@ -107,14 +107,19 @@ export function Gstr1Page() {
 
   const head = (
     <>
-      <div className="mb-3 grid grid-cols-2 gap-3 md:grid-cols-3 xl:grid-cols-6" data-cards="">
-        <AmountCard label="Taxable" amount={totals?.taxableValue} report={report} />
-        <AmountCard label="CGST" amount={totals?.cgst} report={report} />
-        <AmountCard label="SGST" amount={totals?.sgst} report={report} />
-        <AmountCard label="IGST" amount={totals?.igst} report={report} />
-        <AmountCard label="Cess" amount={totals?.cess} report={report} />
+      <AmountCards
+        report={report}
+        className="grid-cols-2 md:grid-cols-3 xl:grid-cols-6"
+        cards={[
+          ["Taxable", totals?.taxableValue],
+          ["CGST", totals?.cgst],
+          ["SGST", totals?.sgst],
+          ["IGST", totals?.igst],
+          ["Cess", totals?.cess],
+        ]}
+      >
         <StatCard label="Invoices" loading={report.loading} value={String(totals?.invoiceCount ?? 0)} />
-      </div>
+      </AmountCards>
       <div role="tablist" className="mb-3 flex gap-1 border-b">
         {GSTR1_TABS.map((t) => (
           <button
