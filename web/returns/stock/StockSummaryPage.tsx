@@ -23,7 +23,7 @@ import {
   useRowFocus,
 } from "@/reports";
 import { godownTreeQuery, reorderCountQuery, stockGroupTreeQuery, stockSummaryQuery } from "../queries";
-import type { StockSummaryRow } from "../types";
+import type { StockSummaryReport, StockSummaryRow } from "../types";
 import { QtyValueCell, VALUATION_OPTIONS, ValueTotalCell } from "./stockCells";
 
 const COLS = "grid grid-cols-[minmax(220px,1fr)_repeat(8,96px)] items-center gap-x-2 px-3";
@@ -72,6 +72,62 @@ const StockSummaryLine = memo(function StockSummaryLine({
   );
 });
 
+/**
+ * The summary's table with its own row focus: a focus move redraws the table's two changed lines and
+ * nothing else of the screen. ArrowDown and ArrowUp move the focus outside fields, Enter opens the
+ * focused item's movement.
+ */
+function StockSummaryTable({ rows, totals, onOpen }: { rows: StockSummaryRow[]; totals: StockSummaryReport["totals"]; onOpen: (stockItemId: string) => void }) {
+  const focus = useRowFocus(rows.length, { clamp: true });
+  const openAt = useCallback((index: number) => onOpen(rows[index].stockItemId), [onOpen, rows]);
+  const onKey = focus.onKey;
+  const bindings = useMemo<HotkeyBinding[]>(
+    () =>
+      (["arrowdown", "arrowup", "enter"] as const).map((combo) => ({
+        combo,
+        preventDefault: false,
+        handler: (event: KeyboardEvent) => void onKey(event, openAt),
+      })),
+    [onKey, openAt],
+  );
+  useHotkeys(bindings);
+  return (
+    <div className="overflow-x-auto rounded-lg border bg-card text-sm">
+      <div className="min-w-[1040px]">
+        <div className={cn(COLS, "h-7 border-b bg-muted/40")}>
+          <span className={HEAD}>Particulars</span>
+          {["Opening", "Inwards", "Outwards", "Closing"].map((h) => (
+            <span key={h} className={cn(HEAD, "col-span-2 text-center")}>
+              {h}
+            </span>
+          ))}
+        </div>
+        <div className={cn(COLS, "h-6 border-b bg-muted/40")}>
+          <span />
+          {Array.from({ length: 4 }, (_, i) => (
+            <Fragment key={i}>
+              <span className={cn(HEAD, "text-right")}>Qty</span>
+              <span className={cn(HEAD, "text-right")}>Value</span>
+            </Fragment>
+          ))}
+        </div>
+        {rows.map((row, index) => (
+          <StockSummaryLine key={row.stockItemId} row={row} index={index} focused={index === focus.index} onOpen={openAt} />
+        ))}
+        {totals ? (
+          <div data-total="" className={cn(COLS, "h-9 border-t-2 bg-muted/60 font-semibold")}>
+            <span>Total</span>
+            <ValueTotalCell value={totals.openingValue} />
+            <ValueTotalCell value={totals.inValue} />
+            <ValueTotalCell value={totals.outValue} />
+            <ValueTotalCell value={totals.closingValue} />
+          </div>
+        ) : null}
+      </div>
+    </div>
+  );
+}
+
 /** The period's default: the financial year's start to today. */
 function yearStart(): string {
   return financialYearStart();
@@ -98,23 +154,9 @@ export function StockSummaryPage() {
   const groups = useTreeOptions(stockGroupTreeQuery);
   const godowns = useTreeOptions(godownTreeQuery);
 
-
   const rows = useMemo(() => report.data?.data ?? [], [report.data]);
-  const focus = useRowFocus(rows.length, { clamp: true });
-  const open = useCallback((index: number) => navigate(`/app/reports/stock-item/${encodeURIComponent(rows[index].stockItemId)}`), [navigate, rows]);
-
+  const open = useCallback((id: string) => navigate(`/app/reports/stock-item/${encodeURIComponent(id)}`), [navigate]);
   useReportEscape("blur", useCallback(() => navigate("/app"), [navigate]));
-  const bindings = useMemo<HotkeyBinding[]>(
-    () => [
-      ...(["arrowdown", "arrowup", "enter"] as const).map((combo) => ({
-        combo,
-        preventDefault: false,
-        handler: (event: KeyboardEvent) => void focus.onKey(event, open),
-      })),
-    ],
-    [focus, open],
-  );
-  useHotkeys(bindings);
 
   const keys: FunctionKeyItem[] = [{ key: "F2", label: "Period", onTrigger: () => fromRef.current?.focus() }];
 
@@ -126,44 +168,7 @@ export function StockSummaryPage() {
   if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load the stock summary." />;
   else if (report.loading) body = <ReportCard>Loading stock summary…</ReportCard>;
   else if (rows.length === 0) body = <EmptyReportCard icon={Boxes}>No stock movement for this filter and period.</EmptyReportCard>;
-  else {
-    const totals = report.data?.totals;
-    body = (
-      <div className="overflow-x-auto rounded-lg border bg-card text-sm">
-        <div className="min-w-[1040px]">
-          <div className={cn(COLS, "h-7 border-b bg-muted/40")}>
-            <span className={HEAD}>Particulars</span>
-            {["Opening", "Inwards", "Outwards", "Closing"].map((h) => (
-              <span key={h} className={cn(HEAD, "col-span-2 text-center")}>
-                {h}
-              </span>
-            ))}
-          </div>
-          <div className={cn(COLS, "h-6 border-b bg-muted/40")}>
-            <span />
-            {Array.from({ length: 4 }, (_, i) => (
-              <Fragment key={i}>
-                <span className={cn(HEAD, "text-right")}>Qty</span>
-                <span className={cn(HEAD, "text-right")}>Value</span>
-              </Fragment>
-            ))}
-          </div>
-          {rows.map((row, index) => (
-            <StockSummaryLine key={row.stockItemId} row={row} index={index} focused={index === focus.index} onOpen={open} />
-          ))}
-          {totals ? (
-            <div data-total="" className={cn(COLS, "h-9 border-t-2 bg-muted/60 font-semibold")}>
-              <span>Total</span>
-              <ValueTotalCell value={totals.openingValue} />
-              <ValueTotalCell value={totals.inValue} />
-              <ValueTotalCell value={totals.outValue} />
-              <ValueTotalCell value={totals.closingValue} />
-            </div>
-          ) : null}
-        </div>
-      </div>
-    );
-  }
+  else body = <StockSummaryTable rows={rows} totals={report.data?.totals} onOpen={open} />;
 
   return (
     <ReportLayout
