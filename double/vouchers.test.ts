@@ -4,23 +4,30 @@ import { call, doubleSuite, signIn } from "./test-client";
 import { DEMO_EMAIL, DEMO_PASSWORD } from "./seed";
 
 const d = doubleSuite({ signedIn: true });
-const { api } = d;
-
-async function ledgerId(name: string): Promise<string> {
-  const res = await api("GET", `/v1/ledgers?q=${encodeURIComponent(name)}&limit=50`);
-  const l = res.json.data.find((x: { name: string }) => x.name === name);
-  if (!l) throw new Error(`no ledger ${name}`);
-  return l.id;
-}
-
-async function typeId(baseType: string): Promise<string> {
-  const res = await api("GET", `/v1/voucher-types?baseType=${baseType}&limit=100`);
-  return res.json.data.find((t: { isSystem: boolean }) => t.isSystem).id;
-}
+const { api, ledgerId, typeId } = d;
 
 async function closing(id: string): Promise<string> {
   const l = (await api("GET", `/v1/ledgers/${id}`)).json;
   return `${l.closingBalance} ${l.closingDrCr}`;
+}
+
+/** A payment of rent in cash on 30 November, as the voucher screen sends it. */
+async function rentPayment(amount: string, narration: string, clientId: string) {
+  const [cash, rent] = [await ledgerId("Cash"), await ledgerId("Rent")];
+  return {
+    voucherTypeId: await typeId("payment"),
+    date: "2026-11-30",
+    number: null,
+    narration,
+    partyLedgerId: null,
+    reference: null,
+    status: "active",
+    entries: [
+      { ledgerId: rent, amount, drCr: "dr", narration: null, costCentreId: null, costAllocations: null },
+      { ledgerId: cash, amount, drCr: "cr", narration: null, costCentreId: null, costAllocations: null },
+    ],
+    clientId,
+  };
 }
 
 function rupees(s: string): number {
@@ -30,23 +37,9 @@ function rupees(s: string): number {
 
 describe("vouchers", () => {
   it("a create posts into balances once, and a resend with the same clientId answers the first result", async () => {
-    const cash = await ledgerId("Cash");
     const rent = await ledgerId("Rent");
     const before = rupees(await closing(rent));
-    const body = {
-      voucherTypeId: await typeId("payment"),
-      date: "2026-11-30",
-      number: null,
-      narration: "November rent",
-      partyLedgerId: null,
-      reference: null,
-      status: "active",
-      entries: [
-        { ledgerId: rent, amount: "1234.50", drCr: "dr", narration: null, costCentreId: null, costAllocations: null },
-        { ledgerId: cash, amount: "1234.50", drCr: "cr", narration: null, costCentreId: null, costAllocations: null },
-      ],
-      clientId: "5b1f0a52-6a1e-4c55-9a4e-0d8f8a0d9b11",
-    };
+    const body = await rentPayment("1234.50", "November rent", "5b1f0a52-6a1e-4c55-9a4e-0d8f8a0d9b11");
     const first = await api("POST", "/v1/vouchers", body);
     expect(first.status).toBe(201);
     expect(first.json).toEqual(expect.objectContaining({ id: expect.any(String), number: expect.stringMatching(/^PMT\/26-27\/\d{4}$/) }));
@@ -340,23 +333,7 @@ describe("masters", () => {
 });
 
 describe("faults after the commit and the clientId switch", () => {
-  const rentBody = async (clientId: string) => {
-    const [cash, rent] = [await ledgerId("Cash"), await ledgerId("Rent")];
-    return {
-      voucherTypeId: await typeId("payment"),
-      date: "2026-11-30",
-      number: null,
-      narration: `After commit ${clientId}`,
-      partyLedgerId: null,
-      reference: null,
-      status: "active",
-      entries: [
-        { ledgerId: rent, amount: "10.00", drCr: "dr", narration: null, costCentreId: null, costAllocations: null },
-        { ledgerId: cash, amount: "10.00", drCr: "cr", narration: null, costCentreId: null, costAllocations: null },
-      ],
-      clientId,
-    };
-  };
+  const rentBody = (clientId: string) => rentPayment("10.00", `After commit ${clientId}`, clientId);
   const stored = async (clientId: string) =>
     (await api("GET", `/v1/vouchers?q=${encodeURIComponent(`After commit ${clientId}`)}&limit=50`)).json.meta.total;
 

@@ -6,7 +6,7 @@ import { checkBalanced, groupByName, ledgerByName, nextVoucherNumber } from "../
 import { ApiFail, fileReply } from "../http";
 import type { CompanyCtx, Ctx, Routes } from "../context";
 import type { BaseType, CompanyBook, EntryRec, GroupRec, VoucherRec } from "../state";
-import { nextSeq } from "../state";
+import { nextSeq, plainLedger } from "../state";
 import { newId, nowIso, paiseText, parsePaise, todayIso } from "../util";
 import { zipFiles } from "../zip";
 import { bodyObject, invalid, ledgerView, voucherView } from "./common";
@@ -155,23 +155,18 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
     const opening = parsePaise(field(l.body, "OPENINGBALANCE") ?? "0") ?? 0;
     if (opening !== 0) openingBalancesApplied += 1;
     if (!dryRun) {
-      const rec = {
+      const rec = plainLedger({
         id: newId(),
         name,
         groupId: group.id,
         // In the export a negative opening is a debit.
         openingBalance: paiseText(Math.abs(opening)),
-        openingDrCr: (opening < 0 ? "dr" : "cr") as "dr" | "cr",
+        openingDrCr: opening <= 0 ? "dr" : "cr",
         gstin: field(l.body, "PARTYGSTIN"),
         pan: field(l.body, "INCOMETAXNUMBER"),
-        address: null,
-        email: null,
-        phone: null,
-        creditDays: null,
         seq: nextSeq(ctx.state),
         createdAt: nowIso(),
-      };
-      if (opening === 0) rec.openingDrCr = "dr";
+      });
       book.ledgers.set(rec.id, rec);
     }
   }

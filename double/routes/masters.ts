@@ -4,7 +4,7 @@
 
 import { ApiFail, bool, matchesSearch, paged, readPaging, reply } from "../http";
 import type { CompanyCtx, Routes } from "../context";
-import type { CompanyBook, StockItemRec, TreeNodeRec } from "../state";
+import type { BudgetRec, CompanyBook, StockItemRec, TreeNodeRec } from "../state";
 import { isIsoDate, newId, nowIso, paiseText, parseDecimal, parsePaise } from "../util";
 import { stockPosition } from "./stock";
 import {
@@ -186,7 +186,7 @@ function listUnits(ctx: CompanyCtx) {
   return paged([...ctx.book.units.values()], readPaging(ctx.query, 100));
 }
 
-const readUnit = (book: CompanyBook, body: Record<string, unknown>) => {
+function readUnit(book: CompanyBook, body: Record<string, unknown>) {
   const isCompound = optBool(body, "isCompound", false);
   let baseUnitId: string | null = null;
   let conversion: string | null = null;
@@ -197,7 +197,7 @@ const readUnit = (book: CompanyBook, body: Record<string, unknown>) => {
     if (!conversion || Number(conversion) <= 0) throw invalid("conversion", "A compound unit needs a conversion above 0");
   }
   return { name: reqText(body, "name"), symbol: reqText(body, "symbol", 20), isCompound, baseUnitId, conversion };
-};
+}
 
 function createUnit(ctx: CompanyCtx) {
   const book = ctx.book;
@@ -233,11 +233,13 @@ function listCostCategories(ctx: CompanyCtx) {
   return paged([...ctx.book.costCategories.values()], readPaging(ctx.query, 100));
 }
 
-const readCat = (body: Record<string, unknown>) => ({
-  name: reqText(body, "name"),
-  allocateRevenue: optBool(body, "allocateRevenue", true),
-  allocateNonRevenue: optBool(body, "allocateNonRevenue", false),
-});
+function readCat(body: Record<string, unknown>) {
+  return {
+    name: reqText(body, "name"),
+    allocateRevenue: optBool(body, "allocateRevenue", true),
+    allocateNonRevenue: optBool(body, "allocateNonRevenue", false),
+  };
+}
 
 function createCostCategory(ctx: CompanyCtx) {
   const book = ctx.book;
@@ -317,11 +319,11 @@ function listCurrencies(ctx: CompanyCtx) {
   return paged([...ctx.book.currencies.values()], readPaging(ctx.query, 100));
 }
 
-const readDp = (body: Record<string, unknown>) => {
+function readDp(body: Record<string, unknown>) {
   const v = body.decimalPlaces ?? 2;
   if (typeof v !== "number" || !Number.isInteger(v) || v < 0 || v > 6) throw invalid("decimalPlaces", "decimalPlaces must be a whole number from 0 to 6");
   return v;
-};
+}
 
 function createCurrency(ctx: CompanyCtx) {
   const book = ctx.book;
@@ -391,27 +393,29 @@ function removeRate(ctx: CompanyCtx) {
 // ---- budgets ----
 const PERIODS = ["year", "Q1", "Q2", "Q3", "Q4", "2026-04", "2026-05", "2026-06", "2026-07", "2026-08", "2026-09", "2026-10", "2026-11", "2026-12", "2027-01", "2027-02", "2027-03"];
 
-const budgetView = (book: CompanyBook, b: ReturnType<typeof book.budgets.get> & object) => ({
-  ...b,
-  targetName: b.targetType === "group" ? book.groups.get(b.targetId)?.name ?? null : book.ledgers.get(b.targetId)?.name ?? null,
-});
+function budgetView(book: CompanyBook, b: BudgetRec) {
+  return {
+    ...b,
+    targetName: b.targetType === "group" ? book.groups.get(b.targetId)?.name ?? null : book.ledgers.get(b.targetId)?.name ?? null,
+  };
+}
 
-const readBudgetCommon = (body: Record<string, unknown>) => {
+function readBudgetCommon(body: Record<string, unknown>) {
   const period = body.period;
   if (typeof period !== "string" || !PERIODS.includes(period)) throw invalid("period", "Unknown budget period");
   const amount = parsePaise(body.amount);
   if (amount === null || amount <= 0) throw invalid("amount", "amount must be above 0");
   if (body.drCr !== "dr" && body.drCr !== "cr") throw invalid("drCr", 'drCr must be "dr" or "cr"');
   return { name: reqText(body, "name"), period, scenario: optText(body, "scenario", 60), amount: paiseText(amount), drCr: body.drCr as "dr" | "cr" };
-};
+}
 
-const clash = (book: CompanyBook, b: { targetType: string; targetId: string; period: string; scenario: string | null; financialYearId: string }, exceptId: string | null) => {
+function clash(book: CompanyBook, b: { targetType: string; targetId: string; period: string; scenario: string | null; financialYearId: string }, exceptId: string | null) {
   for (const x of book.budgets.values()) {
     if (x.id !== exceptId && x.financialYearId === b.financialYearId && x.targetType === b.targetType && x.targetId === b.targetId && x.period === b.period && (x.scenario ?? "") === (b.scenario ?? "")) {
       throw conflict("A budget for this target, period and scenario already exists");
     }
   }
-};
+}
 
 function listBudgets(ctx: CompanyCtx) {
   const book = ctx.book;
@@ -533,11 +537,11 @@ function listBatches(ctx: CompanyCtx) {
   return paged(rows, readPaging(ctx.query, 100));
 }
 
-const readBatch = (body: Record<string, unknown>) => {
+function readBatch(body: Record<string, unknown>) {
   const out = { name: reqText(body, "name", 60), mfgDate: optDate(body, "mfgDate"), expiryDate: optDate(body, "expiryDate") };
   if (out.mfgDate && out.expiryDate && out.expiryDate < out.mfgDate) throw invalid("expiryDate", "The expiry date is before the manufacturing date");
   return out;
-};
+}
 
 function createBatch(ctx: CompanyCtx) {
   const book = ctx.book;
