@@ -106,23 +106,26 @@ describe("vouchers", () => {
   it("a GST sales invoice is taxed, rounded and posted; update and print read it back", async () => {
     const party = (await api("GET", "/v1/ledgers?q=Konkan%20Supermart")).json.data[0];
     const sales = await ledgerId("Sales - Goods");
-    const res = await api("POST", "/v1/vouchers", {
-      voucherTypeId: await typeId("sales"),
-      date: "2026-11-30",
-      number: null,
-      narration: null,
-      partyLedgerId: party.id,
-      reference: "PO-77",
-      status: "active",
-      gstInvoice: {
-        supplyType: null,
-        placeOfSupplyStateCode: "27",
-        zeroRated: null,
-        roundOff: true,
-        lines: [{ ledgerId: sales, stockItemId: null, batchId: null, description: "Service", hsnSac: "9983", quantity: null, rate: null, discount: "0.00", taxableValue: "1000.55", gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null }],
-      },
-      clientId: crypto.randomUUID(),
-    });
+    // A rounded intra-state sale of one line at 18 %.
+    const sale = async (reference: string | null, line: { description: string | null; hsnSac: string | null; taxableValue: string }) =>
+      api("POST", "/v1/vouchers", {
+        voucherTypeId: await typeId("sales"),
+        date: "2026-11-30",
+        number: null,
+        narration: null,
+        partyLedgerId: party.id,
+        reference,
+        status: "active",
+        gstInvoice: {
+          supplyType: null,
+          placeOfSupplyStateCode: "27",
+          zeroRated: null,
+          roundOff: true,
+          lines: [{ ledgerId: sales, stockItemId: null, batchId: null, quantity: null, rate: null, discount: "0.00", gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null, ...line }],
+        },
+        clientId: crypto.randomUUID(),
+      });
+    const res = await sale("PO-77", { description: "Service", hsnSac: "9983", taxableValue: "1000.55" });
     expect(res.status).toBe(201);
     const v = (await api("GET", `/v1/vouchers/${res.json.id}`)).json;
     // 1000.55 + 9% + 9% (90.05 each) = 1180.65, rounded to 1181.00.
@@ -130,23 +133,7 @@ describe("vouchers", () => {
     expect([v.supplyType, v.amount, v.roundOff]).toEqual(["intra", "1181.00", "0.35"]);
 
     // Rounded down, the round-off is posted on the party's side: the amount is still the grand total.
-    const down = await api("POST", "/v1/vouchers", {
-      voucherTypeId: await typeId("sales"),
-      date: "2026-11-30",
-      number: null,
-      narration: null,
-      partyLedgerId: party.id,
-      reference: null,
-      status: "active",
-      gstInvoice: {
-        supplyType: null,
-        placeOfSupplyStateCode: "27",
-        zeroRated: null,
-        roundOff: true,
-        lines: [{ ledgerId: sales, stockItemId: null, batchId: null, description: null, hsnSac: null, quantity: null, rate: null, discount: "0.00", taxableValue: "1000.41", gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null }],
-      },
-      clientId: crypto.randomUUID(),
-    });
+    const down = await sale(null, { description: null, hsnSac: null, taxableValue: "1000.41" });
     const rounded = (await api("GET", `/v1/vouchers/${down.json.id}`)).json;
     // 1000.41 + 90.04 + 90.04 = 1180.49, rounded to 1180.00.
     expect([rounded.amount, rounded.roundOff]).toEqual(["1180.00", "-0.49"]);

@@ -102,43 +102,46 @@ const stockCategories = treeRoutes("stockCategories", "stock category");
 const godowns = treeRoutes("godowns", "godown");
 const costCentres = treeRoutes("costCentres", "cost centre");
 
+/** Absent, null or "": a member left out. */
+function blank(v: unknown): v is undefined | null | "" {
+  return v === undefined || v === null || v === "";
+}
+
+/** `n` when it is a number of 0 or more; otherwise the member is refused as `what` ("an amount" ...). */
+function atLeastZero(field: string, n: number | null, what: string): number {
+  if (n === null || n < 0) throw invalid(field, `${field} must be ${what} of 0 or more`);
+  return n;
+}
+
 function rateText(body: Record<string, unknown>, field: string, required: boolean): string | null {
   const v = body[field];
-  if (v === undefined || v === null || v === "") {
+  if (blank(v)) {
     if (required) throw invalid(field, `${field} is required`);
     return null;
   }
-  const n = parseDecimal(v);
-  if (n === null || n < 0) throw invalid(field, `${field} must be a number of 0 or more`);
-  return n.toFixed(2);
+  return atLeastZero(field, parseDecimal(v), "a number").toFixed(2);
 }
 
 function amountOrNull(body: Record<string, unknown>, field: string): string | null {
   const v = body[field];
-  if (v === undefined || v === null || v === "") return null;
-  const p = parsePaise(v);
-  if (p === null || p < 0) throw invalid(field, `${field} must be an amount of 0 or more`);
-  return paiseText(p);
+  return blank(v) ? null : paiseText(atLeastZero(field, parsePaise(v), "an amount"));
 }
 
 function qtyText(body: Record<string, unknown>, field: string, dflt: string | null): string | null {
   const v = body[field];
-  if (v === undefined || v === null || v === "") return dflt;
-  const n = parseDecimal(v);
-  if (n === null || n < 0) throw invalid(field, `${field} must be a quantity of 0 or more`);
-  return n.toFixed(4);
+  return blank(v) ? dflt : atLeastZero(field, parseDecimal(v), "a quantity").toFixed(4);
 }
 
 function optDate(body: Record<string, unknown>, field: string): string | null {
   const v = body[field];
-  if (v === undefined || v === null || v === "") return null;
+  if (blank(v)) return null;
   if (!isIsoDate(v)) throw invalid(field, `${field} must be a date in the form YYYY-MM-DD`);
   return v;
 }
 
 function refId(map: Map<string, unknown>, body: Record<string, unknown>, field: string, what: string): string | null {
   const v = body[field];
-  if (v === undefined || v === null || v === "") return null;
+  if (blank(v)) return null;
   if (typeof v !== "string" || !map.has(v)) throw invalid(field, `Unknown ${what}`);
   return v;
 }
