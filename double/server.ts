@@ -267,6 +267,17 @@ export class DoubleServer implements DoubleHost {
       const body = method === "GET" || method === "DELETE" ? undefined : parseJsonBody(raw);
       const obj = isPlainObject(body) ? body : {};
       const route = `${method} ${path.replace(/\/+$/, "")}`;
+      // The bulk seeders: how many records (1 to max), for the company named (the first by default).
+      const bulkCount = (max: number): number => {
+        const count = Number(obj.count);
+        if (!Number.isInteger(count) || count < 1 || count > max) throw new ApiFail(422, "VALIDATION_ERROR", `count must be 1 to ${max}`);
+        return count;
+      };
+      const bulkBook = (): CompanyBook => {
+        const book = this.state.books.get(typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0]);
+        if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
+        return book;
+      };
       switch (route) {
         case "GET /__control/log": {
           const since = Number(q.get("since") ?? 0);
@@ -309,48 +320,31 @@ export class DoubleServer implements DoubleHost {
           this.expireAccessTokens();
           return ok();
         case "POST /__control/bulk-ledgers": {
-          const count = Number(obj.count);
-          if (!Number.isInteger(count) || count < 1 || count > 200000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 200000");
-          const companyId = typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0];
-          const book = this.state.books.get(companyId);
-          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
-          return ok({ created: bulkLedgers(this.state, book, count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Ledger") });
+          const count = bulkCount(200000);
+          return ok({ created: bulkLedgers(this.state, bulkBook(), count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Ledger") });
         }
         case "POST /__control/bulk-tree-nodes": {
-          const count = Number(obj.count);
+          const count = bulkCount(50000);
           const depth = obj.depth === undefined ? 1 : Number(obj.depth);
-          if (!Number.isInteger(count) || count < 1 || count > 50000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 50000");
           if (!Number.isInteger(depth) || depth < 1 || depth > 10) throw new ApiFail(422, "VALIDATION_ERROR", "depth must be 1 to 10");
           const key = typeof obj.tree === "string" ? BULK_TREE_KEYS[obj.tree] : undefined;
           if (!key) throw new ApiFail(422, "VALIDATION_ERROR", `tree must be one of ${Object.keys(BULK_TREE_KEYS).join(", ")}`);
-          const companyId = typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0];
-          const book = this.state.books.get(companyId);
-          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
+          const book = bulkBook();
           const tops = obj.tops === undefined ? 1 : Number(obj.tops);
           if (!Number.isInteger(tops) || tops < 1 || tops > count) throw new ApiFail(422, "VALIDATION_ERROR", "tops must be 1 to count");
           return ok({ created: bulkTreeNodes(book, key, count, depth, tops, typeof obj.prefix === "string" ? obj.prefix : "Node") });
         }
         case "POST /__control/bulk-vouchers": {
-          const count = Number(obj.count);
-          if (!Number.isInteger(count) || count < 1 || count > 20000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 20000");
-          const book = this.state.books.get(typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0]);
-          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
-          return ok(bulkVouchers(this.state, book, count));
+          const count = bulkCount(20000);
+          return ok(bulkVouchers(this.state, bulkBook(), count));
         }
         case "POST /__control/bulk-stock-items": {
-          const count = Number(obj.count);
-          if (!Number.isInteger(count) || count < 1 || count > 200000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 200000");
-          const companyId = typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0];
-          const book = this.state.books.get(companyId);
-          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
-          return ok({ created: bulkStockItems(book, count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Item") });
+          const count = bulkCount(200000);
+          return ok({ created: bulkStockItems(bulkBook(), count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Item") });
         }
         case "POST /__control/bulk-gst-sales": {
-          const count = Number(obj.count);
-          if (!Number.isInteger(count) || count < 1 || count > 20000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 20000");
-          const book = this.state.books.get(typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0]);
-          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
-          return ok(bulkGstSales(book, count));
+          const count = bulkCount(20000);
+          return ok(bulkGstSales(bulkBook(), count));
         }
         case "GET /__control/seed":
           return ok(this.seedInfo());
