@@ -13,21 +13,10 @@ async function closing(id: string): Promise<string> {
 
 /** A payment of rent in cash on 30 November, as the voucher screen sends it. */
 async function rentPayment(amount: string, narration: string, clientId: string) {
+  const line = (ledgerId: string, drCr: "dr" | "cr") => ({ ledgerId, amount, drCr, narration: null, costCentreId: null, costAllocations: null });
   const [cash, rent] = [await ledgerId("Cash"), await ledgerId("Rent")];
-  return {
-    voucherTypeId: await typeId("payment"),
-    date: "2026-11-30",
-    number: null,
-    narration,
-    partyLedgerId: null,
-    reference: null,
-    status: "active",
-    entries: [
-      { ledgerId: rent, amount, drCr: "dr", narration: null, costCentreId: null, costAllocations: null },
-      { ledgerId: cash, amount, drCr: "cr", narration: null, costCentreId: null, costAllocations: null },
-    ],
-    clientId,
-  };
+  const voucherTypeId = await typeId("payment");
+  return { voucherTypeId, date: "2026-11-30", number: null, narration, partyLedgerId: null, reference: null, status: "active", entries: [line(rent, "dr"), line(cash, "cr")], clientId };
 }
 
 function rupees(s: string): number {
