@@ -130,14 +130,31 @@ describe("tokens", () => {
     const s = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
     const seed = await d.control.seed();
     const other = seed.tenants.find((t) => t.name === "Narmada Textiles")!.companies[0].id;
-    const cases: [string | null, number, string][] = [
-      [null, 400, "COMPANY_REQUIRED"],
-      [other, 403, "FORBIDDEN"],
-      ["no-such-company", 404, "NOT_FOUND"],
+    const cases: [string | null, number, string, string][] = [
+      [null, 400, "COMPANY_REQUIRED", "Choose a company first (X-Company-Id header)"],
+      [other, 403, "FORBIDDEN", "You do not have access to this company"],
+      ["no-such-company", 404, "NOT_FOUND", "Company not found"],
     ];
-    for (const [company, status, code] of cases) {
+    for (const [company, status, code, message] of cases) {
       const res = await call(d.url, "GET", "/v1/ledgers", { token: s.accessToken, company });
-      expect([res.status, res.json.error.code]).toEqual([status, code]);
+      expect([res.status, res.json.error.code, res.json.error.message]).toEqual([status, code, message]);
+    }
+  });
+
+  it("refuses in order: sign-in, then the company, then the permission, and only then the body", async () => {
+    const owner = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
+    const restricted = await signIn(d.url, "restricted@quorvantix.in", "restricted1234");
+    const badJson = "{not json";
+    const cases: [string, string, string, { token: string | null; company: string | null }, number, string | null][] = [
+      ["no token, no company", "POST", "/v1/ledgers", { token: null, company: null }, 401, "UNAUTHORIZED"],
+      ["no company before the missing permission", "POST", "/v1/ledgers", { token: restricted.accessToken, company: null }, 400, "COMPANY_REQUIRED"],
+      ["the missing permission before the body", "POST", "/v1/ledgers", { token: restricted.accessToken, company: restricted.companyId }, 403, "FORBIDDEN"],
+      ["a permitted write reads the body", "POST", "/v1/ledgers", { token: owner.accessToken, company: owner.companyId }, 400, "BAD_REQUEST"],
+      ["a firm operation ignores the company header", "GET", "/v1/auth/me", { token: owner.accessToken, company: "no-such-company" }, 200, null],
+    ];
+    for (const [name, method, path, who, status, code] of cases) {
+      const res = await call(d.url, method, path, { ...who, raw: method === "POST" ? badJson : undefined });
+      expect([name, res.status, res.json?.error?.code ?? null]).toEqual([name, status, code]);
     }
   });
 });

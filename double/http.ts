@@ -39,24 +39,29 @@ export function fileReply(raw: Buffer, contentType: string, filename: string): R
 
 export type Scope = "anonymous" | "user" | "company";
 
-export interface RouteDef<C> {
-  method: string;
-  /** "/v1/ledgers/:id" */
-  pattern: string;
-  scope: Scope;
-  summary: string;
-  handler: (ctx: C) => unknown | Promise<unknown>;
-}
+export type Handler<C> = (ctx: C) => unknown | Promise<unknown>;
 
-interface CompiledRoute<C> extends RouteDef<C> {
+/** One route; its handler takes the context of its scope (`M` maps each scope to a context). */
+export type RouteDef<M extends Record<Scope, unknown>> = {
+  [S in Scope]: {
+    method: string;
+    /** "/v1/ledgers/:id" */
+    pattern: string;
+    scope: S;
+    summary: string;
+    handler: Handler<M[S]>;
+  };
+}[Scope];
+
+type CompiledRoute<M extends Record<Scope, unknown>> = RouteDef<M> & {
   re: RegExp;
   names: string[];
-}
+};
 
-export class Router<C> {
-  private routes: CompiledRoute<C>[] = [];
+export class Router<M extends Record<Scope, unknown>> {
+  private routes: CompiledRoute<M>[] = [];
 
-  add(method: string, pattern: string, scope: Scope, summary: string, handler: (ctx: C) => unknown | Promise<unknown>): void {
+  add<S extends Scope>(method: string, pattern: string, scope: S, summary: string, handler: Handler<M[S]>): void {
     const names: string[] = [];
     const src = pattern
       .split("/")
@@ -68,15 +73,16 @@ export class Router<C> {
         return seg.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
       })
       .join("/");
-    this.routes.push({ method, pattern, scope, summary, handler, re: new RegExp(`^${src}$`), names });
+    // `scope` and `handler` come in together as S and M[S], which is one member of the union.
+    this.routes.push({ method, pattern, scope, summary, handler, re: new RegExp(`^${src}$`), names } as CompiledRoute<M>);
   }
 
-  list(): RouteDef<C>[] {
+  list(): RouteDef<M>[] {
     return this.routes;
   }
 
   /** The route for a method and path; `allowed` lists the methods of a path that exists under other methods. */
-  match(method: string, path: string): { route?: RouteDef<C>; params: Record<string, string>; allowed: string[] } {
+  match(method: string, path: string): { route?: RouteDef<M>; params: Record<string, string>; allowed: string[] } {
     const allowed: string[] = [];
     for (const r of this.routes) {
       const m = r.re.exec(path);

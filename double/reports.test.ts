@@ -7,19 +7,7 @@ import { doubleSuite } from "./test-client";
 import { budgetVerdict } from "./routes/reports";
 
 const d = doubleSuite({ signedIn: true });
-const { api } = d;
-
-async function ledgerId(name: string): Promise<string> {
-  const res = await api("GET", `/v1/ledgers?q=${encodeURIComponent(name)}&limit=50`);
-  const l = res.json.data.find((x: { name: string }) => x.name === name);
-  if (!l) throw new Error(`no ledger ${name}`);
-  return l.id;
-}
-
-async function typeId(baseType: string): Promise<string> {
-  const res = await api("GET", `/v1/voucher-types?baseType=${baseType}&limit=100`);
-  return res.json.data.find((t: { isSystem: boolean }) => t.isSystem).id;
-}
+const { api, ledgerId, typeId } = d;
 
 async function receive(party: string, date: string, amount: string) {
   const res = await api("POST", "/v1/vouchers", {

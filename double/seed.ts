@@ -30,7 +30,7 @@ import type {
   UserRec,
   VoucherRec,
 } from "./state";
-import { BASE_TYPES } from "./state";
+import { BASE_TYPES, plainLedger } from "./state";
 import {
   addDays,
   fyLabel,
@@ -253,22 +253,7 @@ function addLedger(
   extra: Partial<LedgerRec> = {},
 ): LedgerRec {
   const g = [...book.groups.values()].find((x) => x.name === group)!;
-  const l: LedgerRec = {
-    id: stableId(`${key}:ledger:${name}`),
-    name,
-    groupId: g.id,
-    openingBalance: "0.00",
-    openingDrCr: "dr",
-    gstin: null,
-    pan: null,
-    address: null,
-    email: null,
-    phone: null,
-    creditDays: null,
-    seq: 0,
-    createdAt: book.company.createdAt,
-    ...extra,
-  };
+  const l = plainLedger({ id: stableId(`${key}:ledger:${name}`), name, groupId: g.id, seq: 0, createdAt: book.company.createdAt, ...extra });
   book.ledgers.set(l.id, l);
   return l;
 }

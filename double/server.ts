@@ -5,6 +5,7 @@
 import { randomBytes } from "node:crypto";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { Socket } from "node:net";
+import type { CompanyCtx, Ctx, DoubleHost, ScopedCtx, Session, TokenPair, UserCtx } from "./context";
 import { DoubleControl } from "./control";
 import { FaultTable, RequestLog, type FaultSpec } from "./faults";
 import {
@@ -19,33 +20,11 @@ import {
   sendJson,
 } from "./http";
 import { BULK_TREE_KEYS, bulkGstSales, bulkLedgers, bulkStockItems, bulkTreeNodes, bulkVouchers } from "./routes/bulk";
-import { isMasterWrite, requireAdminPermission, requireMastersWrite } from "./routes/guard";
+import { companyOf, isMasterWrite, requireAdminPermission, requireMastersWrite } from "./routes/guard";
 import { registerRoutes } from "./routes/index";
 import { buildSeed, DEMO_EMAIL, DEMO_PASSWORD, SEED_TENANTS, SEED_USERS } from "./seed";
-import type { CompanyBook, DoubleState, Membership, UserRec } from "./state";
+import type { CompanyBook, DoubleState } from "./state";
 import { isPlainObject } from "./util";
-
-export interface Session {
-  user: UserRec;
-  tenantId: string;
-  membership: Membership;
-  accessToken: string;
-}
-
-export interface Ctx {
-  srv: DoubleServer;
-  state: DoubleState;
-  req: IncomingMessage;
-  method: string;
-  path: string;
-  query: URLSearchParams;
-  params: Record<string, string>;
-  /** decoded JSON body (undefined when empty) */
-  body: unknown;
-  raw: Buffer;
-  session: Session | null;
-  book: CompanyBook | null;
-}
 
 interface TokenRec {
   userId: string;
@@ -60,9 +39,9 @@ function token(prefix: string): string {
   return `${prefix}_${randomBytes(24).toString("base64url")}`;
 }
 
-export class DoubleServer {
+export class DoubleServer implements DoubleHost {
   state: DoubleState = buildSeed();
-  readonly router = new Router<Ctx>();
+  readonly router = new Router<ScopedCtx>();
   readonly faults = new FaultTable();
   readonly log = new RequestLog();
   down: false | "drop" | "503" = false;
@@ -91,7 +70,7 @@ export class DoubleServer {
 
   // ---- tokens ----
 
-  issueTokens(userId: string, tenantId: string): { accessToken: string; refreshToken: string; tokenType: string; expiresIn: number } {
+  issueTokens(userId: string, tenantId: string): TokenPair {
     const now = Date.now();
     const accessToken = token("qva");
     const refreshToken = token("qvr");
@@ -101,7 +80,7 @@ export class DoubleServer {
   }
 
   /** Exchanges a refresh token for a new pair; the old refresh token is spent. */
-  refresh(refreshToken: string): ReturnType<DoubleServer["issueTokens"]> | null {
+  refresh(refreshToken: string): TokenPair | null {
     const rec = this.refreshTokens.get(refreshToken);
     this.refreshTokens.delete(refreshToken);
     if (!rec || rec.expiresAt <= Date.now() || !this.state.users.has(rec.userId)) return null;
@@ -127,16 +106,6 @@ export class DoubleServer {
     const membership = user?.memberships.find((x) => x.tenantId === rec.tenantId);
     if (!user || !membership) throw new ApiFail(401, "UNAUTHORIZED", "The session is no longer valid");
     return { user, tenantId: rec.tenantId, membership, accessToken: m[1] };
-  }
-
-  private companyOf(req: IncomingMessage, session: Session): CompanyBook {
-    const raw = req.headers["x-company-id"];
-    const id = Array.isArray(raw) ? raw[0] : raw;
-    if (!id) throw new ApiFail(400, "COMPANY_REQUIRED", "Choose a company first (X-Company-Id header)");
-    const book = this.state.books.get(id);
-    if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
-    if (book.company.tenantId !== session.tenantId) throw new ApiFail(403, "FORBIDDEN", "You do not have access to this company");
-    return book;
   }
 
   // ---- requests ----
@@ -250,13 +219,22 @@ export class DoubleServer {
         if (allowed.length) throw new ApiFail(405, "METHOD_NOT_ALLOWED", `Use ${allowed.join(" or ")} on ${path}`);
         throw new ApiFail(404, "NOT_FOUND", `No operation at ${method} ${path}`);
       }
-      const session = route.scope === "anonymous" ? null : this.authenticate(req);
-      const book = route.scope === "company" ? this.companyOf(req, session!) : null;
-      if (session && isMasterWrite(method, path)) requireMastersWrite(session.membership);
-      if (session) requireAdminPermission(session.membership, method, path);
-      const body = method === "GET" || method === "DELETE" || method === "HEAD" ? undefined : parseJsonBody(raw);
-      const ctx: Ctx = { srv: this, state: this.state, req, method, path, query: url.searchParams, params, body, raw, session, book };
-      const result = await route.handler(ctx);
+      // Who asks, and for which company, is settled before the body is read; each handler is
+      // given the context its scope promises.
+      const contextFor = <S extends Session | null, B extends CompanyBook | null>(session: S, book: B): Ctx & { session: S; book: B } => {
+        if (session && isMasterWrite(method, path)) requireMastersWrite(session.membership);
+        if (session) requireAdminPermission(session.membership, method, path);
+        const body = method === "GET" || method === "DELETE" || method === "HEAD" ? undefined : parseJsonBody(raw);
+        return { srv: this, state: this.state, req, method, path, query: url.searchParams, params, body, raw, session, book };
+      };
+      let result: unknown;
+      if (route.scope === "anonymous") {
+        result = await route.handler(contextFor(null, null));
+      } else {
+        const session = this.authenticate(req);
+        if (route.scope === "user") result = await route.handler(contextFor(session, null) satisfies UserCtx);
+        else result = await route.handler(contextFor(session, companyOf(this.state, req, session)) satisfies CompanyCtx);
+      }
       if (late && (await applyFault(late, true))) return;
       if (result === undefined) {
         entry.status = 204;
@@ -289,6 +267,17 @@ export class DoubleServer {
       const body = method === "GET" || method === "DELETE" ? undefined : parseJsonBody(raw);
       const obj = isPlainObject(body) ? body : {};
       const route = `${method} ${path.replace(/\/+$/, "")}`;
+      // The bulk seeders: how many records (1 to max), for the company named (the first by default).
+      const bulkCount = (max: number): number => {
+        const count = Number(obj.count);
+        if (!Number.isInteger(count) || count < 1 || count > max) throw new ApiFail(422, "VALIDATION_ERROR", `count must be 1 to ${max}`);
+        return count;
+      };
+      const bulkBook = (): CompanyBook => {
+        const book = this.state.books.get(typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0]);
+        if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
+        return book;
+      };
       switch (route) {
         case "GET /__control/log": {
           const since = Number(q.get("since") ?? 0);
@@ -331,48 +320,31 @@ export class DoubleServer {
           this.expireAccessTokens();
           return ok();
         case "POST /__control/bulk-ledgers": {
-          const count = Number(obj.count);
-          if (!Number.isInteger(count) || count < 1 || count > 200000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 200000");
-          const companyId = typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0];
-          const book = this.state.books.get(companyId);
-          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
-          return ok({ created: bulkLedgers(this.state, book, count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Ledger") });
+          const count = bulkCount(200000);
+          return ok({ created: bulkLedgers(this.state, bulkBook(), count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Ledger") });
         }
         case "POST /__control/bulk-tree-nodes": {
-          const count = Number(obj.count);
+          const count = bulkCount(50000);
           const depth = obj.depth === undefined ? 1 : Number(obj.depth);
-          if (!Number.isInteger(count) || count < 1 || count > 50000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 50000");
           if (!Number.isInteger(depth) || depth < 1 || depth > 10) throw new ApiFail(422, "VALIDATION_ERROR", "depth must be 1 to 10");
           const key = typeof obj.tree === "string" ? BULK_TREE_KEYS[obj.tree] : undefined;
           if (!key) throw new ApiFail(422, "VALIDATION_ERROR", `tree must be one of ${Object.keys(BULK_TREE_KEYS).join(", ")}`);
-          const companyId = typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0];
-          const book = this.state.books.get(companyId);
-          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
+          const book = bulkBook();
           const tops = obj.tops === undefined ? 1 : Number(obj.tops);
           if (!Number.isInteger(tops) || tops < 1 || tops > count) throw new ApiFail(422, "VALIDATION_ERROR", "tops must be 1 to count");
           return ok({ created: bulkTreeNodes(book, key, count, depth, tops, typeof obj.prefix === "string" ? obj.prefix : "Node") });
         }
         case "POST /__control/bulk-vouchers": {
-          const count = Number(obj.count);
-          if (!Number.isInteger(count) || count < 1 || count > 20000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 20000");
-          const book = this.state.books.get(typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0]);
-          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
-          return ok(bulkVouchers(this.state, book, count));
+          const count = bulkCount(20000);
+          return ok(bulkVouchers(this.state, bulkBook(), count));
         }
         case "POST /__control/bulk-stock-items": {
-          const count = Number(obj.count);
-          if (!Number.isInteger(count) || count < 1 || count > 200000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 200000");
-          const companyId = typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0];
-          const book = this.state.books.get(companyId);
-          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
-          return ok({ created: bulkStockItems(book, count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Item") });
+          const count = bulkCount(200000);
+          return ok({ created: bulkStockItems(bulkBook(), count, typeof obj.prefix === "string" ? obj.prefix : "Bulk Item") });
         }
         case "POST /__control/bulk-gst-sales": {
-          const count = Number(obj.count);
-          if (!Number.isInteger(count) || count < 1 || count > 20000) throw new ApiFail(422, "VALIDATION_ERROR", "count must be 1 to 20000");
-          const book = this.state.books.get(typeof obj.companyId === "string" ? obj.companyId : [...this.state.books.keys()][0]);
-          if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
-          return ok(bulkGstSales(book, count));
+          const count = bulkCount(20000);
+          return ok(bulkGstSales(bulkBook(), count));
         }
         case "GET /__control/seed":
           return ok(this.seedInfo());

@@ -117,6 +117,26 @@ export interface LedgerRec {
   createdAt: string;
 }
 
+/** A ledger without an opening balance or party details; `fields` give the rest (and may set those too). */
+export function plainLedger({ id, name, groupId, seq, createdAt, ...rest }: Pick<LedgerRec, "id" | "name" | "groupId" | "seq" | "createdAt"> & Partial<LedgerRec>): LedgerRec {
+  return {
+    id,
+    name,
+    groupId,
+    openingBalance: "0.00",
+    openingDrCr: "dr",
+    gstin: null,
+    pan: null,
+    address: null,
+    email: null,
+    phone: null,
+    creditDays: null,
+    seq,
+    createdAt,
+    ...rest,
+  };
+}
+
 export interface VoucherTypeRec {
   id: string;
   name: string;

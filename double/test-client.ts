@@ -70,6 +70,10 @@ export interface DoubleSuite {
   company: string;
   /** Calls the double with `token` and `company`. */
   api(method: string, path: string, body?: unknown): Promise<CallResult>;
+  /** The id of the company's ledger of that exact name. */
+  ledgerId(name: string): Promise<string>;
+  /** The id of the company's built-in voucher type of a base type ("payment", "journal", ...). */
+  typeId(baseType: string): Promise<string>;
 }
 
 /**
@@ -92,6 +96,16 @@ export function doubleSuite({ fresh = true, signedIn = false } = {}): DoubleSuit
     token: "",
     company: "",
     api: (method, path, body) => call(suite.url, method, path, { token: suite.token, company: suite.company, body }),
+    async ledgerId(name) {
+      const res = await suite.api("GET", `/v1/ledgers?q=${encodeURIComponent(name)}&limit=50`);
+      const l = res.json.data.find((x: { name: string }) => x.name === name);
+      if (!l) throw new Error(`no ledger ${name}`);
+      return l.id;
+    },
+    async typeId(baseType) {
+      const res = await suite.api("GET", `/v1/voucher-types?baseType=${baseType}&limit=100`);
+      return res.json.data.find((t: { isSystem: boolean }) => t.isSystem).id;
+    },
   };
   beforeAll(async () => {
     running = await startDouble({ port: 0 });

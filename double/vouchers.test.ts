@@ -4,23 +4,19 @@ import { call, doubleSuite, signIn } from "./test-client";
 import { DEMO_EMAIL, DEMO_PASSWORD } from "./seed";
 
 const d = doubleSuite({ signedIn: true });
-const { api } = d;
-
-async function ledgerId(name: string): Promise<string> {
-  const res = await api("GET", `/v1/ledgers?q=${encodeURIComponent(name)}&limit=50`);
-  const l = res.json.data.find((x: { name: string }) => x.name === name);
-  if (!l) throw new Error(`no ledger ${name}`);
-  return l.id;
-}
-
-async function typeId(baseType: string): Promise<string> {
-  const res = await api("GET", `/v1/voucher-types?baseType=${baseType}&limit=100`);
-  return res.json.data.find((t: { isSystem: boolean }) => t.isSystem).id;
-}
+const { api, ledgerId, typeId } = d;
 
 async function closing(id: string): Promise<string> {
   const l = (await api("GET", `/v1/ledgers/${id}`)).json;
   return `${l.closingBalance} ${l.closingDrCr}`;
+}
+
+/** A payment of rent in cash on 30 November, as the voucher screen sends it. */
+async function rentPayment(amount: string, narration: string, clientId: string) {
+  const line = (ledgerId: string, drCr: "dr" | "cr") => ({ ledgerId, amount, drCr, narration: null, costCentreId: null, costAllocations: null });
+  const [cash, rent] = [await ledgerId("Cash"), await ledgerId("Rent")];
+  const voucherTypeId = await typeId("payment");
+  return { voucherTypeId, date: "2026-11-30", number: null, narration, partyLedgerId: null, reference: null, status: "active", entries: [line(rent, "dr"), line(cash, "cr")], clientId };
 }
 
 function rupees(s: string): number {
@@ -30,23 +26,9 @@ function rupees(s: string): number {
 
 describe("vouchers", () => {
   it("a create posts into balances once, and a resend with the same clientId answers the first result", async () => {
-    const cash = await ledgerId("Cash");
     const rent = await ledgerId("Rent");
     const before = rupees(await closing(rent));
-    const body = {
-      voucherTypeId: await typeId("payment"),
-      date: "2026-11-30",
-      number: null,
-      narration: "November rent",
-      partyLedgerId: null,
-      reference: null,
-      status: "active",
-      entries: [
-        { ledgerId: rent, amount: "1234.50", drCr: "dr", narration: null, costCentreId: null, costAllocations: null },
-        { ledgerId: cash, amount: "1234.50", drCr: "cr", narration: null, costCentreId: null, costAllocations: null },
-      ],
-      clientId: "5b1f0a52-6a1e-4c55-9a4e-0d8f8a0d9b11",
-    };
+    const body = await rentPayment("1234.50", "November rent", "5b1f0a52-6a1e-4c55-9a4e-0d8f8a0d9b11");
     const first = await api("POST", "/v1/vouchers", body);
     expect(first.status).toBe(201);
     expect(first.json).toEqual(expect.objectContaining({ id: expect.any(String), number: expect.stringMatching(/^PMT\/26-27\/\d{4}$/) }));
@@ -113,23 +95,26 @@ describe("vouchers", () => {
   it("a GST sales invoice is taxed, rounded and posted; update and print read it back", async () => {
     const party = (await api("GET", "/v1/ledgers?q=Konkan%20Supermart")).json.data[0];
     const sales = await ledgerId("Sales - Goods");
-    const res = await api("POST", "/v1/vouchers", {
-      voucherTypeId: await typeId("sales"),
-      date: "2026-11-30",
-      number: null,
-      narration: null,
-      partyLedgerId: party.id,
-      reference: "PO-77",
-      status: "active",
-      gstInvoice: {
-        supplyType: null,
-        placeOfSupplyStateCode: "27",
-        zeroRated: null,
-        roundOff: true,
-        lines: [{ ledgerId: sales, stockItemId: null, batchId: null, description: "Service", hsnSac: "9983", quantity: null, rate: null, discount: "0.00", taxableValue: "1000.55", gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null }],
-      },
-      clientId: crypto.randomUUID(),
-    });
+    // A rounded intra-state sale of one line at 18 %.
+    const sale = async (reference: string | null, line: { description: string | null; hsnSac: string | null; taxableValue: string }) =>
+      api("POST", "/v1/vouchers", {
+        voucherTypeId: await typeId("sales"),
+        date: "2026-11-30",
+        number: null,
+        narration: null,
+        partyLedgerId: party.id,
+        reference,
+        status: "active",
+        gstInvoice: {
+          supplyType: null,
+          placeOfSupplyStateCode: "27",
+          zeroRated: null,
+          roundOff: true,
+          lines: [{ ledgerId: sales, stockItemId: null, batchId: null, quantity: null, rate: null, discount: "0.00", gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null, ...line }],
+        },
+        clientId: crypto.randomUUID(),
+      });
+    const res = await sale("PO-77", { description: "Service", hsnSac: "9983", taxableValue: "1000.55" });
     expect(res.status).toBe(201);
     const v = (await api("GET", `/v1/vouchers/${res.json.id}`)).json;
     // 1000.55 + 9% + 9% (90.05 each) = 1180.65, rounded to 1181.00.
@@ -137,23 +122,7 @@ describe("vouchers", () => {
     expect([v.supplyType, v.amount, v.roundOff]).toEqual(["intra", "1181.00", "0.35"]);
 
     // Rounded down, the round-off is posted on the party's side: the amount is still the grand total.
-    const down = await api("POST", "/v1/vouchers", {
-      voucherTypeId: await typeId("sales"),
-      date: "2026-11-30",
-      number: null,
-      narration: null,
-      partyLedgerId: party.id,
-      reference: null,
-      status: "active",
-      gstInvoice: {
-        supplyType: null,
-        placeOfSupplyStateCode: "27",
-        zeroRated: null,
-        roundOff: true,
-        lines: [{ ledgerId: sales, stockItemId: null, batchId: null, description: null, hsnSac: null, quantity: null, rate: null, discount: "0.00", taxableValue: "1000.41", gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null }],
-      },
-      clientId: crypto.randomUUID(),
-    });
+    const down = await sale(null, { description: null, hsnSac: null, taxableValue: "1000.41" });
     const rounded = (await api("GET", `/v1/vouchers/${down.json.id}`)).json;
     // 1000.41 + 90.04 + 90.04 = 1180.49, rounded to 1180.00.
     expect([rounded.amount, rounded.roundOff]).toEqual(["1180.00", "-0.49"]);
@@ -340,23 +309,7 @@ describe("masters", () => {
 });
 
 describe("faults after the commit and the clientId switch", () => {
-  const rentBody = async (clientId: string) => {
-    const [cash, rent] = [await ledgerId("Cash"), await ledgerId("Rent")];
-    return {
-      voucherTypeId: await typeId("payment"),
-      date: "2026-11-30",
-      number: null,
-      narration: `After commit ${clientId}`,
-      partyLedgerId: null,
-      reference: null,
-      status: "active",
-      entries: [
-        { ledgerId: rent, amount: "10.00", drCr: "dr", narration: null, costCentreId: null, costAllocations: null },
-        { ledgerId: cash, amount: "10.00", drCr: "cr", narration: null, costCentreId: null, costAllocations: null },
-      ],
-      clientId,
-    };
-  };
+  const rentBody = (clientId: string) => rentPayment("10.00", `After commit ${clientId}`, clientId);
   const stored = async (clientId: string) =>
     (await api("GET", `/v1/vouchers?q=${encodeURIComponent(`After commit ${clientId}`)}&limit=50`)).json.meta.total;
 

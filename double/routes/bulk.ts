@@ -1,7 +1,7 @@
 // Bulk ledgers for benchmarks and large-list tests.
 
-import type { CompanyBook, DoubleState, LedgerRec, StockItemRec, VoucherRec } from "../state";
-import { nextSeq } from "../state";
+import type { CompanyBook, DoubleState, LedgerRec, StockItemRec, VoucherRec, VoucherTypeRec } from "../state";
+import { nextSeq, plainLedger } from "../state";
 import { buildVoucher, groupByName, nextVoucherNumber } from "../books";
 import { addDays, daysBetween, newId, nowIso, paiseText, todayIso } from "../util";
 
@@ -16,21 +16,7 @@ export function bulkLedgers(state: DoubleState, book: CompanyBook, count: number
   for (let i = 1; i <= count; i++) {
     const name = `${prefix} ${String(i).padStart(width, "0")}`;
     if (taken.has(name.toLowerCase())) continue;
-    const l: LedgerRec = {
-      id: newId(),
-      name,
-      groupId: group.id,
-      openingBalance: "0.00",
-      openingDrCr: "dr",
-      gstin: null,
-      pan: null,
-      address: null,
-      email: null,
-      phone: null,
-      creditDays: null,
-      seq,
-      createdAt: now,
-    };
+    const l = plainLedger({ id: newId(), name, groupId: group.id, seq, createdAt: now });
     book.ledgers.set(l.id, l);
     made += 1;
   }
@@ -98,16 +84,12 @@ function subtreeSize(branching: number, depth: number): number {
  */
 export function bulkVouchers(state: DoubleState, book: CompanyBook, count: number): { created: number; clearingLedgerId: string; costCentreId: string } {
   const now = nowIso();
-  const today = todayIso();
   const seq = nextSeq(state);
   const ledgerNamed = (name: string, groupName: string): LedgerRec => {
     const found = [...book.ledgers.values()].find((l) => l.name.toLowerCase() === name.toLowerCase());
     if (found) return found;
     const group = groupByName(book, groupName) ?? [...book.groups.values()][0];
-    const l: LedgerRec = {
-      id: newId(), name, groupId: group.id, openingBalance: "0.00", openingDrCr: "dr", gstin: null, pan: null, address: null,
-      email: null, phone: null, creditDays: null, seq, createdAt: now,
-    };
+    const l = plainLedger({ id: newId(), name, groupId: group.id, seq, createdAt: now });
     book.ledgers.set(l.id, l);
     return l;
   };
@@ -118,12 +100,11 @@ export function bulkVouchers(state: DoubleState, book: CompanyBook, count: numbe
     book.costCentres.set(centre.id, centre);
   }
   const journal = [...book.voucherTypes.values()].find((t) => t.baseType === "journal" && t.isSystem)!;
-  const year = book.years.find((y) => y.startDate <= today && today <= y.endDate) ?? book.years[0];
-  const days = Math.max(1, daysBetween(year.startDate, today < year.endDate ? today : year.endDate) + 1);
+  const dateOf = spreadOverYear(book, count);
   const width = Math.max(5, String(count).length);
   for (let i = 1; i <= count; i++) {
     const ledger = ledgerNamed(`Bulk Expense ${String(i).padStart(width, "0")}`, "Indirect Expenses");
-    const date = addDays(year.startDate, Math.floor(((i - 1) * days) / count));
+    const date = dateOf(i);
     const amount = paiseText(100000 + i * 37);
     const built = buildVoucher(book, {
       voucherTypeId: journal.id,
@@ -136,17 +117,7 @@ export function bulkVouchers(state: DoubleState, book: CompanyBook, count: numbe
         { ledgerId: clearing.id, amount, drCr: "cr" },
       ],
     });
-    const v: VoucherRec = {
-      id: newId(),
-      number: journal.numbering?.method === "manual" ? `BULK-${i}` : nextVoucherNumber(book, journal, date),
-      ...built.fields,
-      einvoice: null,
-      eway: null,
-      clientId: null,
-      createdAt: now,
-      updatedAt: now,
-    };
-    book.vouchers.set(v.id, v);
+    storeVoucher(book, journal, `BULK-${i}`, built.fields, now);
   }
   return { created: count, clearingLedgerId: clearing.id, costCentreId: centre.id };
 }
@@ -194,16 +165,14 @@ export function bulkStockItems(book: CompanyBook, count: number, prefix: string)
  */
 export function bulkGstSales(book: CompanyBook, count: number): { created: number } {
   const now = nowIso();
-  const today = todayIso();
   const debtors = groupByName(book, "Sundry Debtors");
   const parties = [...book.ledgers.values()].filter((l) => l.gstin && l.groupId === debtors?.id);
   const salesLedger = [...book.ledgers.values()].find((l) => l.name === "Sales - Services") ?? [...book.ledgers.values()].find((l) => l.name.startsWith("Sales"));
   if (parties.length === 0 || !salesLedger) return { created: 0 };
   const sales = [...book.voucherTypes.values()].find((t) => t.baseType === "sales" && t.isSystem)!;
-  const year = book.years.find((y) => y.startDate <= today && today <= y.endDate) ?? book.years[0];
-  const days = Math.max(1, daysBetween(year.startDate, today < year.endDate ? today : year.endDate) + 1);
+  const dateOf = spreadOverYear(book, count);
   for (let i = 1; i <= count; i++) {
-    const date = addDays(year.startDate, Math.floor(((i - 1) * days) / count));
+    const date = dateOf(i);
     const taxableValue = paiseText(500000 + i * 113);
     const built = buildVoucher(book, {
       voucherTypeId: sales.id,
@@ -219,17 +188,30 @@ export function bulkGstSales(book: CompanyBook, count: number): { created: numbe
         lines: [{ ledgerId: salesLedger.id, stockItemId: null, batchId: null, description: "Support services", hsnSac: "998313", quantity: null, rate: null, discount: "0.00", taxableValue, gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null }],
       },
     });
-    const v: VoucherRec = {
-      id: newId(),
-      number: sales.numbering?.method === "manual" ? `BGST-${i}` : nextVoucherNumber(book, sales, date),
-      ...built.fields,
-      einvoice: null,
-      eway: null,
-      clientId: null,
-      createdAt: now,
-      updatedAt: now,
-    };
-    book.vouchers.set(v.id, v);
+    storeVoucher(book, sales, `BGST-${i}`, built.fields, now);
   }
   return { created: count };
+}
+
+/** The date of the i-th of `count` vouchers (from 1): spread from the current year's start up to today. */
+function spreadOverYear(book: CompanyBook, count: number): (i: number) => string {
+  const today = todayIso();
+  const year = book.years.find((y) => y.startDate <= today && today <= y.endDate) ?? book.years[0];
+  const days = Math.max(1, daysBetween(year.startDate, today < year.endDate ? today : year.endDate) + 1);
+  return (i) => addDays(year.startDate, Math.floor(((i - 1) * days) / count));
+}
+
+/** Keeps a built voucher under the type's next number, or `manualNumber` when the type is numbered by hand. */
+function storeVoucher(book: CompanyBook, type: VoucherTypeRec, manualNumber: string, fields: ReturnType<typeof buildVoucher>["fields"], now: string): void {
+  const v: VoucherRec = {
+    id: newId(),
+    number: type.numbering?.method === "manual" ? manualNumber : nextVoucherNumber(book, type, fields.date),
+    ...fields,
+    einvoice: null,
+    eway: null,
+    clientId: null,
+    createdAt: now,
+    updatedAt: now,
+  };
+  book.vouchers.set(v.id, v);
 }

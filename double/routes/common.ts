@@ -3,7 +3,7 @@
 
 import { closingBalances, groupByName } from "../books";
 import { ApiFail } from "../http";
-import type { Ctx } from "../server";
+import type { Ctx } from "../context";
 import type { CompanyBook, LedgerRec, TreeNodeRec, VoucherRec } from "../state";
 import { isPlainObject, paiseText, sided } from "../util";
 

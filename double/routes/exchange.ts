@@ -3,10 +3,10 @@
 // items and vouchers), with a dry run that only counts.
 
 import { checkBalanced, groupByName, ledgerByName, nextVoucherNumber } from "../books";
-import { ApiFail, fileReply, type Router } from "../http";
-import type { Ctx } from "../server";
+import { ApiFail, fileReply } from "../http";
+import type { CompanyCtx, Ctx, Routes } from "../context";
 import type { BaseType, CompanyBook, EntryRec, GroupRec, VoucherRec } from "../state";
-import { nextSeq } from "../state";
+import { nextSeq, plainLedger } from "../state";
 import { newId, nowIso, paiseText, parsePaise, todayIso } from "../util";
 import { zipFiles } from "../zip";
 import { bodyObject, invalid, ledgerView, voucherView } from "./common";
@@ -155,23 +155,18 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
     const opening = parsePaise(field(l.body, "OPENINGBALANCE") ?? "0") ?? 0;
     if (opening !== 0) openingBalancesApplied += 1;
     if (!dryRun) {
-      const rec = {
+      const rec = plainLedger({
         id: newId(),
         name,
         groupId: group.id,
         // In the export a negative opening is a debit.
         openingBalance: paiseText(Math.abs(opening)),
-        openingDrCr: (opening < 0 ? "dr" : "cr") as "dr" | "cr",
+        openingDrCr: opening <= 0 ? "dr" : "cr",
         gstin: field(l.body, "PARTYGSTIN"),
         pan: field(l.body, "INCOMETAXNUMBER"),
-        address: null,
-        email: null,
-        phone: null,
-        creditDays: null,
         seq: nextSeq(ctx.state),
         createdAt: nowIso(),
-      };
-      if (opening === 0) rec.openingDrCr = "dr";
+      });
       book.ledgers.set(rec.id, rec);
     }
   }
@@ -317,39 +312,42 @@ function runImport(book: CompanyBook, ctx: Ctx, xml: string, dryRun: boolean, on
   return { dryRun, counts, openingBalancesApplied, warnings, errors, issues };
 }
 
-export function registerExchange(r: Router<Ctx>): void {
-  r.add("GET", "/v1/export/full", "company", "A ZIP archive of the company's records", (ctx) => {
-    const book = ctx.book!;
-    const files = [
-      { name: "company.json", data: json(book.company) },
-      { name: "financial-years.json", data: json(book.years) },
-      { name: "account-groups.json", data: json([...book.groups.values()]) },
-      { name: "ledgers.json", data: json([...book.ledgers.values()].map((l) => ledgerView(book, l))) },
-      { name: "voucher-types.json", data: json([...book.voucherTypes.values()]) },
-      { name: "vouchers.json", data: json([...book.vouchers.values()].map((v) => voucherView(book, v))) },
-      { name: "stock-items.json", data: json([...book.stockItems.values()]) },
-      { name: "units.json", data: json([...book.units.values()]) },
-      { name: "cost-centres.json", data: json([...book.costCentres.values()]) },
-      { name: "tds-sections.json", data: json([...book.tdsSections.values()]) },
-      { name: "currencies.json", data: json([...book.currencies.values()]) },
-      { name: "budgets.json", data: json([...book.budgets.values()]) },
-    ];
-    const name = `${slug(book.company.name)}-backup-${todayIso()}.zip`;
-    return fileReply(zipFiles(files), "application/zip", name);
-  });
+function exportFull(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const files = [
+    { name: "company.json", data: json(book.company) },
+    { name: "financial-years.json", data: json(book.years) },
+    { name: "account-groups.json", data: json([...book.groups.values()]) },
+    { name: "ledgers.json", data: json([...book.ledgers.values()].map((l) => ledgerView(book, l))) },
+    { name: "voucher-types.json", data: json([...book.voucherTypes.values()]) },
+    { name: "vouchers.json", data: json([...book.vouchers.values()].map((v) => voucherView(book, v))) },
+    { name: "stock-items.json", data: json([...book.stockItems.values()]) },
+    { name: "units.json", data: json([...book.units.values()]) },
+    { name: "cost-centres.json", data: json([...book.costCentres.values()]) },
+    { name: "tds-sections.json", data: json([...book.tdsSections.values()]) },
+    { name: "currencies.json", data: json([...book.currencies.values()]) },
+    { name: "budgets.json", data: json([...book.budgets.values()]) },
+  ];
+  const name = `${slug(book.company.name)}-backup-${todayIso()}.zip`;
+  return fileReply(zipFiles(files), "application/zip", name);
+}
 
-  r.add("POST", "/v1/imports/tally", "company", "Import an XML export (dryRun counts without writing)", (ctx) => {
-    const body = bodyObject(ctx);
-    if (typeof body.dryRun !== "boolean") throw invalid("dryRun", "dryRun must be true or false");
-    const on = body.onUnbalanced ?? "skip";
-    if (on !== "skip" && on !== "suspense") throw invalid("onUnbalanced", 'onUnbalanced must be "skip" or "suspense"');
-    if (typeof body.xmlBase64 !== "string" || body.xmlBase64 === "") throw invalid("xmlBase64", "xmlBase64 is required");
-    if (!/^[A-Za-z0-9+/]*={0,2}$/.test(body.xmlBase64)) throw invalid("xmlBase64", "xmlBase64 is not Base64");
-    const xml = Buffer.from(body.xmlBase64, "base64").toString("utf8");
-    if (!/<ENVELOPE[\s>]/i.test(xml)) throw new ApiFail(422, "INVALID_XML", "The file is not an XML export (no ENVELOPE element)");
-    if (!/<\/ENVELOPE\s*>\s*$/i.test(xml)) {
-      throw new ApiFail(422, "INVALID_XML", "The export is incomplete: it ends before its closing ENVELOPE. Export the file again.");
-    }
-    return runImport(ctx.book!, ctx, xml, body.dryRun, on);
-  });
+function importXml(ctx: CompanyCtx) {
+  const body = bodyObject(ctx);
+  if (typeof body.dryRun !== "boolean") throw invalid("dryRun", "dryRun must be true or false");
+  const on = body.onUnbalanced ?? "skip";
+  if (on !== "skip" && on !== "suspense") throw invalid("onUnbalanced", 'onUnbalanced must be "skip" or "suspense"');
+  if (typeof body.xmlBase64 !== "string" || body.xmlBase64 === "") throw invalid("xmlBase64", "xmlBase64 is required");
+  if (!/^[A-Za-z0-9+/]*={0,2}$/.test(body.xmlBase64)) throw invalid("xmlBase64", "xmlBase64 is not Base64");
+  const xml = Buffer.from(body.xmlBase64, "base64").toString("utf8");
+  if (!/<ENVELOPE[\s>]/i.test(xml)) throw new ApiFail(422, "INVALID_XML", "The file is not an XML export (no ENVELOPE element)");
+  if (!/<\/ENVELOPE\s*>\s*$/i.test(xml)) {
+    throw new ApiFail(422, "INVALID_XML", "The export is incomplete: it ends before its closing ENVELOPE. Export the file again.");
+  }
+  return runImport(ctx.book, ctx, xml, body.dryRun, on);
+}
+
+export function registerExchange(r: Routes): void {
+  r.add("GET", "/v1/export/full", "company", "A ZIP archive of the company's records", exportFull);
+  r.add("POST", "/v1/imports/tally", "company", "Import an XML export (dryRun counts without writing)", importXml);
 }

@@ -1,8 +1,11 @@
-// The server decides who may change the masters: a member whose permissions lack
-// "masters:write" is refused every write of a master record, whatever the client showed.
+// The server decides which company a request speaks for, and who may change the masters: a member
+// whose permissions lack "masters:write" is refused every write of a master record, whatever the
+// client showed.
 
+import type { IncomingMessage } from "node:http";
+import type { Session } from "../context";
 import { ApiFail } from "../http";
-import type { Membership } from "../state";
+import type { CompanyBook, DoubleState, Membership } from "../state";
 import { rolePermissions } from "./auth";
 
 const MASTER_WRITE_PATHS = [
@@ -47,4 +50,15 @@ export function requireAdminPermission(membership: Membership, method: string, p
   if (!rule) return;
   const granted = membership.effectivePermissions ?? rolePermissions(membership.role);
   if (!granted.includes(rule[2])) throw new ApiFail(403, "FORBIDDEN", `You do not have permission to ${rule[3]}`);
+}
+
+/** The company named by the X-Company-Id header, when it belongs to the caller's firm. */
+export function companyOf(state: DoubleState, req: IncomingMessage, session: Session): CompanyBook {
+  const raw = req.headers["x-company-id"];
+  const id = Array.isArray(raw) ? raw[0] : raw;
+  if (!id) throw new ApiFail(400, "COMPANY_REQUIRED", "Choose a company first (X-Company-Id header)");
+  const book = state.books.get(id);
+  if (!book) throw new ApiFail(404, "NOT_FOUND", "Company not found");
+  if (book.company.tenantId !== session.tenantId) throw new ApiFail(403, "FORBIDDEN", "You do not have access to this company");
+  return book;
 }

@@ -1,7 +1,6 @@
 // Every operation of the double, in one route table.
 
-import type { Router } from "../http";
-import type { Ctx } from "../server";
+import type { Routes } from "../context";
 import { registerAccounts } from "./accounts";
 import { registerAuth } from "./auth";
 import { registerExchange } from "./exchange";
@@ -10,7 +9,7 @@ import { openApiDocument } from "./openapi";
 import { registerReports } from "./reports";
 import { registerVouchers } from "./vouchers";
 
-export function registerRoutes(r: Router<Ctx>): void {
+export function registerRoutes(r: Routes): void {
   registerAuth(r);
   registerAccounts(r);
   registerVouchers(r);

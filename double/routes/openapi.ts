@@ -1,9 +1,8 @@
 // An OpenAPI description built from the route table.
 
-import type { Router } from "../http";
-import type { Ctx } from "../server";
+import type { Routes } from "../context";
 
-export function openApiDocument(r: Router<Ctx>) {
+export function openApiDocument(r: Routes) {
   const paths: Record<string, Record<string, unknown>> = {};
   for (const route of r.list()) {
     const path = route.pattern.replace(/:([A-Za-z]+)/g, "{$1}");

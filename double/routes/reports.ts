@@ -10,8 +10,8 @@ import {
   openingPaise,
   postedVouchers,
 } from "../books";
-import { ApiFail, paged, readPaging, type Router } from "../http";
-import type { Ctx } from "../server";
+import { ApiFail, paged, readPaging } from "../http";
+import type { CompanyCtx, Ctx, Routes } from "../context";
 import type { CompanyBook, DrCr, GroupRec, LedgerRec, VoucherRec } from "../state";
 import { addDays, daysBetween, isIsoDate, paiseText, sided, todayIso } from "../util";
 import { getOr404, invalid } from "./common";
@@ -41,8 +41,8 @@ function dateParam(ctx: Ctx, name: string): string | null {
   return v;
 }
 
-function period(ctx: Ctx): { from: string; to: string } {
-  const fy = currentYear(ctx.book!);
+function period(ctx: CompanyCtx): { from: string; to: string } {
+  const fy = currentYear(ctx.book);
   const from = dateParam(ctx, "from") ?? fy.startDate;
   const to = dateParam(ctx, "to") ?? fy.endDate;
   if (to < from) throw invalid("to", "to must not be before from");
@@ -315,589 +315,606 @@ function rateOn(book: CompanyBook, code: string, date: string): string | null {
 /** An unregistered inter-state invoice above ₹2,50,000 is reported invoice by invoice (B2CL). */
 export const B2CL_LIMIT_PAISE = 25_000_000;
 
-export function registerReports(r: Router<Ctx>): void {
-  r.add("GET", "/v1/reports/trial-balance", "company", "Trial balance (from, to, detail: ledger or group)", (ctx) => {
-    const book = ctx.book!;
-    const { from, to } = period(ctx);
-    const detail = ctx.query.get("detail") ?? "ledger";
-    if (detail !== "ledger" && detail !== "group") throw invalid("detail", 'detail must be "ledger" or "group"');
-    const closing = closingBalances(book, to);
-    const moved = movements(book, from, to);
-    let tree = balanceTree(book, closing, roots(book, ["liability", "asset", "income", "expense"]), (l, v) => v !== 0 || moved.has(l.id));
-    if (detail === "group") tree = stripLedgers(tree);
-    const diff = openingDifference(book);
-    if (diff !== 0) tree.push({ id: "computed-opening-difference", name: "Difference in Opening Balances", type: "computed", signed: -diff, children: [] });
-    let debit = 0;
-    let credit = 0;
-    for (const n of tree) {
-      if (n.signed > 0) debit += n.signed;
-      else credit -= n.signed;
-    }
-    return { period: { from, to }, rows: tree.map(tbNode), totals: { debit: paiseText(debit), credit: paiseText(credit) }, isBalanced: debit === credit };
-  });
+function trialBalanceReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const { from, to } = period(ctx);
+  const detail = ctx.query.get("detail") ?? "ledger";
+  if (detail !== "ledger" && detail !== "group") throw invalid("detail", 'detail must be "ledger" or "group"');
+  const closing = closingBalances(book, to);
+  const moved = movements(book, from, to);
+  let tree = balanceTree(book, closing, roots(book, ["liability", "asset", "income", "expense"]), (l, v) => v !== 0 || moved.has(l.id));
+  if (detail === "group") tree = stripLedgers(tree);
+  const diff = openingDifference(book);
+  if (diff !== 0) tree.push({ id: "computed-opening-difference", name: "Difference in Opening Balances", type: "computed", signed: -diff, children: [] });
+  let debit = 0;
+  let credit = 0;
+  for (const n of tree) {
+    if (n.signed > 0) debit += n.signed;
+    else credit -= n.signed;
+  }
+  return { period: { from, to }, rows: tree.map(tbNode), totals: { debit: paiseText(debit), credit: paiseText(credit) }, isBalanced: debit === credit };
+}
 
-  r.add("GET", "/v1/reports/ledger/:id", "company", "Ledger statement with running balance (from, to, limit)", (ctx) => {
-    const book = ctx.book!;
-    const l = getOr404(book.ledgers, ctx.params.id, "Ledger");
-    const { from, to } = period(ctx);
-    const { limit } = readPaging(ctx.query, 100);
-    const opening = balancesBefore(book, from).get(l.id) ?? 0;
-    let running = opening;
-    let dr = 0;
-    let cr = 0;
-    const lines: Record<string, unknown>[] = [];
-    for (const v of postedVouchers(book, from, to)) {
-      for (const e of v.entries) {
-        if (e.ledgerId !== l.id) continue;
-        running += e.drCr === "dr" ? e.paise : -e.paise;
-        if (e.drCr === "dr") dr += e.paise;
-        else cr += e.paise;
-        const rb = sided(running);
-        lines.push({
-          voucherId: v.id,
-          date: v.date,
-          counterLedgerName: counterName(book, v, l.id, e.drCr),
-          narration: e.narration ?? v.narration ?? "",
-          voucherTypeName: book.voucherTypes.get(v.voucherTypeId)?.name ?? "",
-          voucherNumber: v.number,
-          debit: e.drCr === "dr" ? paiseText(e.paise) : "0.00",
-          credit: e.drCr === "cr" ? paiseText(e.paise) : "0.00",
-          runningBalance: rb.amount,
-          runningDrCr: rb.drCr,
-        });
-      }
-    }
-    const op = sided(opening);
-    const cl = sided(running);
-    return {
-      ledger: { id: l.id, name: l.name, groupName: book.groups.get(l.groupId)?.name ?? "" },
-      period: { from, to },
-      openingBalance: op.amount,
-      openingDrCr: op.drCr,
-      data: lines.slice(0, limit),
-      totals: { debit: paiseText(dr), credit: paiseText(cr) },
-      closingBalance: cl.amount,
-      closingDrCr: cl.drCr,
-    };
-  });
-
-  r.add("GET", "/v1/reports/day-book", "company", "Day book (from, to, baseType, status, q, limit)", (ctx) => {
-    const book = ctx.book!;
-    const { from, to } = period(ctx);
-    const q = new URLSearchParams(ctx.query);
-    q.set("from", from);
-    q.set("to", to);
-    if (!q.get("status")) q.set("status", "active");
-    q.delete("partyLedgerId");
-    const rows = filterVouchers(book, q).sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : a.createdAt < b.createdAt ? -1 : 1));
-    const { limit } = readPaging(ctx.query, 100);
-    let total = 0;
-    const data = rows.map((v) => {
-      const amount = v.entries.reduce((s, e) => s + (e.drCr === "dr" ? e.paise : 0), 0);
-      total += amount;
-      const firstDr = v.entries.find((e) => e.drCr === "dr");
-      const type = book.voucherTypes.get(v.voucherTypeId);
-      return {
-        id: v.id,
+function ledgerStatement(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const l = getOr404(book.ledgers, ctx.params.id, "Ledger");
+  const { from, to } = period(ctx);
+  const { limit } = readPaging(ctx.query, 100);
+  const opening = balancesBefore(book, from).get(l.id) ?? 0;
+  let running = opening;
+  let dr = 0;
+  let cr = 0;
+  const lines: Record<string, unknown>[] = [];
+  for (const v of postedVouchers(book, from, to)) {
+    for (const e of v.entries) {
+      if (e.ledgerId !== l.id) continue;
+      running += e.drCr === "dr" ? e.paise : -e.paise;
+      if (e.drCr === "dr") dr += e.paise;
+      else cr += e.paise;
+      const rb = sided(running);
+      lines.push({
+        voucherId: v.id,
         date: v.date,
-        partyLedgerName: v.partyLedgerId ? book.ledgers.get(v.partyLedgerId)?.name ?? null : null,
-        debitLedgerName: firstDr ? book.ledgers.get(firstDr.ledgerId)?.name ?? "" : "",
-        narration: v.narration ?? "",
-        voucherTypeName: type?.name ?? "",
-        number: v.number,
-        status: v.status,
-        baseType: type?.baseType ?? "",
-        amount: paiseText(amount),
-      };
-    });
-    return { data: data.slice(0, limit), summary: { count: rows.length, totalDebit: paiseText(total), totalCredit: paiseText(total) } };
-  });
-
-  r.add("GET", "/v1/reports/profit-loss", "company", "Profit and loss (from, to)", (ctx) => {
-    const book = ctx.book!;
-    const { from, to } = period(ctx);
-    const mv = movements(book, from, to);
-    const value = new Map<string, number>();
-    for (const [id, m] of mv) value.set(id, m.dr - m.cr);
-    const side = (names: string[]) => {
-      const rs = names.map((n) => groupByName(book, n)).filter((g): g is GroupRec => !!g);
-      return balanceTree(book, value, rs, (_l, v) => v !== 0);
-    };
-    const sum = (ns: Node[]) => ns.reduce((s, n) => s + n.signed, 0);
-    const tDebit = side(["Purchase Accounts", "Direct Expenses"]);
-    const tCredit = side(["Sales Accounts", "Direct Incomes"]);
-    const gross = -(sum(tDebit) + sum(tCredit));
-    const iDebit = side(["Indirect Expenses"]);
-    const iCredit = side(["Indirect Incomes"]);
-    const net = gross - (sum(iDebit) + sum(iCredit));
-    // Each figure is shown unsigned with its own side.
-    const show = (ns: Node[]) => ns.map(reportNode);
-    return {
-      period: { from, to },
-      trading: { debit: show(tDebit), credit: show(tCredit), grossProfit: paiseText(Math.abs(gross)), grossDrCr: gross >= 0 ? "cr" : "dr" },
-      incomeStatement: { debit: show(iDebit), credit: show(iCredit), netProfit: paiseText(Math.abs(net)), netDrCr: net >= 0 ? "cr" : "dr" },
-    };
-  });
-
-  r.add("GET", "/v1/reports/balance-sheet", "company", "Balance sheet as on a date (asOn)", (ctx) => {
-    const book = ctx.book!;
-    const asOn = dateParam(ctx, "asOn") ?? todayIso();
-    const closing = closingBalances(book, asOn);
-    const liabilities = balanceTree(book, closing, roots(book, ["liability"]), (_l, v) => v !== 0);
-    const assets = balanceTree(book, closing, roots(book, ["asset"]), (_l, v) => v !== 0);
-    let pl = 0;
-    for (const l of book.ledgers.values()) {
-      const nature = book.groups.get(l.groupId)?.nature;
-      if (nature === "income" || nature === "expense") pl += closing.get(l.id) ?? 0;
-    }
-    if (pl !== 0) liabilities.push({ id: "computed-profit-loss", name: "Profit & Loss A/c", type: "computed", signed: pl, children: [] });
-    const diff = openingDifference(book);
-    if (diff !== 0) {
-      const node: Node = { id: "computed-opening-difference", name: "Difference in Opening Balances", type: "computed", signed: -diff, children: [] };
-      (node.signed > 0 ? assets : liabilities).push(node);
-    }
-    const totalL = -liabilities.reduce((s, n) => s + n.signed, 0);
-    const totalA = assets.reduce((s, n) => s + n.signed, 0);
-    return {
-      asOn,
-      liabilities: liabilities.map(reportNode),
-      assets: assets.map(reportNode),
-      totals: { liabilities: paiseText(totalL), assets: paiseText(totalA) },
-      isBalanced: totalL === totalA,
-    };
-  });
-
-  r.add("GET", "/v1/reports/gstr-1", "company", "GSTR-1 outward supplies (from, to)", (ctx) => {
-    const book = ctx.book!;
-    const { from, to } = period(ctx);
-    const home = book.company.stateCode;
-    const b2b = new Map<string, { gstin: string | null; partyName: string; invoices: Record<string, unknown>[] }>();
-    const cdnr = new Map<string, { gstin: string | null; partyName: string; invoices: Record<string, unknown>[] }>();
-    const b2cl: Record<string, unknown>[] = [];
-    const b2cs = new Map<string, { placeOfSupply: string; gstRatePct: string; t: number; c: number; s: number; i: number; cs: number }>();
-    const hsn = new Map<string, { hsnSac: string | null; description: string | null; qty: number; t: number; c: number; s: number; i: number; cs: number }>();
-    let tt = 0, tc = 0, ts = 0, ti = 0, tcs = 0, count = 0;
-    for (const v of postedVouchers(book, from, to)) {
-      if (!v.gst) continue;
-      const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
-      if (base !== "sales" && base !== "credit_note" && base !== "debit_note") continue;
-      const party = v.partyLedgerId ? book.ledgers.get(v.partyLedgerId) : undefined;
-      // A debit note to a supplier is a purchase return: it reduces ITC (GSTR-3B), it is no outward supply.
-      if (base === "debit_note" && party && ledgerInGroup(book, party, "Sundry Creditors")) continue;
-      const value = v.entries.find((e) => e.ledgerId === v.partyLedgerId)?.paise ?? 0;
-      const pos = v.placeOfSupplyStateCode ?? home ?? "";
-      const inv = { voucherId: v.id, number: v.number, date: v.date, invoiceValue: paiseText(value), placeOfSupply: pos };
-      const sign = base === "credit_note" ? -1 : 1;
-      if (base === "sales") count += 1;
-      tt += sign * v.gst.taxableTotal;
-      tc += sign * v.gst.cgstTotal;
-      ts += sign * v.gst.sgstTotal;
-      ti += sign * v.gst.igstTotal;
-      tcs += sign * v.gst.cessTotal;
-      if (party?.gstin) {
-        const target = base === "sales" ? b2b : cdnr;
-        const g = target.get(party.gstin) ?? { gstin: party.gstin, partyName: party.name, invoices: [] };
-        g.invoices.push(base === "sales" ? inv : { ...inv, noteType: base === "credit_note" ? "C" : "D" });
-        target.set(party.gstin, g);
-      } else if (base === "sales" && v.supplyType === "inter" && value > B2CL_LIMIT_PAISE) {
-        b2cl.push(inv);
-      } else if (base === "sales") {
-        for (const l of v.gst.lines) {
-          const k = `${pos}|${l.gstRatePct}`;
-          const row = b2cs.get(k) ?? { placeOfSupply: pos, gstRatePct: l.gstRatePct, t: 0, c: 0, s: 0, i: 0, cs: 0 };
-          row.t += Math.round(Number(l.taxableValue) * 100);
-          row.c += Math.round(Number(l.cgst) * 100);
-          row.s += Math.round(Number(l.sgst) * 100);
-          row.i += Math.round(Number(l.igst) * 100);
-          row.cs += Math.round(Number(l.cess) * 100);
-          b2cs.set(k, row);
-        }
-      }
-      for (const l of v.gst.lines) {
-        const k = l.hsnSac ?? "";
-        const h = hsn.get(k) ?? { hsnSac: l.hsnSac, description: l.description, qty: 0, t: 0, c: 0, s: 0, i: 0, cs: 0 };
-        h.qty += sign * Number(l.quantity ?? 0);
-        h.t += sign * Math.round(Number(l.taxableValue) * 100);
-        h.c += sign * Math.round(Number(l.cgst) * 100);
-        h.s += sign * Math.round(Number(l.sgst) * 100);
-        h.i += sign * Math.round(Number(l.igst) * 100);
-        h.cs += sign * Math.round(Number(l.cess) * 100);
-        hsn.set(k, h);
-      }
-    }
-    return {
-      period: { from, to },
-      totals: { taxableValue: paiseText(tt), cgst: paiseText(tc), sgst: paiseText(ts), igst: paiseText(ti), cess: paiseText(tcs), invoiceCount: count },
-      b2b: [...b2b.values()],
-      cdnr: [...cdnr.values()],
-      b2cl,
-      b2cs: [...b2cs.values()].map((x) => ({ placeOfSupply: x.placeOfSupply, gstRatePct: x.gstRatePct, taxableValue: paiseText(x.t), cgst: paiseText(x.c), sgst: paiseText(x.s), igst: paiseText(x.i), cess: paiseText(x.cs) })),
-      hsnSummary: [...hsn.values()].map((x) => ({ hsnSac: x.hsnSac, description: x.description, totalQty: x.qty.toFixed(4), taxableValue: paiseText(x.t), cgst: paiseText(x.c), sgst: paiseText(x.s), igst: paiseText(x.i), cess: paiseText(x.cs) })),
-    };
-  });
-
-  r.add("GET", "/v1/reports/gstr-3b", "company", "GSTR-3B summary (from, to)", (ctx) => {
-    const book = ctx.book!;
-    const { from, to } = period(ctx);
-    const zero = () => ({ t: 0, i: 0, c: 0, s: 0, cs: 0 });
-    const out = zero();
-    const zr = zero();
-    const nil = zero();
-    const itc = zero();
-    for (const v of postedVouchers(book, from, to)) {
-      if (!v.gst) continue;
-      const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
-      const outward = base === "sales" || base === "credit_note";
-      const sign = base === "credit_note" || base === "debit_note" ? -1 : 1;
-      for (const l of v.gst.lines) {
-        const t = Math.round(Number(l.taxableValue) * 100) * sign;
-        const tax = { i: Math.round(Number(l.igst) * 100) * sign, c: Math.round(Number(l.cgst) * 100) * sign, s: Math.round(Number(l.sgst) * 100) * sign, cs: Math.round(Number(l.cess) * 100) * sign };
-        const target = outward ? (Number(l.gstRatePct) > 0 ? out : v.supplyType === "inter" ? zr : nil) : itc;
-        target.t += t;
-        target.i += tax.i;
-        target.c += tax.c;
-        target.s += tax.s;
-        target.cs += tax.cs;
-      }
-    }
-    const tax = (x: { i: number; c: number; s: number; cs: number }) => ({ igst: paiseText(x.i), cgst: paiseText(x.c), sgst: paiseText(x.s), cess: paiseText(x.cs) });
-    const payable = { i: Math.max(0, out.i - itc.i), c: Math.max(0, out.c - itc.c), s: Math.max(0, out.s - itc.s), cs: Math.max(0, out.cs - itc.cs) };
-    return {
-      period: { from, to },
-      outwardSupplies: {
-        taxable: { taxableValue: paiseText(out.t), ...tax(out) },
-        zeroRated: { taxableValue: paiseText(zr.t), igst: paiseText(zr.i) },
-        nilExempt: { taxableValue: paiseText(nil.t) },
-      },
-      itc: { available: tax(itc), reversed: tax(zero()), net: tax(itc) },
-      netTaxPayable: tax(payable),
-    };
-  });
-
-  r.add("GET", "/v1/reports/outstanding", "company", "Receivables or payables with ageing (type, asOn, limit)", (ctx) => {
-    const book = ctx.book!;
-    const type = ctx.query.get("type") ?? "receivable";
-    if (type !== "receivable" && type !== "payable") throw invalid("type", 'type must be "receivable" or "payable"');
-    const asOn = dateParam(ctx, "asOn") ?? todayIso();
-    const { limit } = readPaging(ctx.query, 100);
-    const o = outstanding(book, type, asOn);
-    return { asOn, buckets: BUCKETS, data: o.rows.slice(0, limit), totals: { buckets: o.totals.map(paiseText), grand: paiseText(o.grand) } };
-  });
-
-  r.add("GET", "/v1/reports/stock-summary", "company", "Stock summary (from, to, q, groupId, godownId, valuation, sort, limit)", (ctx) => {
-    const book = ctx.book!;
-    const { from, to } = period(ctx);
-    const q = (ctx.query.get("q") ?? "").toLowerCase();
-    const groupId = ctx.query.get("groupId");
-    const godownId = ctx.query.get("godownId");
-    const valuation = ctx.query.get("valuation");
-    if (valuation && valuation !== "fifo" && valuation !== "weighted_avg") throw invalid("valuation", 'valuation must be "fifo" or "weighted_avg"');
-    const within = (map: CompanyBook["stockGroups"], root: string | null) => {
-      if (!root) return null;
-      const ids = new Set([root]);
-      let grew = true;
-      while (grew) {
-        grew = false;
-        for (const n of map.values()) if (n.parentId && ids.has(n.parentId) && !ids.has(n.id)) {
-          ids.add(n.id);
-          grew = true;
-        }
-      }
-      return ids;
-    };
-    const groups = within(book.stockGroups, groupId);
-    const godowns = within(book.godowns, godownId);
-    const pos = stockPosition(book, from, to);
-    const items = [...book.stockItems.values()]
-      .filter((i) => !q || i.name.toLowerCase().includes(q))
-      .filter((i) => !groups || (i.groupId !== null && groups.has(i.groupId)))
-      .filter((i) => !godowns || (i.godownId !== null && godowns.has(i.godownId)))
-      .sort((a, b) => a.name.localeCompare(b.name));
-    const totals = { openingValue: 0, inValue: 0, outValue: 0, closingValue: 0 };
-    const rows = items.map((i) => {
-      const p = pos.get(i.id)!;
-      totals.openingValue += p.openingValue;
-      totals.inValue += p.inValue;
-      totals.outValue += p.outValue;
-      totals.closingValue += p.closingValue;
-      return {
-        stockItemId: i.id,
-        name: i.name,
-        groupName: i.groupId ? book.stockGroups.get(i.groupId)?.name : undefined,
-        unit: i.unitId ? book.units.get(i.unitId)?.symbol : undefined,
-        openingQty: p.openingQty.toFixed(4),
-        openingValue: paiseText(p.openingValue),
-        inQty: p.inQty.toFixed(4),
-        inValue: paiseText(p.inValue),
-        outQty: p.outQty.toFixed(4),
-        outValue: paiseText(p.outValue),
-        closingQty: p.closingQty.toFixed(4),
-        closingValue: paiseText(p.closingValue),
-      };
-    });
-    const page = paged(rows, readPaging(ctx.query, 200));
-    return {
-      period: { from, to },
-      data: page.data,
-      meta: page.meta,
-      totals: { openingValue: paiseText(totals.openingValue), inValue: paiseText(totals.inValue), outValue: paiseText(totals.outValue), closingValue: paiseText(totals.closingValue) },
-    };
-  });
-
-  r.add("GET", "/v1/reports/stock-item/:id", "company", "Movements of one stock item (from, to, limit)", (ctx) => {
-    const book = ctx.book!;
-    const item = getOr404(book.stockItems, ctx.params.id, "Stock item");
-    const { from, to } = period(ctx);
-    const { limit } = readPaging(ctx.query, 200);
-    const p = stockPosition(book, from, to).get(item.id)!;
-    let running = p.openingQty;
-    const godown = item.godownId ? book.godowns.get(item.godownId)?.name : undefined;
-    const rows = stockMovements(book, to)
-      .filter((m) => m.itemId === item.id && m.voucher.date >= from)
-      .map((m) => {
-        running += m.direction === "in" ? m.qty : -m.qty;
-        return {
-          voucherId: m.voucher.id,
-          date: m.voucher.date,
-          voucherTypeName: book.voucherTypes.get(m.voucher.voucherTypeId)?.name ?? "",
-          godownName: godown,
-          batchName: m.batchId ? book.batches.get(m.batchId)?.name : undefined,
-          voucherNumber: m.voucher.number,
-          direction: m.direction,
-          qty: m.qty.toFixed(4),
-          rate: m.rate ?? "",
-          value: paiseText(m.value),
-          runningQty: running.toFixed(4),
-        };
+        counterLedgerName: counterName(book, v, l.id, e.drCr),
+        narration: e.narration ?? v.narration ?? "",
+        voucherTypeName: book.voucherTypes.get(v.voucherTypeId)?.name ?? "",
+        voucherNumber: v.number,
+        debit: e.drCr === "dr" ? paiseText(e.paise) : "0.00",
+        credit: e.drCr === "cr" ? paiseText(e.paise) : "0.00",
+        runningBalance: rb.amount,
+        runningDrCr: rb.drCr,
       });
+    }
+  }
+  const op = sided(opening);
+  const cl = sided(running);
+  return {
+    ledger: { id: l.id, name: l.name, groupName: book.groups.get(l.groupId)?.name ?? "" },
+    period: { from, to },
+    openingBalance: op.amount,
+    openingDrCr: op.drCr,
+    data: lines.slice(0, limit),
+    totals: { debit: paiseText(dr), credit: paiseText(cr) },
+    closingBalance: cl.amount,
+    closingDrCr: cl.drCr,
+  };
+}
+
+function dayBookReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const { from, to } = period(ctx);
+  const q = new URLSearchParams(ctx.query);
+  q.set("from", from);
+  q.set("to", to);
+  if (!q.get("status")) q.set("status", "active");
+  q.delete("partyLedgerId");
+  const rows = filterVouchers(book, q).sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : a.createdAt < b.createdAt ? -1 : 1));
+  const { limit } = readPaging(ctx.query, 100);
+  let total = 0;
+  const data = rows.map((v) => {
+    const amount = v.entries.reduce((s, e) => s + (e.drCr === "dr" ? e.paise : 0), 0);
+    total += amount;
+    const firstDr = v.entries.find((e) => e.drCr === "dr");
+    const type = book.voucherTypes.get(v.voucherTypeId);
     return {
-      item: { id: item.id, name: item.name, unit: item.unitId ? book.units.get(item.unitId)?.symbol : undefined, valuationMethod: item.valuationMethod },
-      period: { from, to },
+      id: v.id,
+      date: v.date,
+      partyLedgerName: v.partyLedgerId ? book.ledgers.get(v.partyLedgerId)?.name ?? null : null,
+      debitLedgerName: firstDr ? book.ledgers.get(firstDr.ledgerId)?.name ?? "" : "",
+      narration: v.narration ?? "",
+      voucherTypeName: type?.name ?? "",
+      number: v.number,
+      status: v.status,
+      baseType: type?.baseType ?? "",
+      amount: paiseText(amount),
+    };
+  });
+  return { data: data.slice(0, limit), summary: { count: rows.length, totalDebit: paiseText(total), totalCredit: paiseText(total) } };
+}
+
+function profitLossReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const { from, to } = period(ctx);
+  const mv = movements(book, from, to);
+  const value = new Map<string, number>();
+  for (const [id, m] of mv) value.set(id, m.dr - m.cr);
+  const side = (names: string[]) => {
+    const rs = names.map((n) => groupByName(book, n)).filter((g): g is GroupRec => !!g);
+    return balanceTree(book, value, rs, (_l, v) => v !== 0);
+  };
+  const sum = (ns: Node[]) => ns.reduce((s, n) => s + n.signed, 0);
+  const tDebit = side(["Purchase Accounts", "Direct Expenses"]);
+  const tCredit = side(["Sales Accounts", "Direct Incomes"]);
+  const gross = -(sum(tDebit) + sum(tCredit));
+  const iDebit = side(["Indirect Expenses"]);
+  const iCredit = side(["Indirect Incomes"]);
+  const net = gross - (sum(iDebit) + sum(iCredit));
+  // Each figure is shown unsigned with its own side.
+  const show = (ns: Node[]) => ns.map(reportNode);
+  return {
+    period: { from, to },
+    trading: { debit: show(tDebit), credit: show(tCredit), grossProfit: paiseText(Math.abs(gross)), grossDrCr: gross >= 0 ? "cr" : "dr" },
+    incomeStatement: { debit: show(iDebit), credit: show(iCredit), netProfit: paiseText(Math.abs(net)), netDrCr: net >= 0 ? "cr" : "dr" },
+  };
+}
+
+function balanceSheetReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const asOn = dateParam(ctx, "asOn") ?? todayIso();
+  const closing = closingBalances(book, asOn);
+  const liabilities = balanceTree(book, closing, roots(book, ["liability"]), (_l, v) => v !== 0);
+  const assets = balanceTree(book, closing, roots(book, ["asset"]), (_l, v) => v !== 0);
+  let pl = 0;
+  for (const l of book.ledgers.values()) {
+    const nature = book.groups.get(l.groupId)?.nature;
+    if (nature === "income" || nature === "expense") pl += closing.get(l.id) ?? 0;
+  }
+  if (pl !== 0) liabilities.push({ id: "computed-profit-loss", name: "Profit & Loss A/c", type: "computed", signed: pl, children: [] });
+  const diff = openingDifference(book);
+  if (diff !== 0) {
+    const node: Node = { id: "computed-opening-difference", name: "Difference in Opening Balances", type: "computed", signed: -diff, children: [] };
+    (node.signed > 0 ? assets : liabilities).push(node);
+  }
+  const totalL = -liabilities.reduce((s, n) => s + n.signed, 0);
+  const totalA = assets.reduce((s, n) => s + n.signed, 0);
+  return {
+    asOn,
+    liabilities: liabilities.map(reportNode),
+    assets: assets.map(reportNode),
+    totals: { liabilities: paiseText(totalL), assets: paiseText(totalA) },
+    isBalanced: totalL === totalA,
+  };
+}
+
+function gstr1Report(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const { from, to } = period(ctx);
+  const home = book.company.stateCode;
+  const b2b = new Map<string, { gstin: string | null; partyName: string; invoices: Record<string, unknown>[] }>();
+  const cdnr = new Map<string, { gstin: string | null; partyName: string; invoices: Record<string, unknown>[] }>();
+  const b2cl: Record<string, unknown>[] = [];
+  const b2cs = new Map<string, { placeOfSupply: string; gstRatePct: string; t: number; c: number; s: number; i: number; cs: number }>();
+  const hsn = new Map<string, { hsnSac: string | null; description: string | null; qty: number; t: number; c: number; s: number; i: number; cs: number }>();
+  let tt = 0, tc = 0, ts = 0, ti = 0, tcs = 0, count = 0;
+  for (const v of postedVouchers(book, from, to)) {
+    if (!v.gst) continue;
+    const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
+    if (base !== "sales" && base !== "credit_note" && base !== "debit_note") continue;
+    const party = v.partyLedgerId ? book.ledgers.get(v.partyLedgerId) : undefined;
+    // A debit note to a supplier is a purchase return: it reduces ITC (GSTR-3B), it is no outward supply.
+    if (base === "debit_note" && party && ledgerInGroup(book, party, "Sundry Creditors")) continue;
+    const value = v.entries.find((e) => e.ledgerId === v.partyLedgerId)?.paise ?? 0;
+    const pos = v.placeOfSupplyStateCode ?? home ?? "";
+    const inv = { voucherId: v.id, number: v.number, date: v.date, invoiceValue: paiseText(value), placeOfSupply: pos };
+    const sign = base === "credit_note" ? -1 : 1;
+    if (base === "sales") count += 1;
+    tt += sign * v.gst.taxableTotal;
+    tc += sign * v.gst.cgstTotal;
+    ts += sign * v.gst.sgstTotal;
+    ti += sign * v.gst.igstTotal;
+    tcs += sign * v.gst.cessTotal;
+    if (party?.gstin) {
+      const target = base === "sales" ? b2b : cdnr;
+      const g = target.get(party.gstin) ?? { gstin: party.gstin, partyName: party.name, invoices: [] };
+      g.invoices.push(base === "sales" ? inv : { ...inv, noteType: base === "credit_note" ? "C" : "D" });
+      target.set(party.gstin, g);
+    } else if (base === "sales" && v.supplyType === "inter" && value > B2CL_LIMIT_PAISE) {
+      b2cl.push(inv);
+    } else if (base === "sales") {
+      for (const l of v.gst.lines) {
+        const k = `${pos}|${l.gstRatePct}`;
+        const row = b2cs.get(k) ?? { placeOfSupply: pos, gstRatePct: l.gstRatePct, t: 0, c: 0, s: 0, i: 0, cs: 0 };
+        row.t += Math.round(Number(l.taxableValue) * 100);
+        row.c += Math.round(Number(l.cgst) * 100);
+        row.s += Math.round(Number(l.sgst) * 100);
+        row.i += Math.round(Number(l.igst) * 100);
+        row.cs += Math.round(Number(l.cess) * 100);
+        b2cs.set(k, row);
+      }
+    }
+    for (const l of v.gst.lines) {
+      const k = l.hsnSac ?? "";
+      const h = hsn.get(k) ?? { hsnSac: l.hsnSac, description: l.description, qty: 0, t: 0, c: 0, s: 0, i: 0, cs: 0 };
+      h.qty += sign * Number(l.quantity ?? 0);
+      h.t += sign * Math.round(Number(l.taxableValue) * 100);
+      h.c += sign * Math.round(Number(l.cgst) * 100);
+      h.s += sign * Math.round(Number(l.sgst) * 100);
+      h.i += sign * Math.round(Number(l.igst) * 100);
+      h.cs += sign * Math.round(Number(l.cess) * 100);
+      hsn.set(k, h);
+    }
+  }
+  return {
+    period: { from, to },
+    totals: { taxableValue: paiseText(tt), cgst: paiseText(tc), sgst: paiseText(ts), igst: paiseText(ti), cess: paiseText(tcs), invoiceCount: count },
+    b2b: [...b2b.values()],
+    cdnr: [...cdnr.values()],
+    b2cl,
+    b2cs: [...b2cs.values()].map((x) => ({ placeOfSupply: x.placeOfSupply, gstRatePct: x.gstRatePct, taxableValue: paiseText(x.t), cgst: paiseText(x.c), sgst: paiseText(x.s), igst: paiseText(x.i), cess: paiseText(x.cs) })),
+    hsnSummary: [...hsn.values()].map((x) => ({ hsnSac: x.hsnSac, description: x.description, totalQty: x.qty.toFixed(4), taxableValue: paiseText(x.t), cgst: paiseText(x.c), sgst: paiseText(x.s), igst: paiseText(x.i), cess: paiseText(x.cs) })),
+  };
+}
+
+function gstr3bReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const { from, to } = period(ctx);
+  const zero = () => ({ t: 0, i: 0, c: 0, s: 0, cs: 0 });
+  const out = zero();
+  const zr = zero();
+  const nil = zero();
+  const itc = zero();
+  for (const v of postedVouchers(book, from, to)) {
+    if (!v.gst) continue;
+    const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
+    const outward = base === "sales" || base === "credit_note";
+    const sign = base === "credit_note" || base === "debit_note" ? -1 : 1;
+    for (const l of v.gst.lines) {
+      const t = Math.round(Number(l.taxableValue) * 100) * sign;
+      const tax = { i: Math.round(Number(l.igst) * 100) * sign, c: Math.round(Number(l.cgst) * 100) * sign, s: Math.round(Number(l.sgst) * 100) * sign, cs: Math.round(Number(l.cess) * 100) * sign };
+      const target = outward ? (Number(l.gstRatePct) > 0 ? out : v.supplyType === "inter" ? zr : nil) : itc;
+      target.t += t;
+      target.i += tax.i;
+      target.c += tax.c;
+      target.s += tax.s;
+      target.cs += tax.cs;
+    }
+  }
+  const tax = (x: { i: number; c: number; s: number; cs: number }) => ({ igst: paiseText(x.i), cgst: paiseText(x.c), sgst: paiseText(x.s), cess: paiseText(x.cs) });
+  const payable = { i: Math.max(0, out.i - itc.i), c: Math.max(0, out.c - itc.c), s: Math.max(0, out.s - itc.s), cs: Math.max(0, out.cs - itc.cs) };
+  return {
+    period: { from, to },
+    outwardSupplies: {
+      taxable: { taxableValue: paiseText(out.t), ...tax(out) },
+      zeroRated: { taxableValue: paiseText(zr.t), igst: paiseText(zr.i) },
+      nilExempt: { taxableValue: paiseText(nil.t) },
+    },
+    itc: { available: tax(itc), reversed: tax(zero()), net: tax(itc) },
+    netTaxPayable: tax(payable),
+  };
+}
+
+function outstandingReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const type = ctx.query.get("type") ?? "receivable";
+  if (type !== "receivable" && type !== "payable") throw invalid("type", 'type must be "receivable" or "payable"');
+  const asOn = dateParam(ctx, "asOn") ?? todayIso();
+  const { limit } = readPaging(ctx.query, 100);
+  const o = outstanding(book, type, asOn);
+  return { asOn, buckets: BUCKETS, data: o.rows.slice(0, limit), totals: { buckets: o.totals.map(paiseText), grand: paiseText(o.grand) } };
+}
+
+function stockSummaryReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const { from, to } = period(ctx);
+  const q = (ctx.query.get("q") ?? "").toLowerCase();
+  const groupId = ctx.query.get("groupId");
+  const godownId = ctx.query.get("godownId");
+  const valuation = ctx.query.get("valuation");
+  if (valuation && valuation !== "fifo" && valuation !== "weighted_avg") throw invalid("valuation", 'valuation must be "fifo" or "weighted_avg"');
+  const within = (map: CompanyBook["stockGroups"], root: string | null) => {
+    if (!root) return null;
+    const ids = new Set([root]);
+    let grew = true;
+    while (grew) {
+      grew = false;
+      for (const n of map.values()) if (n.parentId && ids.has(n.parentId) && !ids.has(n.id)) {
+        ids.add(n.id);
+        grew = true;
+      }
+    }
+    return ids;
+  };
+  const groups = within(book.stockGroups, groupId);
+  const godowns = within(book.godowns, godownId);
+  const pos = stockPosition(book, from, to);
+  const items = [...book.stockItems.values()]
+    .filter((i) => !q || i.name.toLowerCase().includes(q))
+    .filter((i) => !groups || (i.groupId !== null && groups.has(i.groupId)))
+    .filter((i) => !godowns || (i.godownId !== null && godowns.has(i.godownId)))
+    .sort((a, b) => a.name.localeCompare(b.name));
+  const totals = { openingValue: 0, inValue: 0, outValue: 0, closingValue: 0 };
+  const rows = items.map((i) => {
+    const p = pos.get(i.id)!;
+    totals.openingValue += p.openingValue;
+    totals.inValue += p.inValue;
+    totals.outValue += p.outValue;
+    totals.closingValue += p.closingValue;
+    return {
+      stockItemId: i.id,
+      name: i.name,
+      groupName: i.groupId ? book.stockGroups.get(i.groupId)?.name : undefined,
+      unit: i.unitId ? book.units.get(i.unitId)?.symbol : undefined,
       openingQty: p.openingQty.toFixed(4),
       openingValue: paiseText(p.openingValue),
-      data: rows.slice(0, limit),
+      inQty: p.inQty.toFixed(4),
+      inValue: paiseText(p.inValue),
+      outQty: p.outQty.toFixed(4),
+      outValue: paiseText(p.outValue),
       closingQty: p.closingQty.toFixed(4),
       closingValue: paiseText(p.closingValue),
     };
   });
+  const page = paged(rows, readPaging(ctx.query, 200));
+  return {
+    period: { from, to },
+    data: page.data,
+    meta: page.meta,
+    totals: { openingValue: paiseText(totals.openingValue), inValue: paiseText(totals.inValue), outValue: paiseText(totals.outValue), closingValue: paiseText(totals.closingValue) },
+  };
+}
 
-  r.add("GET", "/v1/reports/godown-summary", "company", "Closing stock per godown (to)", (ctx) => {
-    const book = ctx.book!;
-    const { to } = period(ctx);
-    const pos = stockPosition(book, undefined, to);
-    const data = [...book.godowns.values()].map((g) => {
-      const items = [...book.stockItems.values()].filter((i) => i.godownId === g.id);
+function stockItemMovements(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const item = getOr404(book.stockItems, ctx.params.id, "Stock item");
+  const { from, to } = period(ctx);
+  const { limit } = readPaging(ctx.query, 200);
+  const p = stockPosition(book, from, to).get(item.id)!;
+  let running = p.openingQty;
+  const godown = item.godownId ? book.godowns.get(item.godownId)?.name : undefined;
+  const rows = stockMovements(book, to)
+    .filter((m) => m.itemId === item.id && m.voucher.date >= from)
+    .map((m) => {
+      running += m.direction === "in" ? m.qty : -m.qty;
       return {
-        godownId: g.id,
-        name: g.name,
-        itemCount: items.length,
-        closingValue: paiseText(items.reduce((s, i) => s + (pos.get(i.id)?.closingValue ?? 0), 0)),
+        voucherId: m.voucher.id,
+        date: m.voucher.date,
+        voucherTypeName: book.voucherTypes.get(m.voucher.voucherTypeId)?.name ?? "",
+        godownName: godown,
+        batchName: m.batchId ? book.batches.get(m.batchId)?.name : undefined,
+        voucherNumber: m.voucher.number,
+        direction: m.direction,
+        qty: m.qty.toFixed(4),
+        rate: m.rate ?? "",
+        value: paiseText(m.value),
+        runningQty: running.toFixed(4),
       };
     });
-    return { data };
-  });
+  return {
+    item: { id: item.id, name: item.name, unit: item.unitId ? book.units.get(item.unitId)?.symbol : undefined, valuationMethod: item.valuationMethod },
+    period: { from, to },
+    openingQty: p.openingQty.toFixed(4),
+    openingValue: paiseText(p.openingValue),
+    data: rows.slice(0, limit),
+    closingQty: p.closingQty.toFixed(4),
+    closingValue: paiseText(p.closingValue),
+  };
+}
 
-  r.add("GET", "/v1/reports/cost-centre", "company", "Cost categories and centres with their postings (from, to, categoryId, detail)", (ctx) => {
-    const book = ctx.book!;
-    const { from, to } = period(ctx);
-    const categoryId = ctx.query.get("categoryId");
-    if (categoryId && !book.costCategories.has(categoryId)) throw invalid("categoryId", "Unknown cost category");
-    const detail = ctx.query.get("detail") ?? "category";
-    if (detail !== "category" && detail !== "centre") throw invalid("detail", 'detail must be "category" or "centre"');
-    const sums = new Map<string, { dr: number; cr: number }>();
-    for (const l of costLines(book, from, to)) {
-      const s = sums.get(l.centreId) ?? { dr: 0, cr: 0 };
-      if (l.drCr === "dr") s.dr += l.paise;
-      else s.cr += l.paise;
-      sums.set(l.centreId, s);
-    }
-    const centres = [...book.costCentres.values()];
-    const make = (parent: string | null, catId: string, depth: number): { node: Record<string, unknown>; dr: number; cr: number }[] =>
-      centres
-        .filter((c) => c.parentId === parent && (parent !== null || centreCategory(book, c.id) === catId))
-        .map((c) => {
-          const kids = make(c.id, catId, depth + 1);
-          const own = sums.get(c.id) ?? { dr: 0, cr: 0 };
-          const dr = own.dr + kids.reduce((s, k) => s + k.dr, 0);
-          const cr = own.cr + kids.reduce((s, k) => s + k.cr, 0);
-          return { node: { id: c.id, name: c.name, type: "costCentre", depth, ...netOf(dr, cr), children: kids.map((k) => k.node) }, dr, cr };
-        });
-    let tdr = 0;
-    let tcr = 0;
-    const cats = [...book.costCategories.values()].filter((c) => !categoryId || c.id === categoryId);
-    // By category: each category over its centres; by centre: the centres' own trees.
-    const rows =
-      detail === "category"
-        ? cats.map((cat) => {
-            const kids = make(null, cat.id, 1);
-            const dr = kids.reduce((s, k) => s + k.dr, 0);
-            const cr = kids.reduce((s, k) => s + k.cr, 0);
-            tdr += dr;
-            tcr += cr;
-            return { id: cat.id, name: cat.name, type: "category", depth: 0, ...netOf(dr, cr), children: kids.map((k) => k.node) };
-          })
-        : cats.flatMap((cat) =>
-            make(null, cat.id, 0).map((k) => {
-              tdr += k.dr;
-              tcr += k.cr;
-              return k.node;
-            }),
-          );
-    return { period: { from, to }, rows, totals: netOf(tdr, tcr) };
-  });
-
-  r.add("GET", "/v1/reports/cost-centre/:id", "company", "Postings of one cost centre and those below it (from, to, page, limit)", (ctx) => {
-    const book = ctx.book!;
-    const centre = getOr404(book.costCentres, ctx.params.id, "Cost centre");
-    const { from, to } = period(ctx);
-    const ids = new Set([centre.id]);
-    let grew = true;
-    while (grew) {
-      grew = false;
-      for (const n of book.costCentres.values()) if (n.parentId && ids.has(n.parentId) && !ids.has(n.id)) {
-          ids.add(n.id);
-          grew = true;
-        }
-    }
-    let dr = 0;
-    let cr = 0;
-    const lines = costLines(book, from, to)
-      .filter((l) => ids.has(l.centreId))
-      .map((l) => {
-        if (l.drCr === "dr") dr += l.paise;
-        else cr += l.paise;
-        return {
-          voucherId: l.voucher.id,
-          date: l.voucher.date,
-          voucherNumber: l.voucher.number,
-          ledgerName: book.ledgers.get(l.ledgerId)?.name ?? "",
-          narration: l.narration,
-          debit: l.drCr === "dr" ? paiseText(l.paise) : "0.00",
-          credit: l.drCr === "cr" ? paiseText(l.paise) : "0.00",
-        };
-      });
-    const page = paged(lines, readPaging(ctx.query, 100));
-    return { costCentre: { id: centre.id, name: centre.name }, period: { from, to }, data: page.data, meta: page.meta, totals: netOf(dr, cr) };
-  });
-
-  r.add("GET", "/v1/reports/tds-summary", "company", "TDS or TCS by section and deductee (from, to, type)", (ctx) => {
-    const book = ctx.book!;
-    const { from, to } = period(ctx);
-    const type = ctx.query.get("type") ?? "tds";
-    if (type !== "tds" && type !== "tcs") throw invalid("type", 'type must be "tds" or "tcs"');
-    const sections = new Map<string, { base: number; tax: number; deductees: Map<string, { count: number; base: number; tax: number }> }>();
-    for (const v of postedVouchers(book, from, to)) {
-      const t = v.tds;
-      if (!t || !t.applied || t.taxType !== type) continue;
-      const s = sections.get(t.sectionId) ?? { base: 0, tax: 0, deductees: new Map() };
-      const base = Math.round(Number(t.baseAmount) * 100);
-      const tax = Math.round(Number(t.taxAmount) * 100);
-      s.base += base;
-      s.tax += tax;
-      const key = t.deducteeLedgerId ?? "";
-      const d = s.deductees.get(key) ?? { count: 0, base: 0, tax: 0 };
-      d.count += 1;
-      d.base += base;
-      d.tax += tax;
-      s.deductees.set(key, d);
-      sections.set(t.sectionId, s);
-    }
-    let baseTotal = 0;
-    let taxTotal = 0;
-    const out = [...sections.entries()].map(([id, s]) => {
-      const sec = book.tdsSections.get(id);
-      baseTotal += s.base;
-      taxTotal += s.tax;
-      return {
-        sectionId: id,
-        code: sec?.code ?? "",
-        nature: sec?.nature ?? "",
-        ratePct: sec?.ratePct ?? "",
-        deducteeCount: s.deductees.size,
-        baseTotal: paiseText(s.base),
-        taxTotal: paiseText(s.tax),
-        deductions: [...s.deductees.entries()].map(([lid, d]) => ({
-          deducteeLedgerId: lid,
-          deducteeName: book.ledgers.get(lid)?.name ?? "",
-          voucherCount: d.count,
-          baseAmount: paiseText(d.base),
-          taxAmount: paiseText(d.tax),
-        })),
-      };
-    });
-    return { period: { from, to }, type, sections: out, totals: { baseTotal: paiseText(baseTotal), taxTotal: paiseText(taxTotal) } };
-  });
-
-  r.add("GET", "/v1/reports/forex-gain-loss", "company", "Realised forex gain or loss of foreign-currency bills settled in the period (from, to)", (ctx) => {
-    const book = ctx.book!;
-    const { from, to } = period(ctx);
-    let gain = 0;
-    let loss = 0;
-    const rows = realisedForex(book, to)
-      .filter((x) => x.settledOn >= from)
-      .map((x) => {
-        if (x.paise >= 0) gain += x.paise;
-        else loss += -x.paise;
-        const v = x.voucher;
-        return {
-          voucherId: v.id,
-          date: x.settledOn,
-          number: v.number,
-          partyName: v.partyLedgerId ? book.ledgers.get(v.partyLedgerId)?.name ?? null : null,
-          currencyCode: v.fc!.currencyCode,
-          fcAmount: v.fc!.fcAmount,
-          settleRate: x.settleRate,
-          glAmount: paiseText(Math.abs(x.paise)),
-          type: x.paise >= 0 ? "gain" : "loss",
-        };
-      });
-    const net = gain - loss;
-    return { period: { from, to }, rows, totals: { gain: paiseText(gain), loss: paiseText(loss), net: paiseText(Math.abs(net)), netDrCr: net >= 0 ? "cr" : "dr" } };
-  });
-
-  r.add("GET", "/v1/reports/budget-vs-actual", "company", "Budgets against actual postings (fyId, scenario)", (ctx) => {
-    const book = ctx.book!;
-    const fyId = ctx.query.get("fyId");
-    const fy = fyId ? book.years.find((y) => y.id === fyId) : currentYear(book);
-    if (!fy) throw new ApiFail(422, "VALIDATION_ERROR", "Unknown financial year", { field: "fyId" });
-    const scenario = ctx.query.get("scenario") || null;
-    let tb = 0;
-    let ta = 0;
-    const rows = [...book.budgets.values()]
-      .filter((b) => b.financialYearId === fy.id && (b.scenario ?? null) === scenario)
-      .map((b) => {
-        const [from, to] = budgetRange(fy.startDate, b.period);
-        const mv = movements(book, from, to);
-        const ids = b.targetType === "group" ? [...book.ledgers.values()].filter((l) => groupWithDescendants(book, b.targetId).has(l.groupId)).map((l) => l.id) : [b.targetId];
-        let signed = 0;
-        for (const id of ids) {
-          const m = mv.get(id);
-          if (m) signed += m.dr - m.cr;
-        }
-        const actual = b.drCr === "dr" ? signed : -signed;
-        const budget = Math.round(Number(b.amount) * 100);
-        const variance = b.drCr === "cr" ? actual - budget : budget - actual;
-        tb += budget;
-        ta += actual;
-        return {
-          budgetId: b.id,
-          type: b.targetType,
-          targetName: b.targetType === "group" ? book.groups.get(b.targetId)?.name ?? null : book.ledgers.get(b.targetId)?.name ?? null,
-          name: b.name,
-          budget: paiseText(budget),
-          actual: paiseText(actual),
-          drCr: b.drCr,
-          variance: paiseText(variance),
-          variancePct: budget ? ((variance / budget) * 100).toFixed(2) : null,
-          status: budgetVerdict(variance, budget),
-        };
-      });
-    const tv = rows.reduce((s, r) => s + Math.round(Number(r.variance) * 100), 0);
+function godownSummaryReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const { to } = period(ctx);
+  const pos = stockPosition(book, undefined, to);
+  const data = [...book.godowns.values()].map((g) => {
+    const items = [...book.stockItems.values()].filter((i) => i.godownId === g.id);
     return {
-      financialYear: { id: fy.id, label: fy.label },
-      scenario,
-      rows,
-      totals: { budget: paiseText(tb), actual: paiseText(ta), variance: paiseText(tv), variancePct: tb ? ((tv / tb) * 100).toFixed(2) : null },
+      godownId: g.id,
+      name: g.name,
+      itemCount: items.length,
+      closingValue: paiseText(items.reduce((s, i) => s + (pos.get(i.id)?.closingValue ?? 0), 0)),
     };
   });
+  return { data };
+}
+
+function costCentreReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const { from, to } = period(ctx);
+  const categoryId = ctx.query.get("categoryId");
+  if (categoryId && !book.costCategories.has(categoryId)) throw invalid("categoryId", "Unknown cost category");
+  const detail = ctx.query.get("detail") ?? "category";
+  if (detail !== "category" && detail !== "centre") throw invalid("detail", 'detail must be "category" or "centre"');
+  const sums = new Map<string, { dr: number; cr: number }>();
+  for (const l of costLines(book, from, to)) {
+    const s = sums.get(l.centreId) ?? { dr: 0, cr: 0 };
+    if (l.drCr === "dr") s.dr += l.paise;
+    else s.cr += l.paise;
+    sums.set(l.centreId, s);
+  }
+  const centres = [...book.costCentres.values()];
+  const make = (parent: string | null, catId: string, depth: number): { node: Record<string, unknown>; dr: number; cr: number }[] =>
+    centres
+      .filter((c) => c.parentId === parent && (parent !== null || centreCategory(book, c.id) === catId))
+      .map((c) => {
+        const kids = make(c.id, catId, depth + 1);
+        const own = sums.get(c.id) ?? { dr: 0, cr: 0 };
+        const dr = own.dr + kids.reduce((s, k) => s + k.dr, 0);
+        const cr = own.cr + kids.reduce((s, k) => s + k.cr, 0);
+        return { node: { id: c.id, name: c.name, type: "costCentre", depth, ...netOf(dr, cr), children: kids.map((k) => k.node) }, dr, cr };
+      });
+  let tdr = 0;
+  let tcr = 0;
+  const cats = [...book.costCategories.values()].filter((c) => !categoryId || c.id === categoryId);
+  // By category: each category over its centres; by centre: the centres' own trees.
+  const rows =
+    detail === "category"
+      ? cats.map((cat) => {
+          const kids = make(null, cat.id, 1);
+          const dr = kids.reduce((s, k) => s + k.dr, 0);
+          const cr = kids.reduce((s, k) => s + k.cr, 0);
+          tdr += dr;
+          tcr += cr;
+          return { id: cat.id, name: cat.name, type: "category", depth: 0, ...netOf(dr, cr), children: kids.map((k) => k.node) };
+        })
+      : cats.flatMap((cat) =>
+          make(null, cat.id, 0).map((k) => {
+            tdr += k.dr;
+            tcr += k.cr;
+            return k.node;
+          }),
+        );
+  return { period: { from, to }, rows, totals: netOf(tdr, tcr) };
+}
+
+function costCentrePostings(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const centre = getOr404(book.costCentres, ctx.params.id, "Cost centre");
+  const { from, to } = period(ctx);
+  const ids = new Set([centre.id]);
+  let grew = true;
+  while (grew) {
+    grew = false;
+    for (const n of book.costCentres.values()) if (n.parentId && ids.has(n.parentId) && !ids.has(n.id)) {
+        ids.add(n.id);
+        grew = true;
+      }
+  }
+  let dr = 0;
+  let cr = 0;
+  const lines = costLines(book, from, to)
+    .filter((l) => ids.has(l.centreId))
+    .map((l) => {
+      if (l.drCr === "dr") dr += l.paise;
+      else cr += l.paise;
+      return {
+        voucherId: l.voucher.id,
+        date: l.voucher.date,
+        voucherNumber: l.voucher.number,
+        ledgerName: book.ledgers.get(l.ledgerId)?.name ?? "",
+        narration: l.narration,
+        debit: l.drCr === "dr" ? paiseText(l.paise) : "0.00",
+        credit: l.drCr === "cr" ? paiseText(l.paise) : "0.00",
+      };
+    });
+  const page = paged(lines, readPaging(ctx.query, 100));
+  return { costCentre: { id: centre.id, name: centre.name }, period: { from, to }, data: page.data, meta: page.meta, totals: netOf(dr, cr) };
+}
+
+function tdsSummaryReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const { from, to } = period(ctx);
+  const type = ctx.query.get("type") ?? "tds";
+  if (type !== "tds" && type !== "tcs") throw invalid("type", 'type must be "tds" or "tcs"');
+  const sections = new Map<string, { base: number; tax: number; deductees: Map<string, { count: number; base: number; tax: number }> }>();
+  for (const v of postedVouchers(book, from, to)) {
+    const t = v.tds;
+    if (!t || !t.applied || t.taxType !== type) continue;
+    const s = sections.get(t.sectionId) ?? { base: 0, tax: 0, deductees: new Map() };
+    const base = Math.round(Number(t.baseAmount) * 100);
+    const tax = Math.round(Number(t.taxAmount) * 100);
+    s.base += base;
+    s.tax += tax;
+    const key = t.deducteeLedgerId ?? "";
+    const d = s.deductees.get(key) ?? { count: 0, base: 0, tax: 0 };
+    d.count += 1;
+    d.base += base;
+    d.tax += tax;
+    s.deductees.set(key, d);
+    sections.set(t.sectionId, s);
+  }
+  let baseTotal = 0;
+  let taxTotal = 0;
+  const out = [...sections.entries()].map(([id, s]) => {
+    const sec = book.tdsSections.get(id);
+    baseTotal += s.base;
+    taxTotal += s.tax;
+    return {
+      sectionId: id,
+      code: sec?.code ?? "",
+      nature: sec?.nature ?? "",
+      ratePct: sec?.ratePct ?? "",
+      deducteeCount: s.deductees.size,
+      baseTotal: paiseText(s.base),
+      taxTotal: paiseText(s.tax),
+      deductions: [...s.deductees.entries()].map(([lid, d]) => ({
+        deducteeLedgerId: lid,
+        deducteeName: book.ledgers.get(lid)?.name ?? "",
+        voucherCount: d.count,
+        baseAmount: paiseText(d.base),
+        taxAmount: paiseText(d.tax),
+      })),
+    };
+  });
+  return { period: { from, to }, type, sections: out, totals: { baseTotal: paiseText(baseTotal), taxTotal: paiseText(taxTotal) } };
+}
+
+function forexGainLossReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const { from, to } = period(ctx);
+  let gain = 0;
+  let loss = 0;
+  const rows = realisedForex(book, to)
+    .filter((x) => x.settledOn >= from)
+    .map((x) => {
+      if (x.paise >= 0) gain += x.paise;
+      else loss += -x.paise;
+      const v = x.voucher;
+      return {
+        voucherId: v.id,
+        date: x.settledOn,
+        number: v.number,
+        partyName: v.partyLedgerId ? book.ledgers.get(v.partyLedgerId)?.name ?? null : null,
+        currencyCode: v.fc!.currencyCode,
+        fcAmount: v.fc!.fcAmount,
+        settleRate: x.settleRate,
+        glAmount: paiseText(Math.abs(x.paise)),
+        type: x.paise >= 0 ? "gain" : "loss",
+      };
+    });
+  const net = gain - loss;
+  return { period: { from, to }, rows, totals: { gain: paiseText(gain), loss: paiseText(loss), net: paiseText(Math.abs(net)), netDrCr: net >= 0 ? "cr" : "dr" } };
+}
+
+function budgetVsActualReport(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const fyId = ctx.query.get("fyId");
+  const fy = fyId ? book.years.find((y) => y.id === fyId) : currentYear(book);
+  if (!fy) throw new ApiFail(422, "VALIDATION_ERROR", "Unknown financial year", { field: "fyId" });
+  const scenario = ctx.query.get("scenario") || null;
+  let tb = 0;
+  let ta = 0;
+  const rows = [...book.budgets.values()]
+    .filter((b) => b.financialYearId === fy.id && (b.scenario ?? null) === scenario)
+    .map((b) => {
+      const [from, to] = budgetRange(fy.startDate, b.period);
+      const mv = movements(book, from, to);
+      const ids = b.targetType === "group" ? [...book.ledgers.values()].filter((l) => groupWithDescendants(book, b.targetId).has(l.groupId)).map((l) => l.id) : [b.targetId];
+      let signed = 0;
+      for (const id of ids) {
+        const m = mv.get(id);
+        if (m) signed += m.dr - m.cr;
+      }
+      const actual = b.drCr === "dr" ? signed : -signed;
+      const budget = Math.round(Number(b.amount) * 100);
+      const variance = b.drCr === "cr" ? actual - budget : budget - actual;
+      tb += budget;
+      ta += actual;
+      return {
+        budgetId: b.id,
+        type: b.targetType,
+        targetName: b.targetType === "group" ? book.groups.get(b.targetId)?.name ?? null : book.ledgers.get(b.targetId)?.name ?? null,
+        name: b.name,
+        budget: paiseText(budget),
+        actual: paiseText(actual),
+        drCr: b.drCr,
+        variance: paiseText(variance),
+        variancePct: budget ? ((variance / budget) * 100).toFixed(2) : null,
+        status: budgetVerdict(variance, budget),
+      };
+    });
+  const tv = rows.reduce((s, r) => s + Math.round(Number(r.variance) * 100), 0);
+  return {
+    financialYear: { id: fy.id, label: fy.label },
+    scenario,
+    rows,
+    totals: { budget: paiseText(tb), actual: paiseText(ta), variance: paiseText(tv), variancePct: tb ? ((tv / tb) * 100).toFixed(2) : null },
+  };
+}
+
+export function registerReports(r: Routes): void {
+  r.add("GET", "/v1/reports/trial-balance", "company", "Trial balance (from, to, detail: ledger or group)", trialBalanceReport);
+  r.add("GET", "/v1/reports/ledger/:id", "company", "Ledger statement with running balance (from, to, limit)", ledgerStatement);
+  r.add("GET", "/v1/reports/day-book", "company", "Day book (from, to, baseType, status, q, limit)", dayBookReport);
+  r.add("GET", "/v1/reports/profit-loss", "company", "Profit and loss (from, to)", profitLossReport);
+  r.add("GET", "/v1/reports/balance-sheet", "company", "Balance sheet as on a date (asOn)", balanceSheetReport);
+  r.add("GET", "/v1/reports/gstr-1", "company", "GSTR-1 outward supplies (from, to)", gstr1Report);
+  r.add("GET", "/v1/reports/gstr-3b", "company", "GSTR-3B summary (from, to)", gstr3bReport);
+  r.add("GET", "/v1/reports/outstanding", "company", "Receivables or payables with ageing (type, asOn, limit)", outstandingReport);
+  r.add("GET", "/v1/reports/stock-summary", "company", "Stock summary (from, to, q, groupId, godownId, valuation, sort, limit)", stockSummaryReport);
+  r.add("GET", "/v1/reports/stock-item/:id", "company", "Movements of one stock item (from, to, limit)", stockItemMovements);
+  r.add("GET", "/v1/reports/godown-summary", "company", "Closing stock per godown (to)", godownSummaryReport);
+  r.add("GET", "/v1/reports/cost-centre", "company", "Cost categories and centres with their postings (from, to, categoryId, detail)", costCentreReport);
+  r.add("GET", "/v1/reports/cost-centre/:id", "company", "Postings of one cost centre and those below it (from, to, page, limit)", costCentrePostings);
+  r.add("GET", "/v1/reports/tds-summary", "company", "TDS or TCS by section and deductee (from, to, type)", tdsSummaryReport);
+  r.add("GET", "/v1/reports/forex-gain-loss", "company", "Realised forex gain or loss of foreign-currency bills settled in the period (from, to)", forexGainLossReport);
+  r.add("GET", "/v1/reports/budget-vs-actual", "company", "Budgets against actual postings (fyId, scenario)", budgetVsActualReport);
 }

@@ -3,9 +3,9 @@
 
 import { createHash } from "node:crypto";
 import { buildVoucher, GST_BASE_TYPES, ledgerInGroup, newVoucherId, nextVoucherNumber } from "../books";
-import { ApiFail, fileReply, paged, readPaging, reply, type Router } from "../http";
+import { ApiFail, fileReply, paged, readPaging, reply } from "../http";
 import { STATE_NAMES } from "../seed";
-import type { Ctx } from "../server";
+import type { CompanyCtx, Routes } from "../context";
 import type { CompanyBook, VoucherRec } from "../state";
 import { addDays, isIsoDate, isPlainObject, nowIso, paiseText } from "../util";
 import { amountInWords } from "../words";
@@ -160,168 +160,179 @@ const COPIES: Record<string, string> = {
   triplicate: "TRIPLICATE FOR SUPPLIER",
 };
 
-export function registerVouchers(r: Router<Ctx>): void {
-  r.add("GET", "/v1/vouchers", "company", "Vouchers, paged and filtered", (ctx) => {
-    const book = ctx.book!;
-    const rows = sortVouchers(filterVouchers(book, ctx.query), ctx.query.get("sort"));
-    const page = paged(rows, readPaging(ctx.query, 50));
-    const withEntries = (ctx.query.get("include") ?? "").split(",").includes("entries");
-    return { data: page.data.map((v) => voucherView(book, v, withEntries)), meta: page.meta };
-  });
+function listVouchers(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const rows = sortVouchers(filterVouchers(book, ctx.query), ctx.query.get("sort"));
+  const page = paged(rows, readPaging(ctx.query, 50));
+  const withEntries = (ctx.query.get("include") ?? "").split(",").includes("entries");
+  return { data: page.data.map((v) => voucherView(book, v, withEntries)), meta: page.meta };
+}
 
-  r.add("POST", "/v1/vouchers", "company", "Post a voucher or GST invoice (a repeated clientId answers the first result)", (ctx) => {
-    const book = ctx.book!;
-    const body = bodyObject(ctx);
-    const clientId = body.clientId;
-    if (clientId !== undefined && clientId !== null && (typeof clientId !== "string" || clientId === "" || clientId.length > 100)) {
-      throw invalid("clientId", "clientId must be text");
-    }
-    if (typeof clientId === "string" && ctx.srv.dedupeClientIds) {
-      const firstId = book.clientIds.get(clientId);
-      const first = firstId ? book.vouchers.get(firstId) : undefined;
-      if (first) return reply(200, writeResult(book, first, []));
-    }
-    const built = buildVoucher(book, body);
-    const type = book.voucherTypes.get(built.fields.voucherTypeId)!;
-    // A hand-typed number (manual numbering) must be free within its type; without one the type's series goes on.
-    const typed = type.numbering.method === "manual" && typeof body.number === "string" ? body.number.trim() : "";
-    if (typed && [...book.vouchers.values()].some((v) => v.voucherTypeId === type.id && v.number === typed)) {
-      throw conflict(`Voucher number ${typed} is already used`);
-    }
-    const number = typed || nextVoucherNumber(book, type, built.fields.date);
-    const now = nowIso();
-    const v: VoucherRec = {
-      id: newVoucherId(),
-      number,
-      ...built.fields,
-      einvoice: null,
-      eway: null,
-      clientId: typeof clientId === "string" ? clientId : null,
-      createdAt: now,
-      updatedAt: now,
-    };
-    book.vouchers.set(v.id, v);
-    if (typeof clientId === "string") book.clientIds.set(clientId, v.id);
-    return reply(201, writeResult(book, v, built.warnings));
-  });
+function postVoucher(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const body = bodyObject(ctx);
+  const clientId = body.clientId;
+  if (clientId !== undefined && clientId !== null && (typeof clientId !== "string" || clientId === "" || clientId.length > 100)) {
+    throw invalid("clientId", "clientId must be text");
+  }
+  if (typeof clientId === "string" && ctx.srv.dedupeClientIds) {
+    const firstId = book.clientIds.get(clientId);
+    const first = firstId ? book.vouchers.get(firstId) : undefined;
+    if (first) return reply(200, writeResult(book, first, []));
+  }
+  const built = buildVoucher(book, body);
+  const type = book.voucherTypes.get(built.fields.voucherTypeId)!;
+  // A hand-typed number (manual numbering) must be free within its type; without one the type's series goes on.
+  const typed = type.numbering.method === "manual" && typeof body.number === "string" ? body.number.trim() : "";
+  if (typed && [...book.vouchers.values()].some((v) => v.voucherTypeId === type.id && v.number === typed)) {
+    throw conflict(`Voucher number ${typed} is already used`);
+  }
+  const number = typed || nextVoucherNumber(book, type, built.fields.date);
+  const now = nowIso();
+  const v: VoucherRec = {
+    id: newVoucherId(),
+    number,
+    ...built.fields,
+    einvoice: null,
+    eway: null,
+    clientId: typeof clientId === "string" ? clientId : null,
+    createdAt: now,
+    updatedAt: now,
+  };
+  book.vouchers.set(v.id, v);
+  if (typeof clientId === "string") book.clientIds.set(clientId, v.id);
+  return reply(201, writeResult(book, v, built.warnings));
+}
 
-  r.add("GET", "/v1/vouchers/:id", "company", "One voucher with its entries", (ctx) => {
-    const book = ctx.book!;
-    return voucherView(book, getOr404(book.vouchers, ctx.params.id, "Voucher"));
-  });
+function getVoucher(ctx: CompanyCtx) {
+  const book = ctx.book;
+  return voucherView(book, getOr404(book.vouchers, ctx.params.id, "Voucher"));
+}
 
-  r.add("PATCH", "/v1/vouchers/:id", "company", "Change a voucher (accounting: date, narration, reference, entries, tds; GST: the invoice body)", (ctx) => {
-    const book = ctx.book!;
-    const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
-    const body = bodyObject(ctx);
-    if (v.status === "cancelled") throw new ApiFail(422, "VOUCHER_CANCELLED", "A cancelled voucher cannot be changed");
-    // Members not sent keep their stored values; new entries or invoice lines come with their own tds (or none).
-    const rebuilt = body.entries !== undefined || body.gstInvoice !== undefined;
-    const merged: Record<string, unknown> = {
-      date: v.date,
-      status: v.status,
-      reference: v.reference,
-      narration: v.narration,
-      partyLedgerId: v.partyLedgerId,
-      ...v.source,
-      ...(rebuilt ? { tds: undefined } : {}),
-      ...body,
-      voucherTypeId: v.voucherTypeId,
-    };
-    if (v.isGst && merged.gstInvoice === undefined) merged.gstInvoice = v.source.gstInvoice;
-    const built = buildVoucher(book, merged);
-    Object.assign(v, built.fields, { updatedAt: nowIso() });
-    return writeResult(book, v, built.warnings);
-  });
+function changeVoucher(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
+  const body = bodyObject(ctx);
+  if (v.status === "cancelled") throw new ApiFail(422, "VOUCHER_CANCELLED", "A cancelled voucher cannot be changed");
+  // Members not sent keep their stored values; new entries or invoice lines come with their own tds (or none).
+  const rebuilt = body.entries !== undefined || body.gstInvoice !== undefined;
+  const merged: Record<string, unknown> = {
+    date: v.date,
+    status: v.status,
+    reference: v.reference,
+    narration: v.narration,
+    partyLedgerId: v.partyLedgerId,
+    ...v.source,
+    ...(rebuilt ? { tds: undefined } : {}),
+    ...body,
+    voucherTypeId: v.voucherTypeId,
+  };
+  if (v.isGst && merged.gstInvoice === undefined) merged.gstInvoice = v.source.gstInvoice;
+  const built = buildVoucher(book, merged);
+  Object.assign(v, built.fields, { updatedAt: nowIso() });
+  return writeResult(book, v, built.warnings);
+}
 
-  r.add("DELETE", "/v1/vouchers/:id", "company", "Delete a voucher", (ctx) => {
-    const book = ctx.book!;
-    const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
-    book.vouchers.delete(v.id);
-    if (v.clientId) book.clientIds.delete(v.clientId);
-    return undefined;
-  });
+function deleteVoucher(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
+  book.vouchers.delete(v.id);
+  if (v.clientId) book.clientIds.delete(v.clientId);
+  return undefined;
+}
 
-  r.add("GET", "/v1/vouchers/:id/print", "company", "Printable data of a GST invoice or note", (ctx) => {
-    const book = ctx.book!;
-    const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
-    if (!printable(book, v)) throw new ApiFail(422, "NOT_PRINTABLE", "Only GST invoices and notes can be printed");
-    return printData(book, v);
-  });
+function voucherPrintData(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
+  if (!printable(book, v)) throw new ApiFail(422, "NOT_PRINTABLE", "Only GST invoices and notes can be printed");
+  return printData(book, v);
+}
 
-  r.add("GET", "/v1/vouchers/:id/pdf", "company", "The invoice as a PDF file (copy: original, duplicate, triplicate)", (ctx) => {
-    const book = ctx.book!;
-    const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
-    if (!printable(book, v)) throw new ApiFail(422, "NOT_PRINTABLE", "Only GST invoices and notes can be printed");
-    const copy = ctx.query.get("copy") ?? "original";
-    if (!(copy in COPIES)) throw invalid("copy", 'copy must be "original", "duplicate" or "triplicate"');
-    const p = printData(book, v);
-    const lines = [
-      `${p.invoice.documentType} - ${COPIES[copy]}`,
-      `${p.company.name}   GSTIN ${p.company.gstin ?? "-"}`,
-      `No. ${p.invoice.number}   Date ${p.invoice.date}   Place of supply ${p.invoice.placeOfSupply}`,
-      `Bill to: ${p.party?.name ?? "Cash"}   GSTIN ${p.party?.gstin ?? "-"}`,
-      "",
-      ...p.lines.map((l) => `${l.sl}. ${l.description ?? ""}  HSN ${l.hsnSac ?? "-"}  Qty ${l.quantity ?? "-"}  Taxable ${l.taxableValue}  GST ${l.gstRatePct}%  Amount ${l.amount}`),
-      "",
-      `Taxable ${p.totals.taxableTotal}  CGST ${p.totals.cgstTotal}  SGST ${p.totals.sgstTotal}  IGST ${p.totals.igstTotal}  Round off ${p.totals.roundOff}`,
-      `Grand total Rs. ${p.totals.grandTotal}`,
-      p.amountInWords,
-    ];
-    const safe = v.number.replace(/[^A-Za-z0-9-]+/g, "-");
-    return fileReply(simplePdf(lines), "application/pdf", `${safe}-${copy}.pdf`);
-  });
+function voucherPdf(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
+  if (!printable(book, v)) throw new ApiFail(422, "NOT_PRINTABLE", "Only GST invoices and notes can be printed");
+  const copy = ctx.query.get("copy") ?? "original";
+  if (!(copy in COPIES)) throw invalid("copy", 'copy must be "original", "duplicate" or "triplicate"');
+  const p = printData(book, v);
+  const lines = [
+    `${p.invoice.documentType} - ${COPIES[copy]}`,
+    `${p.company.name}   GSTIN ${p.company.gstin ?? "-"}`,
+    `No. ${p.invoice.number}   Date ${p.invoice.date}   Place of supply ${p.invoice.placeOfSupply}`,
+    `Bill to: ${p.party?.name ?? "Cash"}   GSTIN ${p.party?.gstin ?? "-"}`,
+    "",
+    ...p.lines.map((l) => `${l.sl}. ${l.description ?? ""}  HSN ${l.hsnSac ?? "-"}  Qty ${l.quantity ?? "-"}  Taxable ${l.taxableValue}  GST ${l.gstRatePct}%  Amount ${l.amount}`),
+    "",
+    `Taxable ${p.totals.taxableTotal}  CGST ${p.totals.cgstTotal}  SGST ${p.totals.sgstTotal}  IGST ${p.totals.igstTotal}  Round off ${p.totals.roundOff}`,
+    `Grand total Rs. ${p.totals.grandTotal}`,
+    p.amountInWords,
+  ];
+  const safe = v.number.replace(/[^A-Za-z0-9-]+/g, "-");
+  return fileReply(simplePdf(lines), "application/pdf", `${safe}-${copy}.pdf`);
+}
 
-  r.add("POST", "/v1/vouchers/:id/einvoice", "company", "Generate the e-invoice (IRN, acknowledgement, signed QR)", (ctx) => {
-    const book = ctx.book!;
-    const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
-    const type = book.voucherTypes.get(v.voucherTypeId)!;
-    if (!v.isGst || !["sales", "credit_note", "debit_note"].includes(type.baseType)) throw new ApiFail(422, "EINVOICE_NOT_ELIGIBLE", "E-invoices are for GST sales invoices and notes");
-    if (v.status !== "active") throw new ApiFail(422, "EINVOICE_NOT_ELIGIBLE", "Only active invoices can have an e-invoice");
-    const party = v.partyLedgerId ? book.ledgers.get(v.partyLedgerId) : undefined;
-    if (!party?.gstin) throw new ApiFail(422, "EINVOICE_NOT_ELIGIBLE", "The party has no GSTIN");
-    if (v.einvoice && v.einvoice.status !== "cancelled") throw conflict("An e-invoice already exists for this voucher");
-    const irn = createHash("sha256").update(`${book.company.gstin}|${v.number}|${v.date}`).digest("hex");
-    const ackDate = nowIso();
-    const ackNo = String(112600000000000 + (parseInt(irn.slice(0, 8), 16) % 99999999));
-    const payload = Buffer.from(JSON.stringify({ SellerGstin: book.company.gstin, BuyerGstin: party.gstin, DocNo: v.number, DocDt: v.date, Irn: irn, IrnDt: ackDate })).toString("base64url");
-    v.einvoice = { irn, ackNo, ackDate, signedQr: `eyJhbGciOiJSUzI1NiJ9.${payload}.test-signature`, status: "generated" };
-    v.updatedAt = nowIso();
-    return { testMode: true, irn, ackNo, ackDate };
-  });
+function generateEinvoice(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
+  const type = book.voucherTypes.get(v.voucherTypeId)!;
+  if (!v.isGst || !["sales", "credit_note", "debit_note"].includes(type.baseType)) throw new ApiFail(422, "EINVOICE_NOT_ELIGIBLE", "E-invoices are for GST sales invoices and notes");
+  if (v.status !== "active") throw new ApiFail(422, "EINVOICE_NOT_ELIGIBLE", "Only active invoices can have an e-invoice");
+  const party = v.partyLedgerId ? book.ledgers.get(v.partyLedgerId) : undefined;
+  if (!party?.gstin) throw new ApiFail(422, "EINVOICE_NOT_ELIGIBLE", "The party has no GSTIN");
+  if (v.einvoice && v.einvoice.status !== "cancelled") throw conflict("An e-invoice already exists for this voucher");
+  const irn = createHash("sha256").update(`${book.company.gstin}|${v.number}|${v.date}`).digest("hex");
+  const ackDate = nowIso();
+  const ackNo = String(112600000000000 + (parseInt(irn.slice(0, 8), 16) % 99999999));
+  const payload = Buffer.from(JSON.stringify({ SellerGstin: book.company.gstin, BuyerGstin: party.gstin, DocNo: v.number, DocDt: v.date, Irn: irn, IrnDt: ackDate })).toString("base64url");
+  v.einvoice = { irn, ackNo, ackDate, signedQr: `eyJhbGciOiJSUzI1NiJ9.${payload}.test-signature`, status: "generated" };
+  v.updatedAt = nowIso();
+  return { testMode: true, irn, ackNo, ackDate };
+}
 
-  r.add("POST", "/v1/vouchers/:id/einvoice/cancel", "company", "Cancel the e-invoice", (ctx) => {
-    const book = ctx.book!;
-    const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
-    if (!v.einvoice || v.einvoice.status === "cancelled") throw new ApiFail(422, "NO_EINVOICE", "There is no e-invoice to cancel");
-    if (ctx.body !== undefined && !isPlainObject(ctx.body)) throw new ApiFail(400, "BAD_REQUEST", "The body must be a JSON object");
-    v.einvoice.status = "cancelled";
-    v.updatedAt = nowIso();
-    return { testMode: true, irn: v.einvoice.irn, status: "cancelled" };
-  });
+function cancelEinvoice(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
+  if (!v.einvoice || v.einvoice.status === "cancelled") throw new ApiFail(422, "NO_EINVOICE", "There is no e-invoice to cancel");
+  if (ctx.body !== undefined && !isPlainObject(ctx.body)) throw new ApiFail(400, "BAD_REQUEST", "The body must be a JSON object");
+  v.einvoice.status = "cancelled";
+  v.updatedAt = nowIso();
+  return { testMode: true, irn: v.einvoice.irn, status: "cancelled" };
+}
 
-  r.add("POST", "/v1/vouchers/:id/eway", "company", "Generate the e-way bill", (ctx) => {
-    const book = ctx.book!;
-    const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
-    if (ctx.body !== undefined && !isPlainObject(ctx.body)) throw new ApiFail(400, "BAD_REQUEST", "The body must be a JSON object");
-    const body = (ctx.body ?? {}) as Record<string, unknown>;
-    if (!v.isGst || v.status !== "active") throw new ApiFail(422, "EWAY_NOT_ELIGIBLE", "E-way bills are for active GST invoices");
-    if (v.eway && v.eway.status !== "cancelled") throw conflict("An e-way bill already exists for this voucher");
-    const km = typeof body.distanceKm === "number" && body.distanceKm > 0 ? body.distanceKm : 100;
-    const now = nowIso();
-    const ewbNo = String(1800000000000 + (parseInt(createHash("sha256").update(v.id).digest("hex").slice(0, 8), 16) % 99999999999)).slice(0, 12);
-    v.eway = { ewbNo, ewbDate: now, ewbValidUpto: `${addDays(now.slice(0, 10), Math.max(1, Math.ceil(km / 200)))}T23:59:00.000Z`, status: "generated" };
-    v.updatedAt = now;
-    return { testMode: true, ewbNo, ewbDate: v.eway.ewbDate, ewbValidUpto: v.eway.ewbValidUpto };
-  });
+function generateEwayBill(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
+  if (ctx.body !== undefined && !isPlainObject(ctx.body)) throw new ApiFail(400, "BAD_REQUEST", "The body must be a JSON object");
+  const body = (ctx.body ?? {}) as Record<string, unknown>;
+  if (!v.isGst || v.status !== "active") throw new ApiFail(422, "EWAY_NOT_ELIGIBLE", "E-way bills are for active GST invoices");
+  if (v.eway && v.eway.status !== "cancelled") throw conflict("An e-way bill already exists for this voucher");
+  const km = typeof body.distanceKm === "number" && body.distanceKm > 0 ? body.distanceKm : 100;
+  const now = nowIso();
+  const ewbNo = String(1800000000000 + (parseInt(createHash("sha256").update(v.id).digest("hex").slice(0, 8), 16) % 99999999999)).slice(0, 12);
+  v.eway = { ewbNo, ewbDate: now, ewbValidUpto: `${addDays(now.slice(0, 10), Math.max(1, Math.ceil(km / 200)))}T23:59:00.000Z`, status: "generated" };
+  v.updatedAt = now;
+  return { testMode: true, ewbNo, ewbDate: v.eway.ewbDate, ewbValidUpto: v.eway.ewbValidUpto };
+}
 
-  r.add("POST", "/v1/vouchers/:id/eway/cancel", "company", "Cancel the e-way bill", (ctx) => {
-    const book = ctx.book!;
-    const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
-    if (!v.eway || v.eway.status === "cancelled") throw new ApiFail(422, "NO_EWAY_BILL", "There is no e-way bill to cancel");
-    v.eway.status = "cancelled";
-    v.updatedAt = nowIso();
-    return { testMode: true, ewbNo: v.eway.ewbNo, status: "cancelled" };
-  });
+function cancelEwayBill(ctx: CompanyCtx) {
+  const book = ctx.book;
+  const v = getOr404(book.vouchers, ctx.params.id, "Voucher");
+  if (!v.eway || v.eway.status === "cancelled") throw new ApiFail(422, "NO_EWAY_BILL", "There is no e-way bill to cancel");
+  v.eway.status = "cancelled";
+  v.updatedAt = nowIso();
+  return { testMode: true, ewbNo: v.eway.ewbNo, status: "cancelled" };
+}
 
+export function registerVouchers(r: Routes): void {
+  r.add("GET", "/v1/vouchers", "company", "Vouchers, paged and filtered", listVouchers);
+  r.add("POST", "/v1/vouchers", "company", "Post a voucher or GST invoice (a repeated clientId answers the first result)", postVoucher);
+  r.add("GET", "/v1/vouchers/:id", "company", "One voucher with its entries", getVoucher);
+  r.add("PATCH", "/v1/vouchers/:id", "company", "Change a voucher (accounting: date, narration, reference, entries, tds; GST: the invoice body)", changeVoucher);
+  r.add("DELETE", "/v1/vouchers/:id", "company", "Delete a voucher", deleteVoucher);
+  r.add("GET", "/v1/vouchers/:id/print", "company", "Printable data of a GST invoice or note", voucherPrintData);
+  r.add("GET", "/v1/vouchers/:id/pdf", "company", "The invoice as a PDF file (copy: original, duplicate, triplicate)", voucherPdf);
+  r.add("POST", "/v1/vouchers/:id/einvoice", "company", "Generate the e-invoice (IRN, acknowledgement, signed QR)", generateEinvoice);
+  r.add("POST", "/v1/vouchers/:id/einvoice/cancel", "company", "Cancel the e-invoice", cancelEinvoice);
+  r.add("POST", "/v1/vouchers/:id/eway", "company", "Generate the e-way bill", generateEwayBill);
+  r.add("POST", "/v1/vouchers/:id/eway/cancel", "company", "Cancel the e-way bill", cancelEwayBill);
 }
