@@ -1,9 +1,9 @@
 import { useLayoutEffect, useRef, useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { tdsSectionKeys, tdsSectionsApi, useAuth, type TdsSection } from "@/api";
-import { Button, FieldLabel, Input, Select } from "@/ui";
+import { Button, FieldLabel, Input } from "@/ui";
 import {
-  WithholdingBaseAndRate,
+  WithholdingFields,
   WithholdingPreview,
   WithholdingSwitch,
   withholdingAmount,
@@ -93,19 +93,12 @@ function TdsPanel({ taxableTotal, party, initial, onChange, baseGeneration = 0 }
           ) : (
             <>
               <div className="grid grid-cols-4 gap-3">
-                <div>
-                  <FieldLabel htmlFor="invoice-tds-section">Section</FieldLabel>
-                  <Select id="invoice-tds-section" className="h-8" value={choices.sectionId} onValueChange={(sectionId) => set({ sectionId })}>
-                    <option value="">Select</option>
-                    {offered.map((s) => (
-                      <option key={s.id} value={s.id}>
-                        {s.code} · {s.nature}
-                      </option>
-                    ))}
-                  </Select>
-                </div>
-                <WithholdingBaseAndRate
+                <WithholdingFields
                   idPrefix="invoice-tds"
+                  sections={offered}
+                  sectionId={choices.sectionId}
+                  onSection={(sectionId) => set({ sectionId })}
+                  sectionClassName="h-8"
                   base={resolved.base}
                   onBase={(base) => set({ base, baseEdited: true })}
                   rate={resolved.rate}

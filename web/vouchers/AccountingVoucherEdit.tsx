@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { useCallback, useEffect, useReducer, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { flushSync } from "react-dom";
 import { useNavigate } from "react-router-dom";
 import { AlertTriangle } from "lucide-react";
@@ -8,25 +8,20 @@ import {
   DateInput,
   Input,
   Textarea,
-  confirmLeave,
-  useHotkeys,
   useToast,
   useUnsavedWork,
-  type HotkeyBinding,
 } from "@/ui";
 import { commitFocusedAmount } from "./AmountInput";
-import type { CostCentreAssignment } from "./allocation";
 import { CostCentrePanel } from "./CostCentrePanel";
 import { EntryGrid } from "./EntryGrid";
-import type { EntryRow } from "./entries";
 import { FormError, SaveBar } from "./FormFooter";
 import { EDIT_TEXTS, buildUpdateBody, embeddedWithholdingWarning, seedEditForm, updateFailureText } from "./accountingEdit";
 import { useCostCentres, useUpdateVoucher } from "./queries";
 import { DISCARD_VOUCHER_QUESTION, checkVoucher, voucherFormReducer } from "./voucherForm";
 import type { Voucher } from "./voucherRecord";
 import { BackToDayBook, DAY_BOOK_PATH } from "./VoucherDetail";
+import { useSaveAndLeaveKeys, useVoucherFormHandlers } from "./useVoucherForm";
 import { WithholdingPanel } from "./WithholdingPanel";
-import type { WithholdingBlock } from "./withholding";
 
 /** A saved non-GST voucher changed as Dr/Cr postings and sent to the server at once. */
 export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
@@ -100,26 +95,10 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
     }
   }, [canEdit, companyId, navigate, seed.narrations, showToast, update, voucher.number, voucherId]);
 
-  const leave = useCallback(async () => {
-    if (await confirmLeave()) navigate(DAY_BOOK_PATH);
-  }, [navigate]);
-
-  const hotkeys = useMemo<HotkeyBinding[]>(
-    () => [
-      { combo: "ctrl+a", handler: () => void save(), allowInInputs: true },
-      { combo: "escape", handler: () => void leave() },
-    ],
-    [save, leave],
-  );
-  useHotkeys(hotkeys);
+  const leave = useSaveAndLeaveKeys(save, DAY_BOOK_PATH);
 
   const focusDate = useCallback(() => dateRef.current?.focus(), []);
-  const setRows = useCallback((rows: EntryRow[]) => dispatch({ type: "rows", rows }), []);
-  const setWithholding = useCallback((block: WithholdingBlock | null) => dispatch({ type: "withholding", block }), []);
-  const allocate = useCallback(
-    (rowId: string, assignment: CostCentreAssignment) => dispatch({ type: "allocation", rowId, assignment }),
-    [],
-  );
+  const { setRows, setWithholding, allocate } = useVoucherFormHandlers(dispatch);
 
   const { rows, allocations } = state;
   const embedded = voucher.tds?.applied ? voucher.tds : null;

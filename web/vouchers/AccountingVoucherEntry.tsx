@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { flushSync } from "react-dom";
-import { useNavigate, useSearchParams } from "react-router-dom";
+import { useSearchParams } from "react-router-dom";
 import { ArrowLeft } from "lucide-react";
 import { useAuth, useCan } from "@/api";
 import { SAVED_LOCAL_RECORD_FAILED, type EnqueueResult } from "@/offline";
@@ -15,21 +15,16 @@ import {
   Kbd,
   Textarea,
   confirmDiscard,
-  confirmLeave,
   formatDate,
   todayIso,
-  useHotkeys,
   useToast,
   useUnsavedWork,
   type FunctionKeyItem,
-  type HotkeyBinding,
   type ShowToast,
 } from "@/ui";
 import { commitFocusedAmount } from "./AmountInput";
-import type { CostCentreAssignment } from "./allocation";
 import { CostCentrePanel } from "./CostCentrePanel";
 import { EntryGrid, type EntryGridHandle } from "./EntryGrid";
-import type { EntryRow } from "./entries";
 import { FormError, SaveBar } from "./FormFooter";
 import { useCostCentres, useSaveVoucher, useVoucherTypes } from "./queries";
 import {
@@ -46,8 +41,8 @@ import {
   voucherFormReducer,
   voucherTypeFor,
 } from "./voucherForm";
+import { useSaveAndLeaveKeys, useVoucherFormHandlers } from "./useVoucherForm";
 import { WithholdingPanel } from "./WithholdingPanel";
-import type { WithholdingBlock } from "./withholding";
 
 /**
  * What the user is told about a save that went through the outbox, and whether the
@@ -68,7 +63,6 @@ function reportSaved(result: EnqueueResult, showToast: ShowToast): { formError: 
 
 /** Contra, payment, receipt, journal, sales and purchase vouchers and notes, entered as Dr/Cr postings. */
 export function AccountingVoucherEntry() {
-  const navigate = useNavigate();
   const [params, setParams] = useSearchParams();
   const kind = params.get("type") || "payment";
   const { companyId } = useAuth();
@@ -153,19 +147,7 @@ export function AccountingVoucherEntry() {
 
   const focusDate = useCallback(() => dateRef.current?.focus(), []);
   const focusFirstRow = useCallback(() => gridRef.current?.focusFirstRow(), []);
-  const leave = useCallback(async () => {
-    if (await confirmLeave()) navigate("/app");
-  }, [navigate]);
-
-  const hotkeys = useMemo<HotkeyBinding[]>(
-    () => [
-      // The save key in every box, the rate and amount boxes included.
-      { combo: "ctrl+a", handler: () => void save(), allowInInputs: true },
-      { combo: "escape", handler: () => void leave() },
-    ],
-    [save, leave],
-  );
-  useHotkeys(hotkeys);
+  const leave = useSaveAndLeaveKeys(save, "/app");
 
   const switchKind = useCallback(
     async (baseType: string) => {
@@ -197,12 +179,7 @@ export function AccountingVoucherEntry() {
     [],
   );
 
-  const setRows = useCallback((rows: EntryRow[]) => dispatch({ type: "rows", rows }), []);
-  const setWithholding = useCallback((block: WithholdingBlock | null) => dispatch({ type: "withholding", block }), []);
-  const allocate = useCallback(
-    (rowId: string, assignment: CostCentreAssignment) => dispatch({ type: "allocation", rowId, assignment }),
-    [],
-  );
+  const { setRows, setWithholding, allocate } = useVoucherFormHandlers(dispatch);
 
   const { rows, allocations } = state;
 

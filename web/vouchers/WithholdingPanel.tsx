@@ -3,7 +3,7 @@ import { useQuery } from "@tanstack/react-query";
 import { tdsSectionKeys, tdsSectionsApi, useAuth, type TdsSection } from "@/api";
 import { FieldLabel, Select } from "@/ui";
 import type { EntryRow } from "./entries";
-import { WithholdingBaseAndRate, WithholdingPreview, WithholdingSwitch } from "./WithholdingParts";
+import { WithholdingFields, WithholdingPreview, WithholdingSwitch } from "./WithholdingParts";
 import {
   EMPTY_CHOICES,
   resolveWithholding,
@@ -75,23 +75,11 @@ export function WithholdingPanel({ baseType, entries, onChange }: WithholdingPan
           ) : (
             <>
               <div className="grid grid-cols-4 gap-3">
-                <div>
-                  <FieldLabel htmlFor="withholding-section">Section</FieldLabel>
-                  <Select
-                    id="withholding-section"
-                    value={choices.sectionId}
-                    onValueChange={(sectionId) => set({ sectionId })}
-                  >
-                    <option value="">Select</option>
-                    {resolved.offered.map((s) => (
-                      <option key={s.id} value={s.id}>
-                        {s.code} · {s.nature}
-                      </option>
-                    ))}
-                  </Select>
-                </div>
-                <WithholdingBaseAndRate
+                <WithholdingFields
                   idPrefix="withholding"
+                  sections={resolved.offered}
+                  sectionId={choices.sectionId}
+                  onSection={(sectionId) => set({ sectionId })}
                   base={resolved.base}
                   onBase={(base) => set({ base, baseEdited: true })}
                   rate={resolved.rate}

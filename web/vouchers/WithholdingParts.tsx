@@ -1,7 +1,8 @@
 // The pieces both TDS/TCS blocks are built of: the voucher's panel and the GST
 // invoice's, which differ in where the party and the base come from, not in these.
 import { Percent } from "lucide-react";
-import { Checkbox, FieldLabel, Input, cn, formatAmount, type AmountString } from "@/ui";
+import type { TdsSection } from "@/api";
+import { Checkbox, FieldLabel, Input, Select, cn, formatAmount, type AmountString } from "@/ui";
 import { AmountInput } from "./AmountInput";
 
 /** The line that switches the block on, with what it will post. */
@@ -16,9 +17,14 @@ export function WithholdingSwitch({ on, onChange, title, hint }: { on: boolean; 
   );
 }
 
-export interface BaseAndRateProps {
-  /** Prefix of the two boxes' ids: `<idPrefix>-base`, `<idPrefix>-rate`. */
+export interface WithholdingFieldsProps {
+  /** Prefix of the boxes' ids: `<idPrefix>-section`, `<idPrefix>-base`, `<idPrefix>-rate`. */
   idPrefix: string;
+  /** The sections offered, and the chosen one's id (empty for none). */
+  sections: ReadonlyArray<TdsSection>;
+  sectionId: string;
+  onSection: (sectionId: string) => void;
+  sectionClassName?: string;
   base: AmountString;
   onBase: (base: AmountString) => void;
   rate: string;
@@ -27,10 +33,22 @@ export interface BaseAndRateProps {
   onRateBlur?: () => void;
 }
 
-/** The base amount and rate boxes, two cells of the block's four-column row. */
-export function WithholdingBaseAndRate({ idPrefix, base, onBase, rate, onRate, onRateBlur }: BaseAndRateProps) {
+/** The section, base amount and rate boxes: three cells of the block's four-column row. */
+export function WithholdingFields(props: WithholdingFieldsProps) {
+  const { idPrefix, sections, sectionId, onSection, sectionClassName, base, onBase, rate, onRate, onRateBlur } = props;
   return (
     <>
+      <div>
+        <FieldLabel htmlFor={`${idPrefix}-section`}>Section</FieldLabel>
+        <Select id={`${idPrefix}-section`} className={sectionClassName} value={sectionId} onValueChange={onSection}>
+          <option value="">Select</option>
+          {sections.map((s) => (
+            <option key={s.id} value={s.id}>
+              {s.code} · {s.nature}
+            </option>
+          ))}
+        </Select>
+      </div>
       <div>
         <FieldLabel htmlFor={`${idPrefix}-base`}>Base amount</FieldLabel>
         <AmountInput id={`${idPrefix}-base`} value={base} onChange={onBase} />

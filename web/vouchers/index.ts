@@ -40,4 +40,4 @@ export type { Voucher, VoucherEntryRecord, GstLineRecord, VoucherWithholding } f
 export { voucherRecordQueryOptions, useUpdateVoucher, VOUCHER_UPDATE_INVALIDATES } from "./queries";
 export { FormError, SaveBar } from "./FormFooter";
 export type { SaveBarProps } from "./FormFooter";
-export { WithholdingSwitch, WithholdingBaseAndRate, WithholdingPreview } from "./WithholdingParts";
+export { WithholdingSwitch, WithholdingFields, WithholdingPreview } from "./WithholdingParts";
