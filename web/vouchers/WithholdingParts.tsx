@@ -42,11 +42,14 @@ export function WithholdingFields(props: WithholdingFieldsProps) {
         <FieldLabel htmlFor={`${idPrefix}-section`}>Section</FieldLabel>
         <Select id={`${idPrefix}-section`} className={sectionClassName} value={sectionId} onValueChange={onSection}>
           <option value="">Select</option>
-          {sections.map((s) => (
-            <option key={s.id} value={s.id}>
-              {s.code} · {s.nature}
-            </option>
-          ))}
+          {sections.map((s) => {
+            const name = `${s.code} · ${s.nature}`;
+            return (
+              <option key={s.id} value={s.id}>
+                {name}
+              </option>
+            );
+          })}
         </Select>
       </div>
       <div>
