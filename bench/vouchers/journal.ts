@@ -6,11 +6,16 @@
 //                   and the trailing row follow, the focus moves to the next row
 //   save            Ctrl+A until the success toast is shown
 // Beside them, in the same run, a bare key stroke typed into an amount box (the
-// box's own work only) is measured the same way as the baseline of the ratios.
+// box's own work only) is measured the same way as the baseline of the ratios, and
+// the floor of a step: Enter moving the focus between two plain inputs of a static
+// table of as many rows, in a page of its own (bench/support/plainTable.ts), taken
+// at the same row as each commit so that the machine's load weighs on both alike.
+import { cpus, loadavg } from "node:os";
 import type { Page } from "playwright-core";
 import { Harness } from "../../e2e/support/harness";
 import { VoucherEntryScreen } from "../../e2e/vouchers/voucherEntryPage";
 import { fmt, measure, stats, type Cost } from "../support/mainThread";
+import { openPlainTable } from "../support/plainTable";
 
 const ROWS = Number(process.env.ROWS ?? 100);
 const FRAME_MS = 16;
@@ -34,12 +39,15 @@ async function main() {
     await screen.startRows();
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Performance.enable");
+    const plain = await openPlainTable(page.context(), ROWS + 1);
     const focused = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? "");
 
     const choices: Cost[] = [];
     const commits: Cost[] = [];
     const strokes: Cost[] = [];
     const idle: Cost[] = [];
+    const floors: Cost[] = [];
+    const floorIdle: Cost[] = [];
     for (let row = 1; row <= ROWS; row++) {
       const search = row % 2 === 1 ? "rent" : "cash";
       await page.keyboard.type(search);
@@ -70,6 +78,8 @@ async function main() {
           await settle(page, async () => (await focused()) === `Ledger of row ${row + 1}`);
         }),
       );
+      floorIdle.push(await plain.idle(WINDOW_MS));
+      floors.push(await plain.step(`Debit of row ${row}`, WINDOW_MS));
     }
     const shown = await page.locator("[data-row-id]").count();
     const save = await measure(cdp, async () => {
@@ -83,20 +93,26 @@ async function main() {
     // Background work of an idle window (caret blink, timers, the counter's own calls) is taken off each step.
     const quiet = { task: stats(idle.map((c) => c.task)).median, work: stats(idle.map((c) => c.work)).median };
     const net = (values: Cost[], key: keyof Cost) => values.map((v) => Math.max(0, v[key] - quiet[key]));
+    const plainQuiet = { task: stats(floorIdle.map((c) => c.task)).median, work: stats(floorIdle.map((c) => c.work)).median };
+    const netFloor = (key: keyof Cost) => floors.map((v) => Math.max(0, v[key] - plainQuiet[key]));
     console.log(`Journal of ${ROWS} rows by keyboard in Chromium: main-thread time per step (${shown} grid rows at the end, ${entries} entries posted)`);
+    console.log(`  load average at the end: ${loadavg().map((l) => l.toFixed(2)).join(", ")} (${cpus().length} cores)`);
     console.log(`  idle ${WINDOW_MS} ms window, taken off every step: task ${fmt(quiet.task)}, script+style+layout ${fmt(quiet.work)}`);
     for (const key of ["work", "task"] as const) {
       console.log(key === "work" ? "  script + style + layout (the screen's own work):" : "  all main-thread tasks (painting included; software rendering here):");
       const base = stats(net(strokes, key)).median;
-      console.log(`    step               median        p95        max   p95 / 16 ms   median / key stroke`);
+      const floor = stats(netFloor(key));
+      console.log(`    step               median        p95        max   p95 / 16 ms   median / key stroke   p95 / floor p95`);
       for (const [name, values] of [
-        ["key stroke (base)", strokes],
-        ["ledger choice", choices],
-        ["amount commit", commits],
+        ["key stroke (base)", net(strokes, key)],
+        ["ledger choice", net(choices, key)],
+        ["amount commit", net(commits, key)],
+        ["floor: plain move", netFloor(key)],
       ] as const) {
-        const s = stats(net(values, key));
+        const s = stats(values);
         console.log(
-          `    ${name.padEnd(17)} ${fmt(s.median)} ${fmt(s.p95)} ${fmt(s.max)}   ${(s.p95 / FRAME_MS).toFixed(2).padStart(8)}     ${(s.median / Math.max(base, 0.01)).toFixed(2).padStart(8)}`,
+          `    ${name.padEnd(17)} ${fmt(s.median)} ${fmt(s.p95)} ${fmt(s.max)}   ${(s.p95 / FRAME_MS).toFixed(2).padStart(8)}     ${(s.median / Math.max(base, 0.01)).toFixed(2).padStart(8)}` +
+            `              ${(s.p95 / Math.max(floor.p95, 0.01)).toFixed(2).padStart(8)}`,
         );
       }
       const first = stats(net(commits, key).slice(0, 10)).median;

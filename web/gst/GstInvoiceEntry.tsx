@@ -24,7 +24,9 @@ import {
 } from "@/ui";
 import {
   CostCentreAllocationDialog,
+  FormError,
   LedgerCombobox,
+  SaveBar,
   commitFocusedAmount,
   type CostCentre,
   type LedgerComboboxHandle,
@@ -113,7 +115,6 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
   const dateRef = useRef<HTMLInputElement>(null);
   const partyRef = useRef<LedgerComboboxHandle>(null);
   const rowRefs = useRef(new Map<string, InvoiceLineRowHandle>());
-  const errorRef = useRef<HTMLParagraphElement>(null);
   const seed = useRef({
     tds: editVoucher ? storedTdsSeed(editVoucher) : null,
     forex: editVoucher?.currencyCode ? { currencyCode: editVoucher.currencyCode, rate: editVoucher.exchangeRate ?? null } : null,
@@ -176,10 +177,6 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
   latest.current = {
     party, partyRecord, date, reference, narration, roundOff, supply: effectiveOverride, placeOfSupply, lines, tds, forex, type, companyId, allowed, title, totals,
   };
-
-  useEffect(() => {
-    if (error) errorRef.current?.scrollIntoView?.({ block: "nearest" });
-  }, [error]);
 
   const actions: LineActions = useMemo(
     () => ({
@@ -540,11 +537,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
             </dl>
           </div>
 
-          {error ? (
-            <p ref={errorRef} role="alert" className="text-sm text-destructive">
-              {error}
-            </p>
-          ) : null}
+          <FormError error={error} />
 
           {banner && !editing ? (
             <div role="status" className="flex items-center justify-between rounded-lg border border-credit/40 bg-credit-soft px-3 py-2 text-sm">
@@ -555,17 +548,14 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
             </div>
           ) : null}
 
-          <div className="flex items-center justify-end gap-2">
-            <Button variant="secondary" onClick={() => void leave()}>
-              Cancel <Kbd>Esc</Kbd>
-            </Button>
-            <span title={allowed ? undefined : permissionText}>
-              <Button onClick={() => void save()} disabled={saving || !allowed} title={allowed ? undefined : permissionText}>
-                {saving ? "Saving…" : editing ? "Update invoice" : "Save invoice"}{" "}
-                <Kbd className="bg-primary-foreground/20 text-primary-foreground">Ctrl+A</Kbd>
-              </Button>
-            </span>
-          </div>
+          <SaveBar
+            label={editing ? "Update invoice" : "Save invoice"}
+            saving={saving}
+            allowed={allowed}
+            refusal={permissionText}
+            onSave={() => void save()}
+            onCancel={() => void leave()}
+          />
         </>
       )}
 

@@ -1,9 +1,15 @@
 import { useLayoutEffect, useRef, useState } from "react";
 import { useQuery } from "@tanstack/react-query";
-import { Percent } from "lucide-react";
 import { tdsSectionKeys, tdsSectionsApi, useAuth, type TdsSection } from "@/api";
-import { Button, Checkbox, FieldLabel, Input, Select, cn, formatAmount } from "@/ui";
-import { AmountInput, withholdingAmount, withholdingKindFor, type WithholdingBlock } from "@/vouchers";
+import { Button, FieldLabel, Input } from "@/ui";
+import {
+  WithholdingFields,
+  WithholdingPreview,
+  WithholdingSwitch,
+  withholdingAmount,
+  withholdingKindFor,
+  type WithholdingBlock,
+} from "@/vouchers";
 import { resolveInvoiceTds, tdsChoicesFrom, type TdsChoices } from "./panels";
 
 export interface InvoiceTdsPanelProps {
@@ -62,16 +68,15 @@ function TdsPanel({ taxableTotal, party, initial, onChange, baseGeneration = 0 }
   });
 
   const set = (patch: Partial<TdsChoices>) => setChoices((current) => ({ ...current, ...patch }));
-  const amount = resolved.belowThreshold ? "0.00" : withholdingAmount(resolved.base, resolved.rate || "0.00");
 
   return (
     <section className="rounded-lg border bg-card" aria-label="Deduct TDS">
-      <label className="flex cursor-pointer items-center gap-2 px-3 py-2 text-sm">
-        <Checkbox checked={choices.on} onCheckedChange={(on) => set({ on })} />
-        <Percent aria-hidden className="h-4 w-4 text-muted-foreground" />
-        <span className="font-medium">Deduct TDS</span>
-        <span className="text-xs text-muted-foreground">purchase-side deduction — keeps the invoice balanced via TDS Payable</span>
-      </label>
+      <WithholdingSwitch
+        on={choices.on}
+        onChange={(on) => set({ on })}
+        title="Deduct TDS"
+        hint="purchase-side deduction — keeps the invoice balanced via TDS Payable"
+      />
       {choices.on ? (
         <div className="flex flex-col gap-2 border-t px-3 py-3">
           {!party ? (
@@ -88,51 +93,29 @@ function TdsPanel({ taxableTotal, party, initial, onChange, baseGeneration = 0 }
           ) : (
             <>
               <div className="grid grid-cols-4 gap-3">
-                <div>
-                  <FieldLabel htmlFor="invoice-tds-section">Section</FieldLabel>
-                  <Select id="invoice-tds-section" className="h-8" value={choices.sectionId} onValueChange={(sectionId) => set({ sectionId })}>
-                    <option value="">Select</option>
-                    {offered.map((s) => (
-                      <option key={s.id} value={s.id}>
-                        {s.code} · {s.nature}
-                      </option>
-                    ))}
-                  </Select>
-                </div>
-                <div>
-                  <FieldLabel htmlFor="invoice-tds-base">Base amount</FieldLabel>
-                  <AmountInput id="invoice-tds-base" value={resolved.base} onChange={(base) => set({ base, baseEdited: true })} />
-                </div>
-                <div>
-                  <FieldLabel htmlFor="invoice-tds-rate">Rate %</FieldLabel>
-                  <Input
-                    id="invoice-tds-rate"
-                    aria-label="TDS rate percent"
-                    inputMode="decimal"
-                    autoComplete="off"
-                    className="tnum h-8 text-right font-mono"
-                    value={resolved.rate}
-                    onChange={(event) => set({ rate: event.target.value.replace(/[^0-9.]/g, "") })}
-                  />
-                </div>
+                <WithholdingFields
+                  idPrefix="invoice-tds"
+                  sections={offered}
+                  sectionId={choices.sectionId}
+                  onSection={(sectionId) => set({ sectionId })}
+                  sectionClassName="h-8"
+                  base={resolved.base}
+                  onBase={(base) => set({ base, baseEdited: true })}
+                  rate={resolved.rate}
+                  onRate={(rate) => set({ rate })}
+                />
                 <div>
                   <FieldLabel htmlFor="invoice-tds-deductee">Deductee</FieldLabel>
                   <Input id="invoice-tds-deductee" readOnly className="h-8" value={party.name} />
                 </div>
               </div>
-              <div className="flex items-center justify-between rounded-md bg-muted px-3 py-2 text-sm">
-                <span className="text-muted-foreground">
-                  {resolved.belowThreshold && resolved.section?.thresholdSingle
-                    ? `Below the ₹${formatAmount(resolved.section.thresholdSingle)} threshold — no TDS will be applied.`
-                    : "TDS deducted on save"}
-                </span>
-                <span
-                  data-tds-amount=""
-                  className={cn("tnum font-mono font-semibold", resolved.belowThreshold ? "text-muted-foreground" : "text-primary")}
-                >
-                  {formatAmount(amount)}
-                </span>
-              </div>
+              <WithholdingPreview
+                tax="TDS"
+                belowThreshold={resolved.belowThreshold}
+                threshold={resolved.section?.thresholdSingle}
+                amount={withholdingAmount(resolved.base, resolved.rate || "0.00")}
+                marker="data-tds-amount"
+              />
             </>
           )}
         </div>

@@ -1,37 +1,27 @@
-import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { useCallback, useEffect, useReducer, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { flushSync } from "react-dom";
 import { useNavigate } from "react-router-dom";
 import { AlertTriangle } from "lucide-react";
 import { useAuth, useCan } from "@/api";
 import {
-  Button,
   DATE_TEXTS,
   DateInput,
   Input,
-  Kbd,
   Textarea,
-  confirmLeave,
-  isZeroAmount,
-  useHotkeys,
   useToast,
   useUnsavedWork,
-  type HotkeyBinding,
 } from "@/ui";
 import { commitFocusedAmount } from "./AmountInput";
-import { allocationSummary, type CostCentreAssignment } from "./allocation";
-import { AllocationLine } from "./AccountingVoucherEntry";
-import { CostCentreAllocationDialog } from "./CostCentreAllocationDialog";
+import { CostCentrePanel } from "./CostCentrePanel";
 import { EntryGrid } from "./EntryGrid";
-import type { EntryRow } from "./entries";
+import { FormError, SaveBar } from "./FormFooter";
 import { EDIT_TEXTS, buildUpdateBody, embeddedWithholdingWarning, seedEditForm, updateFailureText } from "./accountingEdit";
 import { useCostCentres, useUpdateVoucher } from "./queries";
 import { DISCARD_VOUCHER_QUESTION, checkVoucher, voucherFormReducer } from "./voucherForm";
 import type { Voucher } from "./voucherRecord";
 import { BackToDayBook, DAY_BOOK_PATH } from "./VoucherDetail";
+import { useSaveAndLeaveKeys, useVoucherFormHandlers } from "./useVoucherForm";
 import { WithholdingPanel } from "./WithholdingPanel";
-import type { WithholdingBlock } from "./withholding";
-
-const EMPTY_ASSIGNMENT: CostCentreAssignment = {};
 
 /** A saved non-GST voucher changed as Dr/Cr postings and sent to the server at once. */
 export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
@@ -47,9 +37,7 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
   const [state, dispatch] = useReducer(voucherFormReducer, seed.form);
   const current = useRef(state);
   current.current = state;
-  const [allocationRow, setAllocationRow] = useState<string | null>(null);
   const dateRef = useRef<HTMLInputElement>(null);
-  const errorRef = useRef<HTMLParagraphElement>(null);
   const saving = state.saving !== null;
   // Whatever is changed from the stored voucher counts as unsaved work until the update goes through.
   const [done, setDone] = useState(false);
@@ -67,10 +55,6 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
   useEffect(() => {
     dateRef.current?.focus();
   }, []);
-
-  useEffect(() => {
-    if (state.formError) errorRef.current?.scrollIntoView?.({ block: "nearest" });
-  }, [state.formError]);
 
   const voucherId = voucher.id;
   const save = useCallback(async () => {
@@ -111,26 +95,12 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
     }
   }, [canEdit, companyId, navigate, seed.narrations, showToast, update, voucher.number, voucherId]);
 
-  const leave = useCallback(async () => {
-    if (await confirmLeave()) navigate(DAY_BOOK_PATH);
-  }, [navigate]);
-
-  const hotkeys = useMemo<HotkeyBinding[]>(
-    () => [
-      { combo: "ctrl+a", handler: () => void save(), allowInInputs: true },
-      { combo: "escape", handler: () => void leave() },
-    ],
-    [save, leave],
-  );
-  useHotkeys(hotkeys);
+  const leave = useSaveAndLeaveKeys(save, DAY_BOOK_PATH);
 
   const focusDate = useCallback(() => dateRef.current?.focus(), []);
-  const setRows = useCallback((rows: EntryRow[]) => dispatch({ type: "rows", rows }), []);
-  const setWithholding = useCallback((block: WithholdingBlock | null) => dispatch({ type: "withholding", block }), []);
+  const { setRows, setWithholding, allocate } = useVoucherFormHandlers(dispatch);
 
   const { rows, allocations } = state;
-  const allocatable = rows.filter((row) => row.ledger && !isZeroAmount(row.amount));
-  const chosenRow = allocationRow ? rows.find((row) => row.id === allocationRow) : undefined;
   const embedded = voucher.tds?.applied ? voucher.tds : null;
 
   // Enter in the narration starts a new line; only Ctrl+A saves here.
@@ -174,16 +144,7 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
 
         <EntryGrid entries={rows} onChange={setRows} onExit={focusDate} errors={state.rowErrors} />
 
-        {centres.length > 0 && allocatable.length > 0 ? (
-          <section className="rounded-lg border bg-card" aria-label="Cost-centre allocation">
-            <h2 className="border-b px-3 py-2 text-sm font-semibold">Cost-centre allocation</h2>
-            <ul>
-              {allocatable.map((row) => (
-                <AllocationLine key={row.id} row={row} summary={allocationSummary(allocations.get(row.id), centres)} onOpen={setAllocationRow} />
-              ))}
-            </ul>
-          </section>
-        ) : null}
+        <CostCentrePanel rows={rows} allocations={allocations} centres={centres} onApply={allocate} />
 
         {embedded ? (
           <div role="note" className="flex items-start gap-2 rounded-lg border border-warning/40 bg-warning-soft p-3 text-sm text-warning">
@@ -210,35 +171,15 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
         </div>
       </fieldset>
 
-      {state.formError ? (
-        <p ref={errorRef} role="alert" className="text-sm text-destructive">
-          {state.formError}
-        </p>
-      ) : null}
-
-      <div className="flex items-center justify-end gap-2">
-        <Button variant="secondary" onClick={() => void leave()}>
-          Cancel <Kbd>Esc</Kbd>
-        </Button>
-        <span title={canEdit ? undefined : EDIT_TEXTS.noPermission}>
-          <Button onClick={() => void save()} disabled={saving || !canEdit} title={canEdit ? undefined : EDIT_TEXTS.noPermission}>
-            {saving ? "Saving…" : "Update voucher"} <Kbd className="bg-primary-foreground/20 text-primary-foreground">Ctrl+A</Kbd>
-          </Button>
-        </span>
-      </div>
-
-      {centres.length > 0 && allocationRow !== null ? (
-        <CostCentreAllocationDialog
-          open
-          onOpenChange={(open) => {
-            if (!open) setAllocationRow(null);
-          }}
-          entryAmount={chosenRow?.amount ? chosenRow.amount : "0.00"}
-          centres={centres}
-          value={allocations.get(allocationRow) ?? EMPTY_ASSIGNMENT}
-          onApply={(assignment) => dispatch({ type: "allocation", rowId: allocationRow, assignment })}
-        />
-      ) : null}
+      <FormError error={state.formError} />
+      <SaveBar
+        label="Update voucher"
+        saving={saving}
+        allowed={canEdit}
+        refusal={EDIT_TEXTS.noPermission}
+        onSave={() => void save()}
+        onCancel={() => void leave()}
+      />
     </div>
   );
 }

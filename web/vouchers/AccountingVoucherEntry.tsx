@@ -1,6 +1,6 @@
-import { memo, useCallback, useEffect, useMemo, useReducer, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { useCallback, useEffect, useMemo, useReducer, useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { flushSync } from "react-dom";
-import { useNavigate, useSearchParams } from "react-router-dom";
+import { useSearchParams } from "react-router-dom";
 import { ArrowLeft } from "lucide-react";
 import { useAuth, useCan } from "@/api";
 import { SAVED_LOCAL_RECORD_FAILED, type EnqueueResult } from "@/offline";
@@ -15,23 +15,17 @@ import {
   Kbd,
   Textarea,
   confirmDiscard,
-  confirmLeave,
-  formatAmount,
   formatDate,
-  isZeroAmount,
   todayIso,
-  useHotkeys,
   useToast,
   useUnsavedWork,
   type FunctionKeyItem,
-  type HotkeyBinding,
   type ShowToast,
 } from "@/ui";
 import { commitFocusedAmount } from "./AmountInput";
-import { allocationSummary, type CostCentreAssignment } from "./allocation";
-import { CostCentreAllocationDialog } from "./CostCentreAllocationDialog";
+import { CostCentrePanel } from "./CostCentrePanel";
 import { EntryGrid, type EntryGridHandle } from "./EntryGrid";
-import type { EntryRow } from "./entries";
+import { FormError, SaveBar } from "./FormFooter";
 import { useCostCentres, useSaveVoucher, useVoucherTypes } from "./queries";
 import {
   DISCARD_VOUCHER_QUESTION,
@@ -47,10 +41,8 @@ import {
   voucherFormReducer,
   voucherTypeFor,
 } from "./voucherForm";
+import { useSaveAndLeaveKeys, useVoucherFormHandlers } from "./useVoucherForm";
 import { WithholdingPanel } from "./WithholdingPanel";
-import type { WithholdingBlock } from "./withholding";
-
-const EMPTY_ASSIGNMENT: CostCentreAssignment = {};
 
 /**
  * What the user is told about a save that went through the outbox, and whether the
@@ -71,7 +63,6 @@ function reportSaved(result: EnqueueResult, showToast: ShowToast): { formError: 
 
 /** Contra, payment, receipt, journal, sales and purchase vouchers and notes, entered as Dr/Cr postings. */
 export function AccountingVoucherEntry() {
-  const navigate = useNavigate();
   const [params, setParams] = useSearchParams();
   const kind = params.get("type") || "payment";
   const { companyId } = useAuth();
@@ -85,9 +76,6 @@ export function AccountingVoucherEntry() {
   current.current = state;
   const dateRef = useRef<HTMLInputElement>(null);
   const gridRef = useRef<EntryGridHandle>(null);
-  const errorRef = useRef<HTMLParagraphElement>(null);
-  // The row whose cost-centre dialog is open.
-  const [allocationRow, setAllocationRow] = useState<string | null>(null);
 
   const types = useVoucherTypes(companyId);
   const centres = useCostCentres(companyId);
@@ -111,11 +99,6 @@ export function AccountingVoucherEntry() {
   useEffect(() => {
     if (activeKeyLayer() === SCREEN_LAYER) gridRef.current?.focusFirstRow();
   }, [state.generation]);
-
-  // A refused save brings its reason into view.
-  useEffect(() => {
-    if (state.formError) errorRef.current?.scrollIntoView?.({ block: "nearest" });
-  }, [state.formError]);
 
   const save = useCallback(async () => {
     if (current.current.saving !== null) return;
@@ -164,19 +147,7 @@ export function AccountingVoucherEntry() {
 
   const focusDate = useCallback(() => dateRef.current?.focus(), []);
   const focusFirstRow = useCallback(() => gridRef.current?.focusFirstRow(), []);
-  const leave = useCallback(async () => {
-    if (await confirmLeave()) navigate("/app");
-  }, [navigate]);
-
-  const hotkeys = useMemo<HotkeyBinding[]>(
-    () => [
-      // The save key in every box, the rate and amount boxes included.
-      { combo: "ctrl+a", handler: () => void save(), allowInInputs: true },
-      { combo: "escape", handler: () => void leave() },
-    ],
-    [save, leave],
-  );
-  useHotkeys(hotkeys);
+  const leave = useSaveAndLeaveKeys(save, "/app");
 
   const switchKind = useCallback(
     async (baseType: string) => {
@@ -208,13 +179,9 @@ export function AccountingVoucherEntry() {
     [],
   );
 
-  const setRows = useCallback((rows: EntryRow[]) => dispatch({ type: "rows", rows }), []);
-  const setWithholding = useCallback((block: WithholdingBlock | null) => dispatch({ type: "withholding", block }), []);
+  const { setRows, setWithholding, allocate } = useVoucherFormHandlers(dispatch);
 
   const { rows, allocations } = state;
-  const allocatable = rows.filter((row) => row.ledger && !isZeroAmount(row.amount));
-  const chosenRowId = allocationRow;
-  const chosenRow = chosenRowId ? rows.find((row) => row.id === chosenRowId) : undefined;
 
   const onNarrationKeyDown = useCallback(
     (event: ReactKeyboardEvent<HTMLTextAreaElement>) => {
@@ -311,26 +278,17 @@ export function AccountingVoucherEntry() {
   const footer = useMemo(
     () => (
       <>
-        {formError ? (
-          <p ref={errorRef} role="alert" className="scroll-mb-14 text-sm text-destructive">
-            {formError}
-          </p>
-        ) : null}
-
-        <div className="flex items-center justify-end gap-2">
-          <Button variant="secondary" onClick={() => void leave()}>
-            Cancel <Kbd>Esc</Kbd>
-          </Button>
-          <span title={canCreate ? undefined : SAVE_TEXTS.noPermission}>
-            <Button
-              onClick={() => void save()}
-              disabled={saving || !type || !canCreate}
-              title={canCreate ? undefined : SAVE_TEXTS.noPermission}
-            >
-              {saving ? "Saving…" : "Save voucher"} <Kbd className="bg-primary-foreground/20 text-primary-foreground">Ctrl+A</Kbd>
-            </Button>
-          </span>
-        </div>
+        {/* Kept clear of the function-key bar when brought into view. */}
+        <FormError error={formError} className="scroll-mb-14" />
+        <SaveBar
+          label="Save voucher"
+          saving={saving}
+          allowed={canCreate}
+          refusal={SAVE_TEXTS.noPermission}
+          ready={Boolean(type)}
+          onSave={() => void save()}
+          onCancel={() => void leave()}
+        />
         <p className="text-xs text-muted-foreground">
           Dated {date ? formatDate(date) : "—"} · Enter moves to the next field · + Dr, − Cr
         </p>
@@ -350,21 +308,7 @@ export function AccountingVoucherEntry() {
 
         <EntryGrid ref={gridRef} entries={rows} onChange={setRows} onExit={focusDate} errors={state.rowErrors} />
 
-        {centres.length > 0 && allocatable.length > 0 ? (
-          <section className="rounded-lg border bg-card" aria-label="Cost-centre allocation">
-            <h2 className="border-b px-3 py-2 text-sm font-semibold">Cost-centre allocation</h2>
-            <ul>
-              {allocatable.map((row) => (
-                <AllocationLine
-                  key={row.id}
-                  row={row}
-                  summary={allocationSummary(allocations.get(row.id), centres)}
-                  onOpen={setAllocationRow}
-                />
-              ))}
-            </ul>
-          </section>
-        ) : null}
+        <CostCentrePanel rows={rows} allocations={allocations} centres={centres} onApply={allocate} />
 
         <WithholdingPanel key={state.generation} baseType={kind} entries={rows} onChange={setWithholding} />
 
@@ -373,51 +317,7 @@ export function AccountingVoucherEntry() {
 
       {footer}
 
-      {centres.length > 0 && chosenRowId !== null ? (
-        <CostCentreAllocationDialog
-          open
-          onOpenChange={(open) => {
-            if (!open) setAllocationRow(null);
-          }}
-          entryAmount={chosenRow?.amount ? chosenRow.amount : "0.00"}
-          centres={centres}
-          value={allocations.get(chosenRowId) ?? EMPTY_ASSIGNMENT}
-          onApply={(assignment) => dispatch({ type: "allocation", rowId: chosenRowId, assignment })}
-        />
-      ) : null}
-
       {keyBar}
     </div>
   );
 }
-
-interface AllocationLineProps {
-  row: EntryRow;
-  summary: string | null;
-  onOpen: (rowId: string) => void;
-}
-
-/** One line of the cost-centre panel; redrawn only when its row or its allocation changes. */
-export const AllocationLine = memo(function AllocationLine({ row, summary, onOpen }: AllocationLineProps) {
-  return (
-    <li className="flex items-center gap-3 border-b px-3 py-1.5 text-sm last:border-b-0">
-      <span className="min-w-0 flex-1 truncate">{row.ledger?.name}</span>
-      <span className="tnum font-mono text-xs">
-        {row.drCr === "dr" ? "Dr" : "Cr"} {formatAmount(row.amount)}
-      </span>
-      {summary ? (
-        <span className="flex items-center gap-2">
-          <span className="text-muted-foreground">Cost centre:</span>
-          <span>{summary}</span>
-          <Button size="inline" variant="secondary" onClick={() => onOpen(row.id)}>
-            Edit
-          </Button>
-        </span>
-      ) : (
-        <Button size="inline" variant="secondary" onClick={() => onOpen(row.id)}>
-          + Allocate
-        </Button>
-      )}
-    </li>
-  );
-});

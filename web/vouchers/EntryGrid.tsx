@@ -174,12 +174,10 @@ interface GridRowProps {
 const GridRow = memo(function GridRow({ row, index, error, actions }: GridRowProps) {
   const id = row.id;
   return (
-    // Rows out of view are neither styled nor laid out (a long journal would otherwise pay for every
-    // row on each commit); the row being worked in is always drawn, its open list included.
-    <div
-      data-row-id={id}
-      className="row-focus-within border-b [contain-intrinsic-size:auto_2.5rem] [content-visibility:auto] last:border-b-0 focus-within:[content-visibility:visible]"
-    >
+    // No content-visibility on the rows: with it, every focus move (one per step of the typing) had the
+    // browser check and re-lay the skipped rows and switch the focused row's containment off and on,
+    // which cost more than laying out a hundred plain rows; a commit lays out only the rows it changes.
+    <div data-row-id={id} className="row-focus-within border-b last:border-b-0">
       <div className={cn(COLUMNS, "px-2 py-1")}>
         <span className="text-center font-mono text-xs text-muted-foreground">{index + 1}</span>
         <LedgerCombobox

@@ -1,10 +1,9 @@
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useQuery } from "@tanstack/react-query";
-import { Percent } from "lucide-react";
 import { tdsSectionKeys, tdsSectionsApi, useAuth, type TdsSection } from "@/api";
-import { Checkbox, FieldLabel, Input, Select, cn, formatAmount } from "@/ui";
-import { AmountInput } from "./AmountInput";
+import { FieldLabel, Select } from "@/ui";
 import type { EntryRow } from "./entries";
+import { WithholdingFields, WithholdingPreview, WithholdingSwitch } from "./WithholdingParts";
 import {
   EMPTY_CHOICES,
   resolveWithholding,
@@ -61,12 +60,12 @@ export function WithholdingPanel({ baseType, entries, onChange }: WithholdingPan
 
   return (
     <section className="rounded-lg border bg-card" data-withholding={kind}>
-      <label className="flex cursor-pointer items-center gap-2 px-3 py-2 text-sm">
-        <Checkbox checked={choices.on} onCheckedChange={(on) => set({ on })} />
-        <Percent aria-hidden className="h-4 w-4 text-muted-foreground" />
-        <span className="font-medium">{kind === "tds" ? "Deduct TDS" : "Collect TCS"}</span>
-        <span className="text-xs text-muted-foreground">keeps the voucher balanced by posting {tax} Payable</span>
-      </label>
+      <WithholdingSwitch
+        on={choices.on}
+        onChange={(on) => set({ on })}
+        title={kind === "tds" ? "Deduct TDS" : "Collect TCS"}
+        hint={`keeps the voucher balanced by posting ${tax} Payable`}
+      />
       {choices.on ? (
         <div className="flex flex-col gap-2 border-t px-3 py-3">
           {resolved.offered.length === 0 ? (
@@ -76,47 +75,20 @@ export function WithholdingPanel({ baseType, entries, onChange }: WithholdingPan
           ) : (
             <>
               <div className="grid grid-cols-4 gap-3">
-                <div>
-                  <FieldLabel htmlFor="withholding-section">Section</FieldLabel>
-                  <Select
-                    id="withholding-section"
-                    value={choices.sectionId}
-                    onValueChange={(sectionId) => set({ sectionId })}
-                  >
-                    <option value="">Select</option>
-                    {resolved.offered.map((s) => (
-                      <option key={s.id} value={s.id}>
-                        {s.code} · {s.nature}
-                      </option>
-                    ))}
-                  </Select>
-                </div>
-                <div>
-                  <FieldLabel htmlFor="withholding-base">Base amount</FieldLabel>
-                  <AmountInput
-                    id="withholding-base"
-                    value={resolved.base}
-                    onChange={(base) => set({ base, baseEdited: true })}
-                  />
-                </div>
-                <div>
-                  <FieldLabel htmlFor="withholding-rate">Rate %</FieldLabel>
-                  <Input
-                    id="withholding-rate"
-                    aria-label="TDS rate percent"
-                    inputMode="decimal"
-                    autoComplete="off"
-                    className="h-8 text-right font-mono"
-                    value={resolved.rate}
-                    onChange={(event) => {
-                      set({ rate: event.target.value.replace(/[^0-9.]/g, ""), rateFor: choices.sectionId });
-                    }}
-                    onBlur={() => {
-                      // Left empty, the box takes the section's rate back.
-                      if (choices.rateFor !== "" && choices.rate === "") set({ rateFor: "" });
-                    }}
-                  />
-                </div>
+                <WithholdingFields
+                  idPrefix="withholding"
+                  sections={resolved.offered}
+                  sectionId={choices.sectionId}
+                  onSection={(sectionId) => set({ sectionId })}
+                  base={resolved.base}
+                  onBase={(base) => set({ base, baseEdited: true })}
+                  rate={resolved.rate}
+                  onRate={(rate) => set({ rate, rateFor: choices.sectionId })}
+                  onRateBlur={() => {
+                    // Left empty, the box takes the section's rate back.
+                    if (choices.rateFor !== "" && choices.rate === "") set({ rateFor: "" });
+                  }}
+                />
                 <div>
                   <FieldLabel htmlFor="withholding-deductee">{kind === "tds" ? "Deductee" : "Collect from"}</FieldLabel>
                   <Select
@@ -133,24 +105,13 @@ export function WithholdingPanel({ baseType, entries, onChange }: WithholdingPan
                   </Select>
                 </div>
               </div>
-              <div className="flex items-center justify-between rounded-md bg-muted px-3 py-2 text-sm">
-                <span className="text-muted-foreground">
-                  {resolved.belowThreshold && resolved.section?.thresholdSingle
-                    ? `Below the ₹${formatAmount(resolved.section.thresholdSingle)} threshold — no ${tax} will be applied.`
-                    : kind === "tds"
-                      ? "TDS deducted on save"
-                      : "TCS collected on save"}
-                </span>
-                <span
-                  data-withholding-amount=""
-                  className={cn(
-                    "tnum font-mono font-semibold",
-                    resolved.belowThreshold ? "text-muted-foreground" : "text-primary",
-                  )}
-                >
-                  {resolved.belowThreshold ? "0.00" : formatAmount(resolved.amount)}
-                </span>
-              </div>
+              <WithholdingPreview
+                tax={tax}
+                belowThreshold={resolved.belowThreshold}
+                threshold={resolved.section?.thresholdSingle}
+                amount={resolved.amount}
+                marker="data-withholding-amount"
+              />
             </>
           )}
           {resolved.parties.length === 0 ? (

@@ -38,3 +38,6 @@ export type { SaveVoucherInput } from "./queries";
 export { canEditVoucher, statusLabel, timestampsLine } from "./voucherRecord";
 export type { Voucher, VoucherEntryRecord, GstLineRecord, VoucherWithholding } from "./voucherRecord";
 export { voucherRecordQueryOptions, useUpdateVoucher, VOUCHER_UPDATE_INVALIDATES } from "./queries";
+export { FormError, SaveBar } from "./FormFooter";
+export type { SaveBarProps } from "./FormFooter";
+export { WithholdingSwitch, WithholdingFields, WithholdingPreview } from "./WithholdingParts";
