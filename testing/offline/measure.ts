@@ -207,8 +207,17 @@ export async function measurePullCarry(noop: string, companyId: string, ledgers:
   for (let r = 0; r < reps; r++) {
     const carry = await timed(async () => {
       for (let from = 0; from < ledgers.length; from += UPSERT_CHUNK_ROWS) {
-        const chunk = ledgers.slice(from, from + UPSERT_CHUNK_ROWS);
-        await bridge.invoke(noop, { db, query: "", values: [companyId, JSON.stringify(chunk)] });
+        const rows = ledgers.slice(from, from + UPSERT_CHUNK_ROWS).map((l) => [
+          companyId,
+          l.id,
+          l.name,
+          l.groupId ?? null,
+          l.openingBalance ?? null,
+          l.openingDrCr ?? null,
+          l.createdAt ?? null,
+          JSON.stringify(l),
+        ]);
+        await bridge.invoke(noop, { db, query: "", rows });
       }
     });
     carries.push(carry.ms);

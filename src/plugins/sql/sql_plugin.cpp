@@ -103,7 +103,8 @@ class SqlPlugin final : public Plugin {
   std::string name() const override { return "sql"; }
 
   bool defines(const std::string& command) const override {
-    return command == "load" || command == "execute" || command == "select" || command == "close";
+    return command == "load" || command == "execute" || command == "execute_batch" || command == "select" ||
+           command == "close";
   }
 
   void invoke(Request request, Responder respond) override {
@@ -114,8 +115,8 @@ class SqlPlugin final : public Plugin {
     json args = request.args.is_object() ? std::move(request.args) : json::object();
     const std::string& command = request.command;
 
-    if (command == "execute" || command == "select") {
-      run_statement(command == "select", args, std::move(respond));
+    if (command == "execute" || command == "select" || command == "execute_batch") {
+      run_statement(command, args, std::move(respond));
     } else if (command == "load") {
       const std::string* db = string_arg(args, "db");
       if (db == nullptr) return later(std::move(respond), Response::error(invalid_arg("db", "a string")));
@@ -192,20 +193,42 @@ class SqlPlugin final : public Plugin {
     return found == pools_.end() ? nullptr : found->second;
   }
 
-  void run_statement(bool select, json& args, Responder respond) {
+  // execute and select take `values`, one array; execute_batch takes `rows`,
+  // an array of such arrays (each row's shape is checked on the connection,
+  // where the statement's parameter count is known).
+  void run_statement(const std::string& command, json& args, Responder respond) {
     const std::string* db = string_arg(args, "db");
     if (db == nullptr) return later(std::move(respond), Response::error(invalid_arg("db", "a string")));
     const std::string* query = string_arg(args, "query");
     if (query == nullptr) return later(std::move(respond), Response::error(invalid_arg("query", "a string")));
+    const bool batch = command == "execute_batch";
     json values = json::array();
-    if (auto found = args.find("values"); found != args.end() && !found->is_null()) {
+    if (batch) {
+      auto found = args.find("rows");
+      if (found == args.end() || !found->is_array()) {
+        return later(std::move(respond), Response::error(invalid_arg("rows", "an array of arrays")));
+      }
+      values = std::move(*found);
+    } else if (auto found = args.find("values"); found != args.end() && !found->is_null()) {
       if (!found->is_array()) return later(std::move(respond), Response::error(invalid_arg("values", "an array")));
       values = std::move(*found);
     }
 
+    enum class Kind { Execute, Select, Batch };
+    const Kind kind = batch ? Kind::Batch : command == "select" ? Kind::Select : Kind::Execute;
     auto shared = std::make_shared<Responder>(std::move(respond));
-    auto task = [shared, select, query = *query, values = std::move(values)](Connection& connection) {
-      auto work = [&] { return select ? connection.select(query, values) : connection.execute(query, values); };
+    auto task = [shared, kind, query = *query, values = std::move(values)](Connection& connection) {
+      auto work = [&] {
+        switch (kind) {
+          case Kind::Select:
+            return connection.select(query, values);
+          case Kind::Batch:
+            return connection.execute_batch(query, values);
+          case Kind::Execute:
+            break;
+        }
+        return connection.execute(query, values);
+      };
       answer(*shared, work);
     };
     // A pool replaced by a new load of the same URL refuses tasks once closed:

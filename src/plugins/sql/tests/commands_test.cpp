@@ -353,7 +353,9 @@ TEST(CommandsPlugin, NamesItsCommands) {
   TempDir tmp;
   Driver sql(tmp.path());
   EXPECT_EQ(sql.plugin().name(), "sql");
-  for (const char* command : {"load", "execute", "select", "close"}) EXPECT_TRUE(sql.plugin().defines(command));
+  for (const char* command : {"load", "execute", "execute_batch", "select", "close"}) {
+    EXPECT_TRUE(sql.plugin().defines(command));
+  }
   EXPECT_FALSE(sql.plugin().defines("drop"));
 }
 
