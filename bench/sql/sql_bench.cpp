@@ -9,7 +9,8 @@
 //   search  a LIKE name search over those 10,000 ledgers, repeated
 //   pull    the floor of a pull: the same 10,000 rows upserted in one
 //           transaction into an empty table, repeated (the page's pull is
-//           compared with it by page_bench.ts)
+//           compared with it by page_bench.ts); beside it the same rows sent
+//           to the plugin in batches, as the store sends them
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -35,6 +36,8 @@ using nlohmann::json;
 constexpr int kLedgers = 10000;
 constexpr int kSearches = 300;
 constexpr int kPulls = 5;
+// Rows per batch, as the store sends them (UPSERT_CHUNK_ROWS in web/offline/sqliteStore.ts).
+constexpr std::size_t kBatchRows = 500;
 constexpr const char* kCompany = "company-1";
 constexpr const char* kSearch = "%traders 12%";
 
@@ -168,6 +171,28 @@ class ThroughPlugin {
 
   void upsert(const Ledger& ledger) { call("execute", {{"db", url_}, {"query", kUpsert}, {"values", ledger.values}}); }
 
+  // A pull as the store sends it, in process: the same rows in batches of
+  // `chunk` (execute_batch), into an empty table. Milliseconds per pull; the
+  // commands' arguments are built before the clock starts (in the host the
+  // bridge decodes them, which the page-side run measures with the transport).
+  std::vector<double> pull_in_batches(const std::vector<Ledger>& ledgers, std::size_t chunk, int pulls) {
+    std::vector<json> batches;
+    for (std::size_t from = 0; from < ledgers.size(); from += chunk) {
+      json rows = json::array();
+      for (std::size_t i = from; i < std::min(ledgers.size(), from + chunk); ++i) rows.push_back(ledgers[i].values);
+      batches.push_back({{"db", url_}, {"query", kUpsert}, {"rows", std::move(rows)}});
+    }
+    std::vector<double> ms;
+    for (int p = 0; p < pulls; ++p) {
+      call("execute", {{"db", url_}, {"query", "DELETE FROM cache_ledgers"}, {"values", json::array()}});
+      std::vector<json> sent = batches;  // each command takes its arguments
+      const auto started = Clock::now();
+      for (json& args : sent) call("execute_batch", std::move(args));
+      ms.push_back(elapsed_us(started) / 1000.0);
+    }
+    return ms;
+  }
+
   // Timed up to the answer text the page would receive.
   std::size_t search() {
     const std::string answer =
@@ -246,11 +271,16 @@ int main(int argc, char** argv) {
 
   Figures floor, plugin;
   std::vector<double> pulls_ms;
+  std::vector<double> batch_pulls_ms;
   {
     Floor direct(folder);
     ThroughPlugin bridged(folder);
     run_side_by_side(direct, floor, bridged, plugin, ledgers);
-    pulls_ms = direct.pull_in_one_transaction(ledgers, kPulls);
+    // Alternating, so that a busy machine weighs on both alike.
+    for (int p = 0; p < kPulls; ++p) {
+      pulls_ms.push_back(direct.pull_in_one_transaction(ledgers, 1)[0]);
+      batch_pulls_ms.push_back(bridged.pull_in_batches(ledgers, kBatchRows, 1)[0]);
+    }
   }
   fs::remove_all(folder);
 
@@ -268,6 +298,9 @@ int main(int argc, char** argv) {
   std::printf("plugin overhead per upsert: %.1f us over the floor\n", mean(plugin.upsert_us) - mean(floor.upsert_us));
   std::printf("pull floor: %d upserts in one transaction, median of %d: %.1f ms (%.2f us a row)\n", kLedgers, kPulls,
               percentile(pulls_ms, 0.5), percentile(pulls_ms, 0.5) * 1000.0 / kLedgers);
+  std::printf("pull through the plugin in batches of %zu (execute_batch), median of %d: %.1f ms (%.2fx the floor)\n",
+              kBatchRows, kPulls, percentile(batch_pulls_ms, 0.5),
+              percentile(batch_pulls_ms, 0.5) / percentile(pulls_ms, 0.5));
   if (json_file != nullptr) {
     const auto stats = [](const std::vector<double>& v) {
       return json{{"mean", mean(v)}, {"p50", percentile(v, 0.5)}, {"p95", percentile(v, 0.95)}};
@@ -279,6 +312,7 @@ int main(int argc, char** argv) {
         {"floor", {{"upsert", stats(floor.upsert_us)}, {"search", stats(floor.search_us)}}},
         {"plugin", {{"upsert", stats(plugin.upsert_us)}, {"search", stats(plugin.search_us)}}},
         {"pull_ms", pulls_ms},
+        {"batch_pull_ms", batch_pulls_ms},
     };
     std::FILE* out = std::fopen(json_file, "w");
     if (out == nullptr) return 1;

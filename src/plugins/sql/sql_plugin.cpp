@@ -176,15 +176,21 @@ class SqlPlugin final : public Plugin {
 
   template <typename Work>
   static void answer(const Responder& respond, Work& work) {
-    Response response = Response::error("the command failed");
+    respond(outcome(work));
+  }
+
+  // The work's response, or its failure as an error response.
+  template <typename Work>
+  static Response outcome(Work& work) {
     try {
-      response = work();
+      return work();
     } catch (const std::bad_alloc&) {
-      response = Response::error("out of memory");
+      return Response::error("out of memory");
     } catch (const std::exception& e) {
-      response = Response::error(e.what());
+      return Response::error(e.what());
+    } catch (...) {
+      return Response::error("the command failed");
     }
-    respond(std::move(response));
   }
 
   std::shared_ptr<Pool> find_pool(const std::string& url) {
@@ -217,7 +223,11 @@ class SqlPlugin final : public Plugin {
     enum class Kind { Execute, Select, Batch };
     const Kind kind = batch ? Kind::Batch : command == "select" ? Kind::Select : Kind::Execute;
     auto shared = std::make_shared<Responder>(std::move(respond));
-    auto task = [shared, kind, query = *query, values = std::move(values)](Connection& connection) {
+    // Held by pointer: the task may be handed to a pool twice (below), and a
+    // batch's values are too many to copy on the way.
+    auto held = std::make_shared<const json>(std::move(values));
+    auto task = [shared, kind, query = *query, held](Connection& connection) -> Pool::Answer {
+      const json& values = *held;
       auto work = [&] {
         switch (kind) {
           case Kind::Select:
@@ -229,7 +239,7 @@ class SqlPlugin final : public Plugin {
         }
         return connection.execute(query, values);
       };
-      answer(*shared, work);
+      return [shared, response = outcome(work)]() mutable { (*shared)(std::move(response)); };
     };
     // A pool replaced by a new load of the same URL refuses tasks once closed:
     // look again and use the new one.
@@ -265,12 +275,14 @@ class SqlPlugin final : public Plugin {
       std::promise<std::string> migrated;
       std::future<std::string> result = migrated.get_future();
       auto task = [&migrations,
-                   promise = std::make_shared<std::promise<std::string>>(std::move(migrated))](Connection& connection) {
+                   promise = std::make_shared<std::promise<std::string>>(std::move(migrated))](
+                      Connection& connection) -> Pool::Answer {
         try {
           promise->set_value(migrate(connection, migrations));
         } catch (const std::exception& e) {
           promise->set_value(e.what());
         }
+        return {};
       };
       if (!pool->submit(task)) return Response::error("the database was closed while migrating");
       if (std::string migration_error = result.get(); !migration_error.empty()) {
