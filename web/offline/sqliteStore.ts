@@ -82,22 +82,21 @@ const VOUCHER_TYPE_TABLE: MirrorTable = {
 };
 
 /**
- * Upserts one record for company $1: its members to their columns (a member
- * that is absent or null gives NULL), its JSON text to `json`; a row whose id
- * is there already takes the new values.
+ * Upserts one record, $2 the JSON text of the record, for company $1: the text
+ * goes to `json` as it was sent, its members to their columns (a member that
+ * is absent or null gives NULL); a row whose id is there already takes the new
+ * values. The record travels once, as its text: sending its members as values
+ * of their own as well would carry half as much again over the bridge, which
+ * costs more there than SQLite takes to read them out of the text.
  */
 function upsertStatement({ table, members }: MirrorTable): string {
   const columns = ["company_id", ...members.map(([column]) => column), "json"];
+  const values = ["$1", ...members.map(([, member]) => `json_extract($2, '$.${member}')`), "$2"];
   const updates = columns.filter((column) => column !== "id").map((column) => `${column} = excluded.${column}`);
   return (
-    `INSERT INTO ${table} (${columns.join(", ")}) VALUES (${columns.map((_, i) => `$${i + 1}`).join(", ")}) ` +
+    `INSERT INTO ${table} (${columns.join(", ")}) VALUES (${values.join(", ")}) ` +
     `ON CONFLICT(id) DO UPDATE SET ${updates.join(", ")}`
   );
-}
-
-/** The values of `upsertStatement` for one record. */
-function upsertValues({ members }: MirrorTable, companyId: string, record: Record<string, unknown>): SqlValue[] {
-  return [companyId, ...members.map(([, member]) => orNull(record[member])), JSON.stringify(record)];
 }
 
 const TABLES = [LEDGER_TABLE, GROUP_TABLE, VOUCHER_TYPE_TABLE];
@@ -377,7 +376,7 @@ export class SqliteStore implements LocalStore {
   private async upsertRows(table: MirrorTable, companyId: string, records: readonly unknown[]): Promise<void> {
     const db = await this.handle();
     const statement = UPSERT.get(table)!;
-    const values = (record: unknown) => upsertValues(table, companyId, record as Record<string, unknown>);
+    const values = (record: unknown): SqlValue[] => [companyId, JSON.stringify(record)];
     if (records.length === 1) {
       await db.execute(statement, values(records[0]));
       return;

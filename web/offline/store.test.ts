@@ -325,13 +325,14 @@ describe("SqliteStore over the bridge", () => {
       expect((args.values as unknown[])[0]).toBe("co-1");
       return [table, "execute", (args.values as unknown[]).length];
     });
+    // Every record travels once, as its JSON text beside the company id.
     expect(sent).toEqual([
-      ["cache_ledgers", "batch", UPSERT_CHUNK_ROWS, 8],
-      ["cache_ledgers", "batch", UPSERT_CHUNK_ROWS, 8],
-      ["cache_ledgers", "batch", 2, 8],
-      ["cache_ledgers", "execute", 8],
-      ["cache_account_groups", "execute", 6],
-      ["cache_voucher_types", "batch", 2, 5],
+      ["cache_ledgers", "batch", UPSERT_CHUNK_ROWS, 2],
+      ["cache_ledgers", "batch", UPSERT_CHUNK_ROWS, 2],
+      ["cache_ledgers", "batch", 2, 2],
+      ["cache_ledgers", "execute", 2],
+      ["cache_account_groups", "execute", 2],
+      ["cache_voucher_types", "batch", 2, 2],
     ]);
     expect(new Set(standIn.calls.map(({ args }) => args.query)).size).toBe(3);
     expect(standIn.db.prepare("SELECT COUNT(*) AS n FROM cache_ledgers").get()).toEqual({ n: many.length + 1 });
