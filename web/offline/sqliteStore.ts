@@ -111,17 +111,24 @@ const PULL_CURSORS =
 
 /**
  * A search's hits ranked in SQL and cut to the page asked for, so that a broad
- * word carries only the rows shown; SQLite keeps just the best rows while it
- * scans. The rank follows ledgerSearch.ts, A to Z in either case as LIKE
- * compares them; the filter stays a LIKE of the text as typed, so "%" and "_"
- * in it still match any run or any one character. The count of all matches
- * rides along on every row.
+ * word carries only the rows shown. The rank follows ledgerSearch.ts, A to Z
+ * in either case as LIKE compares them; the filter stays a LIKE of the text as
+ * typed, so "%" and "_" in it still match any run or any one character.
+ *
+ * One pass over the company's names (the name index holds them) finds the hits
+ * with their rank; the count of all of them and the page are both taken from
+ * that one list, and only the page's rows read their records. A word that
+ * follows a blank is found by a plain LIKE before the costly GLOB of every
+ * separator is tried. Parameters are numbered in the order they appear, as the
+ * host binds them.
  */
 const RANKED_SEARCH =
-  "SELECT json, (SELECT COUNT(*) FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2) AS total " +
-  "FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2 " +
-  "ORDER BY CASE WHEN name LIKE $3 ESCAPE '\\' THEN 0 WHEN name LIKE $4 ESCAPE '\\' THEN 1 " +
-  "WHEN name GLOB $5 THEN 2 ELSE 3 END, name LIMIT $6 OFFSET $7";
+  "WITH hits AS MATERIALIZED (SELECT rowid AS r, name, " +
+  "CASE WHEN name LIKE $1 ESCAPE '\\' THEN 0 WHEN name LIKE $2 ESCAPE '\\' THEN 1 " +
+  "WHEN name LIKE $3 ESCAPE '\\' THEN 2 WHEN name GLOB $4 THEN 2 ELSE 3 END AS rank " +
+  "FROM cache_ledgers WHERE company_id = $5 AND name LIKE $6) " +
+  "SELECT (SELECT json FROM cache_ledgers WHERE rowid = hits.r) AS json, (SELECT COUNT(*) FROM hits) AS total " +
+  "FROM hits ORDER BY rank, name LIMIT $7 OFFSET $8";
 
 const NAME_ORDER_PAGE =
   "SELECT json, (SELECT COUNT(*) FROM cache_ledgers WHERE company_id = $1) AS total " +
@@ -329,11 +336,12 @@ export class SqliteStore implements LocalStore {
     const offset = Math.max(0, Math.floor(page.offset));
     const rows = text
       ? await db.select<{ json: unknown; total: unknown }>(RANKED_SEARCH, [
-          companyId,
-          `%${text}%`,
           likeLiteral(text),
           `${likeLiteral(text)}%`,
+          `% ${likeLiteral(text)}%`,
           wordStartGlob(text),
+          companyId,
+          `%${text}%`,
           limit,
           offset,
         ])
