@@ -37,7 +37,7 @@ constexpr int kLedgers = 10000;
 constexpr int kSearches = 300;
 constexpr int kPulls = 5;
 // Rows per batch, as the store sends them (UPSERT_CHUNK_ROWS in web/offline/sqliteStore.ts).
-constexpr std::size_t kBatchRows = 500;
+constexpr std::size_t kBatchRows = 1000;
 constexpr const char* kCompany = "company-1";
 constexpr const char* kSearch = "%traders 12%";
 

@@ -41,7 +41,7 @@ function decodeRows<T>(rows: Array<{ json: unknown }>): T[] {
  * round trip is a small share of a chunk, small enough that a chunk holds the
  * write lock only briefly and its message stays well under a megabyte.
  */
-export const UPSERT_CHUNK_ROWS = 500;
+export const UPSERT_CHUNK_ROWS = 1_000;
 
 /** A mirror table: its columns after the company id, each with the record member it holds; `json` is the record. */
 interface MirrorTable {

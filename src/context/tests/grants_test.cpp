@@ -52,9 +52,9 @@ TEST(Grants, GrantsTheCommandsOfEachModuleToMain) {
 
 TEST(Grants, EveryCommandThePagesSendIsAllowedForMain) {
   for (const char* id :
-       {"plugin:sql|load", "plugin:sql|execute", "plugin:sql|execute_batch", "plugin:sql|select", "plugin:dialog|save", "plugin:fs|write_file",
-        "plugin:window|is_maximized", "plugin:window|minimize", "plugin:window|toggle_maximize", "plugin:window|close",
-        "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
+       {"plugin:sql|load", "plugin:sql|execute", "plugin:sql|execute_batch", "plugin:sql|select", "plugin:dialog|save",
+        "plugin:fs|write_file", "plugin:window|is_maximized", "plugin:window|minimize", "plugin:window|toggle_maximize",
+        "plugin:window|close", "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
         "plugin:window|internal_toggle_maximize", "plugin:opener|open_url", "plugin:dialog|message", "plugin:app|name",
         "plugin:app|version"}) {
     EXPECT_EQ(grants().check("main", id), GrantCheck::Allowed) << id;

@@ -70,11 +70,11 @@ class Pool {
   // Refuses new tasks and wakes the idle threads (the queued tasks still run).
   void stop_taking();
 
-  std::mutex mutex_;  // guards the four members below
-  std::deque<Task> waiting_;  // tasks that found every connection busy, oldest first
-  std::vector<Worker*> idle_;  // free connections' threads, the one freed last at the back
+  std::vector<std::unique_ptr<Worker>> workers_;  // one per connection, made before the threads start
+  std::mutex mutex_;                              // guards the three members below
+  std::deque<Task> waiting_;                      // tasks that found every connection busy, oldest first
+  std::vector<Worker*> idle_;                     // free connections' threads, the one freed last at the back
   bool closed_ = false;
-  std::vector<std::unique_ptr<Worker>> workers_;
 
   std::mutex open_mutex_;
   std::vector<Connection*> open_;  // the connections still open, for abort()

@@ -274,8 +274,7 @@ class SqlPlugin final : public Plugin {
       registry_.erase(registered);
       std::promise<std::string> migrated;
       std::future<std::string> result = migrated.get_future();
-      auto task = [&migrations,
-                   promise = std::make_shared<std::promise<std::string>>(std::move(migrated))](
+      auto task = [&migrations, promise = std::make_shared<std::promise<std::string>>(std::move(migrated))](
                       Connection& connection) -> Pool::Answer {
         try {
           promise->set_value(migrate(connection, migrations));

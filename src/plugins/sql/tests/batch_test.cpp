@@ -45,20 +45,21 @@ TEST_F(Batch, RunsEveryRowAndAnswersTheRowsChangedAndTheLastRowId) {
   EXPECT_EQ(first.value(), json::array({3, 3}));
 
   // Upserts: new rows and replaced rows count alike, as one execute of each would.
-  ASSERT_TRUE(Ok(batch(kUpsertLedger, json::array({json::array({"c1", "l1", "Cash", "{}"}),
-                                                   json::array({"c1", "l2", "Bank", "{}"})}))));
-  const Response upserted = batch(kUpsertLedger, json::array({json::array({"c2", "l1", "Cash in hand", "{}"}),
-                                                              json::array({"c1", "l3", "Sales", "{}"})}));
+  ASSERT_TRUE(Ok(batch(
+      kUpsertLedger, json::array({json::array({"c1", "l1", "Cash", "{}"}), json::array({"c1", "l2", "Bank", "{}"})}))));
+  const Response upserted =
+      batch(kUpsertLedger,
+            json::array({json::array({"c2", "l1", "Cash in hand", "{}"}), json::array({"c1", "l3", "Sales", "{}"})}));
   ASSERT_TRUE(Ok(upserted));
   EXPECT_EQ(upserted.value()[0], 2);
   EXPECT_EQ(RawDb(sql.database_file()).rows("SELECT id, company_id, name FROM cache_ledgers ORDER BY id"),
-            (std::vector<std::vector<std::string>>{{"l1", "c2", "Cash in hand"}, {"l2", "c1", "Bank"},
-                                                   {"l3", "c1", "Sales"}}));
+            (std::vector<std::vector<std::string>>{
+                {"l1", "c2", "Cash in hand"}, {"l2", "c1", "Bank"}, {"l3", "c1", "Sales"}}));
 
   // An update that matches nothing changes nothing.
-  EXPECT_EQ(batch("UPDATE outbox SET status = $1 WHERE client_id = $2", json::array({json::array({"x", "none"})}))
-                .value()[0],
-            0);
+  EXPECT_EQ(
+      batch("UPDATE outbox SET status = $1 WHERE client_id = $2", json::array({json::array({"x", "none"})})).value()[0],
+      0);
   // No rows: nothing runs, and nothing is refused.
   EXPECT_EQ(batch(kInsertOutbox, json::array()).value()[0], 0);
   EXPECT_EQ(count("outbox"), "3");
@@ -111,9 +112,9 @@ TEST_F(Batch, AFailingRowLeavesNothingOfTheBatch) {
   // pool still takes writes.
   std::vector<std::future<Response>> answers;
   for (int i = 0; i < 8; ++i) {
-    answers.push_back(sql.send("execute_batch", {{"db", kUrl},
-                                                 {"query", kInsertOutbox},
-                                                 {"rows", outbox_rows("after" + std::to_string(i) + "-", 10)}}));
+    answers.push_back(sql.send(
+        "execute_batch",
+        {{"db", kUrl}, {"query", kInsertOutbox}, {"rows", outbox_rows("after" + std::to_string(i) + "-", 10)}}));
   }
   for (auto& answer : answers) EXPECT_TRUE(Ok(wait(answer)));
   EXPECT_EQ(count("outbox"), "81");
@@ -134,7 +135,9 @@ TEST_F(Batch, RefusesAMalformedBatchBeforeRunningAnyRow) {
        "invalid argument rows: row 2 is not an array"},
       {{{"db", kUrl}, {"query", kInsertOutbox}, {"rows", {good, outbox_row("second"), json::array({"x", "y"})}}},
        "the statement takes 5 values but 2 were given (row 3)"},
-      {{{"db", kUrl}, {"query", "DELETE FROM outbox WHERE client_id = $1"}, {"rows", {json::array({"a"}), json::array()}}},
+      {{{"db", kUrl},
+        {"query", "DELETE FROM outbox WHERE client_id = $1"},
+        {"rows", {json::array({"a"}), json::array()}}},
        "the statement takes 1 value but 0 were given (row 2)"},
       {{{"db", kUrl}, {"query", "SELECT $1"}, {"rows", {json::array({1})}}},
        "only a statement that changes data may be run as a batch"},
@@ -161,9 +164,9 @@ TEST_F(Batch, BatchesInFlightWithOtherWritesAllComplete) {
   // in turn; single writes go between them.
   std::vector<std::future<Response>> answers;
   for (int i = 0; i < 8; ++i) {
-    answers.push_back(sql.send("execute_batch", {{"db", kUrl},
-                                                 {"query", kInsertOutbox},
-                                                 {"rows", outbox_rows("b" + std::to_string(i) + "-", 500)}}));
+    answers.push_back(
+        sql.send("execute_batch",
+                 {{"db", kUrl}, {"query", kInsertOutbox}, {"rows", outbox_rows("b" + std::to_string(i) + "-", 500)}}));
     answers.push_back(sql.send(
         "execute", {{"db", kUrl}, {"query", kInsertOutbox}, {"values", outbox_row("single" + std::to_string(i))}}));
   }
