@@ -7,20 +7,13 @@ namespace qv::sql::testing {
 namespace {
 
 constexpr const char* kUrl = "sqlite:quorvantix-cache.db";
-constexpr const char* kInsertOutbox =
-    "INSERT INTO outbox (client_id, company_id, op, label, payload, status, created_at, updated_at)"
-    " VALUES ($1, $2, 'create_voucher', $3, $4, 'pending', $5, $5)";
 constexpr const char* kUpsertLedger =
     "INSERT INTO cache_ledgers (company_id, id, name, json) VALUES ($1, $2, $3, $4)"
     " ON CONFLICT(id) DO UPDATE SET company_id = excluded.company_id, name = excluded.name, json = excluded.json";
 
-json outbox_row(const std::string& id) {
-  return json::array({id, "company-1", "Payment · ₹ 100.00", R"({"lines":[]})", "2026-04-01T10:00:00Z"});
-}
-
 json outbox_rows(const std::string& prefix, int count) {
   json rows = json::array();
-  for (int i = 0; i < count; ++i) rows.push_back(outbox_row(prefix + std::to_string(i)));
+  for (int i = 0; i < count; ++i) rows.push_back(outbox_values(prefix + std::to_string(i)));
   return rows;
 }
 
@@ -87,9 +80,9 @@ TEST_F(Batch, BindsEachValueAsExecuteDoes) {
 }
 
 TEST_F(Batch, AFailingRowLeavesNothingOfTheBatch) {
-  ASSERT_TRUE(Ok(sql.execute(kInsertOutbox, outbox_row("kept"))));
+  ASSERT_TRUE(Ok(sql.execute(kInsertOutbox, outbox_values("kept"))));
   json duplicate = outbox_rows("new", 5);
-  duplicate.push_back(outbox_row("kept"));
+  duplicate.push_back(outbox_values("kept"));
   json missing_company = outbox_rows("more", 3);
   missing_company[1][1] = nullptr;
   struct Case {
@@ -121,7 +114,7 @@ TEST_F(Batch, AFailingRowLeavesNothingOfTheBatch) {
 }
 
 TEST_F(Batch, RefusesAMalformedBatchBeforeRunningAnyRow) {
-  const json good = outbox_row("first");
+  const json good = outbox_values("first");
   struct Case {
     json args;
     const char* error;
@@ -133,7 +126,7 @@ TEST_F(Batch, RefusesAMalformedBatchBeforeRunningAnyRow) {
        "invalid argument rows: expected an array of arrays"},
       {{{"db", kUrl}, {"query", kInsertOutbox}, {"rows", {good, json::object()}}},
        "invalid argument rows: row 2 is not an array"},
-      {{{"db", kUrl}, {"query", kInsertOutbox}, {"rows", {good, outbox_row("second"), json::array({"x", "y"})}}},
+      {{{"db", kUrl}, {"query", kInsertOutbox}, {"rows", {good, outbox_values("second"), json::array({"x", "y"})}}},
        "the statement takes 5 values but 2 were given (row 3)"},
       {{{"db", kUrl},
         {"query", "DELETE FROM outbox WHERE client_id = $1"},
@@ -168,7 +161,7 @@ TEST_F(Batch, BatchesInFlightWithOtherWritesAllComplete) {
         sql.send("execute_batch",
                  {{"db", kUrl}, {"query", kInsertOutbox}, {"rows", outbox_rows("b" + std::to_string(i) + "-", 500)}}));
     answers.push_back(sql.send(
-        "execute", {{"db", kUrl}, {"query", kInsertOutbox}, {"values", outbox_row("single" + std::to_string(i))}}));
+        "execute", {{"db", kUrl}, {"query", kInsertOutbox}, {"values", outbox_values("single" + std::to_string(i))}}));
   }
   for (auto& answer : answers) EXPECT_TRUE(Ok(wait(answer)));
   EXPECT_EQ(count("outbox"), "4008");
