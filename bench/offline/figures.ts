@@ -78,9 +78,13 @@ export function reportSingle(title: string, figures: SingleFigures): void {
     [`no-op bridge command, mean of ${figures.count}`, us(per(figures.noop))],
     ["single upsert through the store, mean", us(per(figures.upsert))],
     ["  ratio upsert / no-op (goal <= 1.5)", `${(figures.upsert / figures.noop).toFixed(2)}x`],
+    ["SELECT 1 through the SQL plugin, mean", us(per(figures.select1))],
+    ["  ratio SELECT 1 / no-op (the way to a pool connection)", `${(figures.select1 / figures.noop).toFixed(2)}x`],
+    ["  upsert over SELECT 1 (the statement's own share)", us(per(figures.upsert - figures.select1))],
     ...(fine
       ? ([
           ["no-op p50 / p95", `${us(median(figures.noopSamples) * 1000)} / ${us(percentile(figures.noopSamples, 95) * 1000)}`],
+          ["SELECT 1 p50 / p95", `${us(median(figures.select1Samples) * 1000)} / ${us(percentile(figures.select1Samples, 95) * 1000)}`],
           ["upsert p50 / p95", `${us(median(figures.upsertSamples) * 1000)} / ${us(percentile(figures.upsertSamples, 95) * 1000)}`],
         ] as Array<[string, string]>)
       : []),

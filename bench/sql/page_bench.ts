@@ -25,6 +25,10 @@ interface Figures {
   plugin: { upsert: Stats; search: Stats };
   /** Each pull of the in-process floor: every row in one transaction (ms). */
   pull_ms: number[];
+  /** The same rows in process a transaction per batch of the store's size (ms). */
+  chunked_pull_ms: number[];
+  /** The same rows in process through the SQL plugin's batch command, as the store sends them (ms). */
+  batch_pull_ms: number[];
 }
 
 const floorFile = process.argv[2];
@@ -128,6 +132,10 @@ const pagePull = median(pulls.ms);
 console.log(`\nPull of ${inProcess.ledgers} ledgers: in process in one transaction, against the page through the store`);
 console.log(`in process, one transaction: ${inProcess.pull_ms.map((m) => m.toFixed(1)).join(" / ")} ms, median ${floorPull.toFixed(1)} ms (${((floorPull * 1000) / inProcess.ledgers).toFixed(2)} us a row)`);
 console.log(`page, through the store (clock: ${pulls.clock}): ${pulls.ms.map((m) => m.toFixed(1)).join(" / ")} ms, median ${pagePull.toFixed(1)} ms (${((pagePull * 1000) / inProcess.ledgers).toFixed(2)} us a row)`);
+const chunked = median(inProcess.chunked_pull_ms);
+const batched = median(inProcess.batch_pull_ms);
+console.log(`in process, a transaction per batch of the store: median ${chunked.toFixed(1)} ms (${(chunked / floorPull).toFixed(2)}x the floor)`);
+console.log(`in process, through the plugin's batch command: median ${batched.toFixed(1)} ms (${(batched / floorPull).toFixed(2)}x the floor)`);
 const carry = median(pulls.carry);
 console.log(`the same chunks carried to a command that does nothing: ${pulls.carry.map((m) => m.toFixed(1)).join(" / ")} ms, median ${carry.toFixed(1)} ms (${(carry / floorPull).toFixed(2)}x the in-process floor)`);
 console.log(`goal: the page's pull at most 1.50x the in-process floor per record (${(pagePull / floorPull).toFixed(2)}x)`);

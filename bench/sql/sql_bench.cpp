@@ -9,7 +9,8 @@
 //   search  a LIKE name search over those 10,000 ledgers, repeated
 //   pull    the floor of a pull: the same 10,000 rows upserted in one
 //           transaction into an empty table, repeated (the page's pull is
-//           compared with it by page_bench.ts)
+//           compared with it by page_bench.ts); beside it the same rows sent
+//           to the plugin in batches, as the store sends them
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -35,6 +36,8 @@ using nlohmann::json;
 constexpr int kLedgers = 10000;
 constexpr int kSearches = 300;
 constexpr int kPulls = 5;
+// Rows per batch, as the store sends them (UPSERT_CHUNK_ROWS in web/offline/sqliteStore.ts).
+constexpr std::size_t kBatchRows = 1000;
 constexpr const char* kCompany = "company-1";
 constexpr const char* kSearch = "%traders 12%";
 
@@ -44,6 +47,14 @@ constexpr const char* kUpsert =
     " ON CONFLICT(id) DO UPDATE SET company_id = excluded.company_id, name = excluded.name,"
     " group_id = excluded.group_id, opening_balance = excluded.opening_balance,"
     " opening_dr_cr = excluded.opening_dr_cr, json = excluded.json, updated_at = excluded.updated_at";
+// The store's upsert (web/offline/sqliteStore.ts): the record's JSON text read into the columns.
+constexpr const char* kStoreUpsert =
+    "INSERT INTO cache_ledgers (company_id, id, name, group_id, opening_balance, opening_dr_cr, updated_at, json)"
+    " VALUES ($1, json_extract($2, '$.id'), json_extract($2, '$.name'), json_extract($2, '$.groupId'),"
+    " json_extract($2, '$.openingBalance'), json_extract($2, '$.openingDrCr'), json_extract($2, '$.createdAt'), $2)"
+    " ON CONFLICT(id) DO UPDATE SET company_id = excluded.company_id, name = excluded.name,"
+    " group_id = excluded.group_id, opening_balance = excluded.opening_balance,"
+    " opening_dr_cr = excluded.opening_dr_cr, updated_at = excluded.updated_at, json = excluded.json";
 constexpr const char* kSelect = "SELECT json FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2 ORDER BY name";
 
 const char* kWords[] = {"Sharma", "Gupta", "Iyer", "Reddy", "Patel", "Nair", "Khan", "Das"};
@@ -122,15 +133,21 @@ class Floor {
   // written in process: milliseconds per pull.
   std::vector<double> pull_in_one_transaction(const std::vector<Ledger>& ledgers, int pulls) {
     std::vector<double> ms;
-    for (int p = 0; p < pulls; ++p) {
-      check(sqlite3_exec(db_, "DELETE FROM cache_ledgers", nullptr, nullptr, nullptr), db_, "delete");
-      const auto started = Clock::now();
-      check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_, "begin");
-      for (const Ledger& ledger : ledgers) upsert(ledger);
-      check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_, "commit");
-      ms.push_back(elapsed_us(started) / 1000.0);
-    }
+    for (int p = 0; p < pulls; ++p) ms.push_back(pull_in_transactions(ledgers, ledgers.size()));
     return ms;
+  }
+
+  // The same with a transaction per `rows` ledgers: each commit writes again
+  // the index pages that the one before wrote. Milliseconds.
+  double pull_in_transactions(const std::vector<Ledger>& ledgers, std::size_t rows) {
+    check(sqlite3_exec(db_, "DELETE FROM cache_ledgers", nullptr, nullptr, nullptr), db_, "delete");
+    const auto started = Clock::now();
+    for (std::size_t from = 0; from < ledgers.size(); from += rows) {
+      check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_, "begin");
+      for (std::size_t i = from; i < std::min(ledgers.size(), from + rows); ++i) upsert(ledgers[i]);
+      check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_, "commit");
+    }
+    return elapsed_us(started) / 1000.0;
   }
 
   std::size_t search() {
@@ -167,6 +184,31 @@ class ThroughPlugin {
   ~ThroughPlugin() { plugin_->shutdown(); }
 
   void upsert(const Ledger& ledger) { call("execute", {{"db", url_}, {"query", kUpsert}, {"values", ledger.values}}); }
+
+  // A pull as the store sends it, in process: the same rows in batches of
+  // `chunk` (execute_batch), each row the company id and the record's JSON
+  // text, into an empty table. Milliseconds per pull; the commands' arguments
+  // are built before the clock starts (in the host the bridge decodes them,
+  // which the page-side run measures with the transport).
+  std::vector<double> pull_in_batches(const std::vector<Ledger>& ledgers, std::size_t chunk, int pulls) {
+    std::vector<json> batches;
+    for (std::size_t from = 0; from < ledgers.size(); from += chunk) {
+      json rows = json::array();
+      for (std::size_t i = from; i < std::min(ledgers.size(), from + chunk); ++i) {
+        rows.push_back(json::array({ledgers[i].values[1], ledgers[i].values[6]}));
+      }
+      batches.push_back({{"db", url_}, {"query", kStoreUpsert}, {"rows", std::move(rows)}});
+    }
+    std::vector<double> ms;
+    for (int p = 0; p < pulls; ++p) {
+      call("execute", {{"db", url_}, {"query", "DELETE FROM cache_ledgers"}, {"values", json::array()}});
+      std::vector<json> sent = batches;  // each command takes its arguments
+      const auto started = Clock::now();
+      for (json& args : sent) call("execute_batch", std::move(args));
+      ms.push_back(elapsed_us(started) / 1000.0);
+    }
+    return ms;
+  }
 
   // Timed up to the answer text the page would receive.
   std::size_t search() {
@@ -246,11 +288,18 @@ int main(int argc, char** argv) {
 
   Figures floor, plugin;
   std::vector<double> pulls_ms;
+  std::vector<double> chunked_ms;
+  std::vector<double> batch_pulls_ms;
   {
     Floor direct(folder);
     ThroughPlugin bridged(folder);
     run_side_by_side(direct, floor, bridged, plugin, ledgers);
-    pulls_ms = direct.pull_in_one_transaction(ledgers, kPulls);
+    // Alternating, so that a busy machine weighs on both alike.
+    for (int p = 0; p < kPulls; ++p) {
+      pulls_ms.push_back(direct.pull_in_one_transaction(ledgers, 1)[0]);
+      chunked_ms.push_back(direct.pull_in_transactions(ledgers, kBatchRows));
+      batch_pulls_ms.push_back(bridged.pull_in_batches(ledgers, kBatchRows, 1)[0]);
+    }
   }
   fs::remove_all(folder);
 
@@ -268,6 +317,11 @@ int main(int argc, char** argv) {
   std::printf("plugin overhead per upsert: %.1f us over the floor\n", mean(plugin.upsert_us) - mean(floor.upsert_us));
   std::printf("pull floor: %d upserts in one transaction, median of %d: %.1f ms (%.2f us a row)\n", kLedgers, kPulls,
               percentile(pulls_ms, 0.5), percentile(pulls_ms, 0.5) * 1000.0 / kLedgers);
+  std::printf("the same in transactions of %zu rows, median of %d: %.1f ms (%.2fx the floor)\n", kBatchRows, kPulls,
+              percentile(chunked_ms, 0.5), percentile(chunked_ms, 0.5) / percentile(pulls_ms, 0.5));
+  std::printf("pull through the plugin in batches of %zu (execute_batch), median of %d: %.1f ms (%.2fx the floor)\n",
+              kBatchRows, kPulls, percentile(batch_pulls_ms, 0.5),
+              percentile(batch_pulls_ms, 0.5) / percentile(pulls_ms, 0.5));
   if (json_file != nullptr) {
     const auto stats = [](const std::vector<double>& v) {
       return json{{"mean", mean(v)}, {"p50", percentile(v, 0.5)}, {"p95", percentile(v, 0.95)}};
@@ -279,6 +333,8 @@ int main(int argc, char** argv) {
         {"floor", {{"upsert", stats(floor.upsert_us)}, {"search", stats(floor.search_us)}}},
         {"plugin", {{"upsert", stats(plugin.upsert_us)}, {"search", stats(plugin.search_us)}}},
         {"pull_ms", pulls_ms},
+        {"chunked_pull_ms", chunked_ms},
+        {"batch_pull_ms", batch_pulls_ms},
     };
     std::FILE* out = std::fopen(json_file, "w");
     if (out == nullptr) return 1;

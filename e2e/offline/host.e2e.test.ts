@@ -106,7 +106,7 @@ describe("the local store in the desktop host", () => {
     expect(failure).toMatch(/^error returned from database: \(code: \d+\) UNIQUE constraint failed: outbox\.client_id/);
   });
 
-  it("upserts a pull a chunk per statement through the real plugin, all or nothing per statement, and searches ranked", async () => {
+  it("upserts a pull a chunk per batch through the real plugin, all or nothing per batch, and searches ranked", async () => {
     const seen = await host.eval<Record<string, unknown>>(`
       const { offline } = window.qv;
       const store = offline.localStore();
@@ -125,7 +125,7 @@ describe("the local store in the desktop host", () => {
 
       await bridge.invoke("plugin:sql|execute", { db, values: [], query:
         "CREATE TRIGGER refuse_bad BEFORE INSERT ON cache_ledgers WHEN NEW.name = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END" });
-      const next = Array.from({ length: chunk + 600 }, (_, i) => ledger("new-" + i, i === chunk + 550 ? "bad" : "New " + i));
+      const next = Array.from({ length: 2 * chunk }, (_, i) => ledger("new-" + i, i === chunk + chunk / 2 ? "bad" : "New " + i));
       let refusal = null;
       try { await store.applyPull("co-bulk", { ledgers: next, accountGroups: [], voucherTypes: [], cursor: "c2" }); }
       catch (e) { refusal = String(e); }
@@ -136,7 +136,7 @@ describe("the local store in the desktop host", () => {
         added: afterPull - 2 * chunk,
         odd: { ...oddRow, same: oddRow.json === JSON.stringify(odd), nameSame: oddRow.name === odd.name },
         refusal,
-        afterRefusal: (await count()) - afterPull - chunk, // the first statement of the second pull, nothing of the one with the failing row
+        afterRefusal: (await count()) - afterPull - chunk, // the first batch of the second pull, nothing of the one with the failing row
         cursor: await store.getCursor("co-bulk", "ledgers"),
         ranked: ledgers.map((l) => l.name),
         total,

@@ -183,6 +183,7 @@ const PermissionGrant kMainPermissions[] = {
     {"fs:allow-write-file", "fs", {"write_file", "open", "write"}, kWriteAnywhereScope},
     {"sql:default", "sql", {"close", "load", "select"}, std::nullopt},
     {"sql:allow-execute", "sql", {"execute"}, std::nullopt},
+    {"sql:allow-execute-batch", "sql", {"execute_batch"}, std::nullopt},
     {"sql:allow-load", "sql", {"load"}, std::nullopt},
     {"sql:allow-select", "sql", {"select"}, std::nullopt},
     {"sql:allow-close", "sql", {"close"}, std::nullopt},

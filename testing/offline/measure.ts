@@ -207,8 +207,8 @@ export async function measurePullCarry(noop: string, companyId: string, ledgers:
   for (let r = 0; r < reps; r++) {
     const carry = await timed(async () => {
       for (let from = 0; from < ledgers.length; from += UPSERT_CHUNK_ROWS) {
-        const chunk = ledgers.slice(from, from + UPSERT_CHUNK_ROWS);
-        await bridge.invoke(noop, { db, query: "", values: [companyId, JSON.stringify(chunk)] });
+        const rows = ledgers.slice(from, from + UPSERT_CHUNK_ROWS).map((l) => [companyId, JSON.stringify(l)]);
+        await bridge.invoke(noop, { db, query: "", rows });
       }
     });
     carries.push(carry.ms);
@@ -269,21 +269,35 @@ export interface SingleFigures {
   /** Totals over `count` operations each (ms), and each operation's time (ms). */
   upsert: number;
   noop: number;
+  /** `SELECT 1` through the SQL plugin: the no-op plus the way to a pool connection and back. */
+  select1: number;
   upsertSamples: number[];
   noopSamples: number[];
+  select1Samples: number[];
 }
 
 /**
  * A single-record upsert through the store against a bridge command that does
- * nothing (`noop`: the transport's floor), `count` of each, awaited one by
- * one, in alternating blocks so that a busy machine weighs on both alike.
+ * nothing (`noop`: the transport's floor) and against `SELECT 1` through the
+ * SQL plugin (the floor and the way to a pool connection), `count` of each,
+ * awaited one by one, in alternating blocks so that a busy machine weighs on
+ * all alike.
  */
 export async function measureSingleUpserts(noop: string, count = 2_000): Promise<SingleFigures> {
   const bridge = bridgeOfPage();
   const store = new SqliteStore();
   await store.ready();
   const ledgers = syntheticLedgers(count, "single");
-  const figures: SingleFigures = { clock: clockSource(), count, upsert: 0, noop: 0, upsertSamples: [], noopSamples: [] };
+  const figures: SingleFigures = {
+    clock: clockSource(),
+    count,
+    upsert: 0,
+    noop: 0,
+    select1: 0,
+    upsertSamples: [],
+    noopSamples: [],
+    select1Samples: [],
+  };
   const block = 250;
   for (let from = 0; from < count; from += block) {
     for (const ledger of ledgers.slice(from, from + block)) {
@@ -295,6 +309,11 @@ export async function measureSingleUpserts(noop: string, count = 2_000): Promise
       const { ms } = await timed(() => bridge.invoke(noop));
       figures.noop += ms;
       figures.noopSamples.push(ms);
+    }
+    for (let i = from; i < Math.min(count, from + block); i++) {
+      const { ms } = await timed(() => bridge.invoke("plugin:sql|select", { db, query: "SELECT 1", values: [] }));
+      figures.select1 += ms;
+      figures.select1Samples.push(ms);
     }
   }
   return figures;

@@ -76,6 +76,37 @@ describe("the cache database through the page", () => {
   });
 });
 
+describe("a batch of rows through the page", () => {
+  it("writes every row or, when one fails or the list is malformed, none", async () => {
+    const host = await startHost();
+    try {
+      await invokeFromPage(host, "plugin:sql|load", { db: DB });
+      const query = "INSERT INTO cache_ledgers (company_id, id, name, json) VALUES ($1, $2, $3, $4)";
+      const row = (id: string, name: unknown) => ["c1", id, name, { id, name }];
+      const batch = (rows: unknown) => invokeFromPage(host, "plugin:sql|execute_batch", { db: DB, query, rows });
+      const names = async () =>
+        (await invokeFromPage(host, "plugin:sql|select", { db: DB, query: "SELECT id, name, json FROM cache_ledgers ORDER BY id", values: [] })).value;
+
+      expect(await batch([row("l1", "Cash"), row("l2", true)])).toEqual({ ok: true, value: [2, 2] });
+      // The second row repeats the first's id: nothing of this batch stays.
+      const failed = await batch([row("l3", "Bank"), row("l1", "Again")]);
+      expect(failed.error).toBe("error returned from database: (code: 1555) UNIQUE constraint failed: cache_ledgers.id");
+      expect(await batch([row("l4", "Sales"), ["c1", "l5"]])).toEqual({
+        ok: false,
+        error: "the statement takes 4 values but 2 were given (row 2)",
+      });
+      expect(await batch({ rows: [] })).toEqual({ ok: false, error: "invalid argument rows: expected an array of arrays" });
+      // Values bind as execute binds them: true and objects as their JSON text.
+      expect(await names()).toEqual([
+        { id: "l1", name: "Cash", json: '{"id":"l1","name":"Cash"}' },
+        { id: "l2", name: "true", json: '{"id":"l2","name":true}' },
+      ]);
+    } finally {
+      await host.stop();
+    }
+  });
+});
+
 describe("ending the process", () => {
   it("ends when the page's title bar closes the window", async () => {
     const host = await startHost();

@@ -26,6 +26,20 @@ export class Database {
     return { rowsAffected, lastInsertId };
   }
 
+  /**
+   * Runs one statement once per row of values, every row in one transaction on
+   * one connection: all rows are written, or (on any failure) none. Answers
+   * the rows changed by all of them and the last inserted row id.
+   */
+  async executeBatch(query: string, rows: SqlValue[][]): Promise<ExecuteResult> {
+    const [rowsAffected, lastInsertId] = await invoke<[number, number]>("plugin:sql|execute_batch", {
+      db: this.url,
+      query,
+      rows,
+    });
+    return { rowsAffected, lastInsertId };
+  }
+
   select<T = Record<string, unknown>>(query: string, values: SqlValue[] = []): Promise<T[]> {
     return invoke<T[]>("plugin:sql|select", { db: this.url, query, values });
   }

@@ -118,6 +118,8 @@ afterEach(() => {
 });
 
 const disk = "disk I/O error";
+/** The bridge commands that a fault was injected into, over all runs. */
+const faulted = new Set<string>();
 
 const backends: Backend[] = [
   ...(["before it runs", "after it ran"] as const).map((when) => ({
@@ -132,6 +134,7 @@ const backends: Backend[] = [
         ...inner,
         invoke: async <T,>(command: string, args?: unknown): Promise<T> => {
           const fail = failing?.() ?? false;
+          if (fail) faulted.add(command);
           if (fail && when === "before it runs") throw disk;
           const answer = await inner.invoke<T>(command, args);
           if (fail) throw disk;
@@ -206,5 +209,10 @@ describe.each(backends)("$name", (backend) => {
       expect(await mirrorOf(store), `${run}, then a healthy pull`).toEqual(NEW);
     }
     expect(runs).toBeGreaterThanOrEqual(backend.mixes ? 7 : 3);
+    if (backend.mixes) {
+      // The chunks of records went as batches, the cursors as one execute: both were failed.
+      expect([...faulted]).toEqual(expect.arrayContaining(["plugin:sql|execute", "plugin:sql|execute_batch"]));
+      faulted.clear();
+    }
   });
 });

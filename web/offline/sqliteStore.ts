@@ -35,16 +35,13 @@ function decodeRows<T>(rows: Array<{ json: unknown }>): T[] {
 }
 
 /**
- * Records per upsert statement. A statement takes its records as one value,
- * the JSON text of their list, and SQLite unfolds it into rows (json_each):
- * one bridge round trip, all or nothing, and one statement text per table,
- * prepared once. (The same rows as an INSERT … VALUES list bind seven values a
- * record: a statement of a few hundred rows then takes SQLite far longer to
- * prepare than to run, since it looks each $n name up among those before it,
- * and every column travels twice, in its own value and in the record's JSON.)
- * 2,000 ledgers make a message of about half a megabyte.
+ * Records per batch: each goes to the host as one statement and a list of
+ * value rows, run in one transaction on one connection (all or nothing), the
+ * statement prepared once and bound again per row. Large enough that the
+ * round trip is a small share of a chunk, small enough that a chunk holds the
+ * write lock only briefly and its message stays well under a megabyte.
  */
-export const UPSERT_CHUNK_ROWS = 2_000;
+export const UPSERT_CHUNK_ROWS = 1_000;
 
 /** A mirror table: its columns after the company id, each with the record member it holds; `json` is the record. */
 interface MirrorTable {
@@ -85,39 +82,25 @@ const VOUCHER_TYPE_TABLE: MirrorTable = {
 };
 
 /**
- * Upserts the records of $2, the JSON text of a list, for company $1: each
- * element's own text goes to `json` as it was sent, its members to their
- * columns (a member that is absent or null gives NULL); a row whose id is
- * there already takes the new values. "WHERE true" keeps SQLite from reading
- * ON CONFLICT as a join's ON.
+ * Upserts one record, $2 the JSON text of the record, for company $1: the text
+ * goes to `json` as it was sent, its members to their columns (a member that
+ * is absent or null gives NULL); a row whose id is there already takes the new
+ * values. The record travels once, as its text: sending its members as values
+ * of their own as well would carry half as much again over the bridge, which
+ * costs more there than SQLite takes to read them out of the text.
  */
 function upsertStatement({ table, members }: MirrorTable): string {
   const columns = ["company_id", ...members.map(([column]) => column), "json"];
-  const picks = ["$1", ...members.map(([, member]) => `json_extract(value, '$.${member}')`), "value"];
+  const values = ["$1", ...members.map(([, member]) => `json_extract($2, '$.${member}')`), "$2"];
   const updates = columns.filter((column) => column !== "id").map((column) => `${column} = excluded.${column}`);
   return (
-    `INSERT INTO ${table} (${columns.join(", ")}) SELECT ${picks.join(", ")} FROM json_each($2) WHERE true ` +
-    `ON CONFLICT(id) DO UPDATE SET ${updates.join(", ")}`
-  );
-}
-
-/**
- * The same for one record, its values bound one by one: unfolding JSON costs
- * SQLite more than the bridge saves on a single row, and a pull of a few
- * changes (the usual one) often brings a single record.
- */
-function upsertOneStatement({ table, members }: MirrorTable): string {
-  const columns = ["company_id", ...members.map(([column]) => column), "json"];
-  const updates = columns.filter((column) => column !== "id").map((column) => `${column} = excluded.${column}`);
-  return (
-    `INSERT INTO ${table} (${columns.join(", ")}) VALUES (${columns.map((_, i) => `$${i + 1}`).join(", ")}) ` +
+    `INSERT INTO ${table} (${columns.join(", ")}) VALUES (${values.join(", ")}) ` +
     `ON CONFLICT(id) DO UPDATE SET ${updates.join(", ")}`
   );
 }
 
 const TABLES = [LEDGER_TABLE, GROUP_TABLE, VOUCHER_TYPE_TABLE];
 const UPSERT = new Map(TABLES.map((t) => [t, upsertStatement(t)]));
-const UPSERT_ONE = new Map(TABLES.map((t) => [t, upsertOneStatement(t)]));
 
 /** The three cursors of a pull, in one statement so they are always stored together. */
 const PULL_CURSORS =
@@ -128,17 +111,24 @@ const PULL_CURSORS =
 
 /**
  * A search's hits ranked in SQL and cut to the page asked for, so that a broad
- * word carries only the rows shown; SQLite keeps just the best rows while it
- * scans. The rank follows ledgerSearch.ts, A to Z in either case as LIKE
- * compares them; the filter stays a LIKE of the text as typed, so "%" and "_"
- * in it still match any run or any one character. The count of all matches
- * rides along on every row.
+ * word carries only the rows shown. The rank follows ledgerSearch.ts, A to Z
+ * in either case as LIKE compares them; the filter stays a LIKE of the text as
+ * typed, so "%" and "_" in it still match any run or any one character.
+ *
+ * One pass over the company's names (the name index holds them) finds the hits
+ * with their rank; the count of all of them and the page are both taken from
+ * that one list, and only the page's rows read their records. A word that
+ * follows a blank is found by a plain LIKE before the costly GLOB of every
+ * separator is tried. Parameters are numbered in the order they appear, as the
+ * host binds them.
  */
 const RANKED_SEARCH =
-  "SELECT json, (SELECT COUNT(*) FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2) AS total " +
-  "FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2 " +
-  "ORDER BY CASE WHEN name LIKE $3 ESCAPE '\\' THEN 0 WHEN name LIKE $4 ESCAPE '\\' THEN 1 " +
-  "WHEN name GLOB $5 THEN 2 ELSE 3 END, name LIMIT $6 OFFSET $7";
+  "WITH hits AS MATERIALIZED (SELECT rowid AS r, name, " +
+  "CASE WHEN name LIKE $1 ESCAPE '\\' THEN 0 WHEN name LIKE $2 ESCAPE '\\' THEN 1 " +
+  "WHEN name LIKE $3 ESCAPE '\\' THEN 2 WHEN name GLOB $4 THEN 2 ELSE 3 END AS rank " +
+  "FROM cache_ledgers WHERE company_id = $5 AND name LIKE $6) " +
+  "SELECT (SELECT json FROM cache_ledgers WHERE rowid = hits.r) AS json, (SELECT COUNT(*) FROM hits) AS total " +
+  "FROM hits ORDER BY rank, name LIMIT $7 OFFSET $8";
 
 const NAME_ORDER_PAGE =
   "SELECT json, (SELECT COUNT(*) FROM cache_ledgers WHERE company_id = $1) AS total " +
@@ -150,7 +140,7 @@ export class SqliteStore implements LocalStore {
 
   constructor(
     private readonly url: string = CACHE_DB_URL,
-    /** Records per upsert statement; tests make it small to see many statements. */
+    /** Records per upsert batch; tests make it small to see many batches. */
     private readonly chunkRows: number = UPSERT_CHUNK_ROWS,
   ) {}
 
@@ -346,11 +336,12 @@ export class SqliteStore implements LocalStore {
     const offset = Math.max(0, Math.floor(page.offset));
     const rows = text
       ? await db.select<{ json: unknown; total: unknown }>(RANKED_SEARCH, [
-          companyId,
-          `%${text}%`,
           likeLiteral(text),
           `${likeLiteral(text)}%`,
+          `% ${likeLiteral(text)}%`,
           wordStartGlob(text),
+          companyId,
+          `%${text}%`,
           limit,
           offset,
         ])
@@ -369,11 +360,11 @@ export class SqliteStore implements LocalStore {
   }
 
   /**
-   * The masters go first, a chunk of rows per statement, and the cursor last,
-   * in one statement for its three entities. The host runs each command on any
+   * The masters go first, a chunk of rows per batch, and the cursor last, in
+   * one statement for its three entities. The host runs each command on any
    * connection of its pool and rolls back a transaction that a command leaves
-   * open, so no transaction can span these statements; instead every statement
-   * is all or nothing and repeatable. A failure part way leaves the cursor where
+   * open, so no transaction can span these commands; instead every command is
+   * all or nothing and repeatable. A failure part way leaves the cursor where
    * it was, each record at its old or its new version, and the next pull, asking
    * from that cursor again, brings the mirror wholly up to date.
    */
@@ -386,18 +377,20 @@ export class SqliteStore implements LocalStore {
     await db.execute(PULL_CURSORS, [companyId, new Date().toISOString(), pull.cursor]);
   }
 
-  /** Upserts `records` a chunk per statement, each statement awaited before the next. */
+  /**
+   * Upserts `records` a chunk per batch, each awaited before the next; a single
+   * record goes as a plain statement (no transaction to open and close).
+   */
   private async upsertRows(table: MirrorTable, companyId: string, records: readonly unknown[]): Promise<void> {
     const db = await this.handle();
+    const statement = UPSERT.get(table)!;
+    const values = (record: unknown): SqlValue[] => [companyId, JSON.stringify(record)];
     if (records.length === 1) {
-      const record = records[0] as Record<string, unknown>;
-      const values = table.members.map(([, member]) => orNull(record[member]));
-      await db.execute(UPSERT_ONE.get(table)!, [companyId, ...values, JSON.stringify(record)]);
+      await db.execute(statement, values(records[0]));
       return;
     }
     for (let from = 0; from < records.length; from += this.chunkRows) {
-      const chunk = records.slice(from, from + this.chunkRows);
-      await db.execute(UPSERT.get(table)!, [companyId, JSON.stringify(chunk)]);
+      await db.executeBatch(statement, records.slice(from, from + this.chunkRows).map(values));
     }
   }
 }

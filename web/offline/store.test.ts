@@ -300,7 +300,7 @@ describe("SqliteStore over the bridge", () => {
     await expect(store.enqueue(outboxRecord({ clientId: "dup" }))).rejects.toMatch(/^error returned from database: /);
   });
 
-  it("upserts a chunk of records per statement, and a lone record in a statement of its own", async () => {
+  it("upserts a chunk of records per batch, and a lone record in a statement of its own", async () => {
     const store = new SqliteStore();
     await store.ready();
     standIn.calls.length = 0;
@@ -313,26 +313,28 @@ describe("SqliteStore over the bridge", () => {
       { id: "t2", name: "Payment", baseType: "payment" },
     ]);
 
-    // A chunk's statement takes the company id and the JSON text of its records; a lone record's
-    // takes its values one by one. The stand-in, like the host, refuses a statement whose values
-    // do not match its parameters one for one.
-    const sent = standIn.calls.map(({ args }) => {
-      const values = args.values as unknown[];
+    // A chunk goes as one batch of value rows; a lone record as one execute. The stand-in, like
+    // the host, refuses a row whose values do not match the statement's parameters one for one.
+    const sent = standIn.calls.map(({ command, args }) => {
       const table = String(args.query).split(" ")[2];
-      expect(values[0]).toBe("co-1");
-      return String(args.query).includes("json_each")
-        ? [table, "records", (JSON.parse(String(values[1])) as unknown[]).length, values.length]
-        : [table, "values", values.length];
+      if (command === "plugin:sql|execute_batch") {
+        const rows = args.rows as unknown[][];
+        rows.forEach((row) => expect(row[0]).toBe("co-1"));
+        return [table, "batch", rows.length, rows[0].length];
+      }
+      expect((args.values as unknown[])[0]).toBe("co-1");
+      return [table, "execute", (args.values as unknown[]).length];
     });
+    // Every record travels once, as its JSON text beside the company id.
     expect(sent).toEqual([
-      ["cache_ledgers", "records", UPSERT_CHUNK_ROWS, 2],
-      ["cache_ledgers", "records", UPSERT_CHUNK_ROWS, 2],
-      ["cache_ledgers", "records", 2, 2],
-      ["cache_ledgers", "values", 8],
-      ["cache_account_groups", "values", 6],
-      ["cache_voucher_types", "records", 2, 2],
+      ["cache_ledgers", "batch", UPSERT_CHUNK_ROWS, 2],
+      ["cache_ledgers", "batch", UPSERT_CHUNK_ROWS, 2],
+      ["cache_ledgers", "batch", 2, 2],
+      ["cache_ledgers", "execute", 2],
+      ["cache_account_groups", "execute", 2],
+      ["cache_voucher_types", "batch", 2, 2],
     ]);
-    expect(new Set(standIn.calls.map(({ args }) => args.query)).size).toBe(4);
+    expect(new Set(standIn.calls.map(({ args }) => args.query)).size).toBe(3);
     expect(standIn.db.prepare("SELECT COUNT(*) AS n FROM cache_ledgers").get()).toEqual({ n: many.length + 1 });
     expect(await store.getAccountGroups("co-1")).toEqual([{ id: "g1", name: "Debtors", parentId: null, nature: "assets" }]);
     expect(await store.getVoucherTypes("co-1")).toEqual([
@@ -341,7 +343,7 @@ describe("SqliteStore over the bridge", () => {
     ]);
   });
 
-  it("keeps nothing of a statement with a failing row, and the statements before it", async () => {
+  it("keeps nothing of a batch with a failing row, and the batches before it", async () => {
     const store = new SqliteStore();
     const before = Array.from({ length: 2 * UPSERT_CHUNK_ROWS }, (_, i) => ledger(`l${i}`, `Old ${i}`));
     await store.upsertLedgers("co-1", before);

@@ -25,7 +25,7 @@ TEST(Grants, GrantsTheCommandsOfEachModuleToMain) {
       {"opener", {"open_url", "reveal_item_in_dir"}},
       {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
       {"resources", {"close"}},
-      {"sql", {"close", "execute", "load", "select"}},
+      {"sql", {"close", "execute", "execute_batch", "load", "select"}},
       {"tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
       {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
       {"window", {"activity_name", "available_monitors", "close", "current_monitor", "cursor_position", "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized", "is_resizable", "is_visible", "maximize", "minimize", "monitor_from_point", "outer_position", "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "start_dragging", "theme", "title", "toggle_maximize", "unmaximize"}},
@@ -52,9 +52,9 @@ TEST(Grants, GrantsTheCommandsOfEachModuleToMain) {
 
 TEST(Grants, EveryCommandThePagesSendIsAllowedForMain) {
   for (const char* id :
-       {"plugin:sql|load", "plugin:sql|execute", "plugin:sql|select", "plugin:dialog|save", "plugin:fs|write_file",
-        "plugin:window|is_maximized", "plugin:window|minimize", "plugin:window|toggle_maximize", "plugin:window|close",
-        "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
+       {"plugin:sql|load", "plugin:sql|execute", "plugin:sql|execute_batch", "plugin:sql|select", "plugin:dialog|save",
+        "plugin:fs|write_file", "plugin:window|is_maximized", "plugin:window|minimize", "plugin:window|toggle_maximize",
+        "plugin:window|close", "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
         "plugin:window|internal_toggle_maximize", "plugin:opener|open_url", "plugin:dialog|message", "plugin:app|name",
         "plugin:app|version"}) {
     EXPECT_EQ(grants().check("main", id), GrantCheck::Allowed) << id;

@@ -86,6 +86,9 @@ bool run(sqlite3* db, const char* sql, std::string& error) {
   return false;
 }
 
+// What SQLite answers for a statement that the progress handler ended.
+constexpr const char* kInterruptedText = "error returned from database: (code: 9) interrupted";
+
 // [rows changed, last inserted row id]
 Response changes_answer(sqlite3_int64 changed, sqlite3_int64 last_id) {
   return Response::ok_text("[" + std::to_string(changed) + "," + std::to_string(last_id) + "]");
@@ -150,6 +153,16 @@ Connection::~Connection() {
 }
 
 Response Connection::prepare(std::string_view query, const framework::Args& values, sqlite3_stmt*& out) {
+  if (Response prepared = statement(query, out); !prepared.is_ok() || out == nullptr) return prepared;
+  if (std::string error = bind_values(out, values); !error.empty()) {
+    finish(out);
+    out = nullptr;
+    return Response::error(std::move(error));
+  }
+  return Response::ok();
+}
+
+Response Connection::statement(std::string_view query, sqlite3_stmt*& out) {
   out = nullptr;
   if (query.find('\0') != std::string_view::npos) return Response::error("the query contains a NUL character");
 
@@ -184,11 +197,6 @@ Response Connection::prepare(std::string_view query, const framework::Args& valu
       cache_.clear();
     }
     cache_.emplace(key, stmt);
-  }
-
-  if (std::string error = bind_values(stmt, values); !error.empty()) {
-    finish(stmt);
-    return Response::error(std::move(error));
   }
   out = stmt;
   return Response::ok();
@@ -235,6 +243,65 @@ Response Connection::execute(std::string_view query, const framework::Args& valu
   const sqlite3_int64 changed = sqlite3_total_changes64(db_) == before ? 0 : sqlite3_changes64(db_);
   const sqlite3_int64 last_id = sqlite3_last_insert_rowid(db_);
   finish(stmt);
+  return changes_answer(changed, last_id);
+}
+
+Response Connection::execute_batch(std::string_view query, const framework::Args& rows) {
+  if (stopping()) return Response::error(kClosingText);
+  deadline_ = std::chrono::steady_clock::now() + time_limit_;
+  sqlite3_stmt* stmt = nullptr;
+  if (Response prepared = statement(query, stmt); !prepared.is_ok()) return prepared;
+  if (stmt == nullptr) return changes_answer(0, sqlite3_last_insert_rowid(db_));
+  if (sqlite3_stmt_readonly(stmt) != 0) {
+    finish(stmt);
+    return Response::error("only a statement that changes data may be run as a batch");
+  }
+  // Every row is checked before the first runs, so a bad row refuses the batch
+  // rather than ending it part way.
+  const auto parameters = static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt));
+  if (!rows.is_array()) return Response::error("invalid argument rows: expected an array of arrays");
+  for (std::size_t n = 0; n < rows.size(); ++n) {
+    if (!rows[n].is_array()) {
+      return Response::error("invalid argument rows: row " + std::to_string(n + 1) + " is not an array");
+    }
+    if (rows[n].size() != parameters) {
+      const std::size_t given = rows[n].size();
+      return Response::error("the statement takes " + std::to_string(parameters) +
+                             (parameters == 1 ? " value" : " values") + " but " + std::to_string(given) +
+                             (given == 1 ? " was" : " were") + " given (row " + std::to_string(n + 1) + ")");
+    }
+  }
+  if (rows.empty()) return changes_answer(0, sqlite3_last_insert_rowid(db_));
+
+  // IMMEDIATE takes the write lock at once, waiting for it through the busy
+  // handler; a deferred transaction would fail, not wait, if another
+  // connection wrote between its first read and its first write.
+  std::string error;
+  if (!run(db_, "BEGIN IMMEDIATE", error)) return Response::error(std::move(error));
+  sqlite3_int64 changed = 0;
+  for (const framework::Args& values : rows) {
+    // A row of a few steps never reaches the progress handler: look between rows.
+    if (should_stop()) {
+      error = stopping() ? kClosingText : kInterruptedText;
+      break;
+    }
+    error = bind_values(stmt, values);
+    if (!error.empty()) break;
+    const sqlite3_int64 before = sqlite3_total_changes64(db_);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+      error = database_error(db_);
+      break;
+    }
+    if (sqlite3_total_changes64(db_) != before) changed += sqlite3_changes64(db_);
+    sqlite3_reset(stmt);
+  }
+  const sqlite3_int64 last_id = sqlite3_last_insert_rowid(db_);
+  if (error.empty()) run(db_, "COMMIT", error);
+  finish(stmt);  // rolls back whatever is left open after a failure
+  if (!error.empty()) return Response::error(std::move(error));
   return changes_answer(changed, last_id);
 }
 

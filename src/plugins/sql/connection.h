@@ -48,6 +48,13 @@ class Connection {
 
   // One statement with its bound values: [rows changed, last inserted row id].
   Response execute(std::string_view query, const framework::Args& values);
+  // One statement run once per row of values (each row a JSON array, bound as
+  // execute binds), prepared once, all rows in one transaction: every row's
+  // change is kept, or none. Answers [rows changed by all rows, last inserted
+  // row id]. Rows whose value count does not fit the statement, and statements
+  // that change nothing (a SELECT, or BEGIN or COMMIT, which would end the
+  // batch's own transaction part way), are refused before anything runs.
+  Response execute_batch(std::string_view query, const framework::Args& rows);
   // One statement with its bound values: an array of row objects, each with
   // its columns in the statement's order, answered as written JSON text.
   Response select(std::string_view query, const framework::Args& values);
@@ -74,6 +81,9 @@ class Connection {
 
   // Prepares (or takes from the cache) the one statement of `query` and binds `values`.
   Response prepare(std::string_view query, const framework::Args& values, sqlite3_stmt*& out);
+  // Prepares (or takes from the cache) the one statement of `query`; `out` stays
+  // null when the text holds only blanks or comments.
+  Response statement(std::string_view query, sqlite3_stmt*& out);
   // Ends what a command may have left open: resets the statement and rolls
   // back a transaction that the command began, so nothing carries over.
   void finish(sqlite3_stmt* stmt);

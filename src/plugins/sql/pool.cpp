@@ -9,11 +9,13 @@ std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, int count, s
                                  std::chrono::milliseconds statement_limit) {
   std::shared_ptr<Pool> pool(new Pool());
   std::vector<std::future<std::string>> opened;
+  for (int i = 0; i < count; ++i) pool->workers_.push_back(std::make_unique<Worker>());
   for (int i = 0; i < count; ++i) {
     std::promise<std::string> promise;
     opened.push_back(promise.get_future());
     Pool* self = pool.get();
-    pool->threads_.emplace_back([self, file, statement_limit, promise = std::move(promise)]() mutable {
+    Worker* worker = pool->workers_[static_cast<std::size_t>(i)].get();
+    pool->threads_.emplace_back([self, worker, file, statement_limit, promise = std::move(promise)]() mutable {
       std::string open_error;
       std::unique_ptr<Connection> connection = Connection::open(file, open_error);
       if (connection) {
@@ -23,12 +25,24 @@ std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, int count, s
       }
       promise.set_value(connection ? std::string() : open_error);
       if (!connection) return;
-      while (auto task = self->queue_.pop()) {
+      std::optional<Task> task = self->release(*worker);
+      if (!task) task = self->await(*worker);
+      while (task) {
+        Answer answer;
         try {
-          (*task)(*connection);
+          answer = (*task)(*connection);
         } catch (...) {
           // Tasks answer their own failures; nothing may end this thread early.
         }
+        std::optional<Task> next = self->release(*worker);
+        if (answer) {
+          try {
+            answer();
+          } catch (...) {
+          }
+        }
+        task = std::move(next);  // the finished task's arguments are freed after its answer went out
+        if (!task) task = self->await(*worker);
       }
       std::lock_guard lock(self->open_mutex_);
       std::erase(self->open_, connection.get());
@@ -48,10 +62,56 @@ std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, int count, s
 
 Pool::~Pool() { close(); }
 
-bool Pool::submit(Task task) { return queue_.push(std::move(task)); }
+bool Pool::submit(Task task) {
+  Worker* worker = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    if (idle_.empty()) {
+      waiting_.push_back(std::move(task));
+      return true;
+    }
+    worker = idle_.back();
+    idle_.pop_back();
+    worker->task = std::move(task);
+  }
+  worker->wake.notify_one();
+  return true;
+}
+
+std::optional<Pool::Task> Pool::release(Worker& worker) {
+  std::lock_guard lock(mutex_);
+  if (!waiting_.empty()) {
+    Task task = std::move(waiting_.front());
+    waiting_.pop_front();
+    return task;
+  }
+  if (!closed_) idle_.push_back(&worker);
+  return std::nullopt;
+}
+
+std::optional<Pool::Task> Pool::await(Worker& worker) {
+  std::unique_lock lock(mutex_);
+  worker.wake.wait(lock, [&] { return worker.task.has_value() || closed_; });
+  if (worker.task) {
+    std::optional<Task> task = std::move(worker.task);
+    worker.task.reset();
+    return task;
+  }
+  std::erase(idle_, &worker);
+  return std::nullopt;
+}
+
+void Pool::stop_taking() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  for (auto& worker : workers_) worker->wake.notify_one();
+}
 
 void Pool::abort() {
-  queue_.close();
+  stop_taking();
   {
     // Every queued task still runs, on a stopped connection: it answers
     // "interrupted" at once, and the threads drain the queue in microseconds.
@@ -63,7 +123,7 @@ void Pool::abort() {
 
 void Pool::close() {
   std::lock_guard lock(close_mutex_);
-  queue_.close();
+  stop_taking();
   for (std::thread& thread : threads_) {
     if (thread.joinable()) thread.join();
   }

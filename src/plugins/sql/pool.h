@@ -1,25 +1,36 @@
 // The connections of one loaded database. Each connection lives on a thread
-// of its own and takes the next task from the pool's shared queue, so
-// commands run side by side on different connections.
+// of its own; commands run side by side on different connections.
+//
+// A task goes to the connection that became free last. Every write on one
+// connection makes the others drop their page caches (SQLite sees the file
+// changed at their next statement and reads its pages again), so commands
+// sent one after another, as the page sends them, keep to one connection with
+// a warm cache; only commands in flight together spread over the others. For
+// that a task answers only once its connection is listed free again: it
+// returns its answer, and the pool sends it.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "plugins/sql/blocking_queue.h"
 #include "plugins/sql/connection.h"
 
 namespace qv::sql {
 
 class Pool {
  public:
-  using Task = std::function<void(Connection&)>;
+  // What a task's work returns: sends its answer (may be empty).
+  using Answer = std::function<void()>;
+  using Task = std::function<Answer(Connection&)>;
 
   // Opens `count` connections to an existing database file. Null, with the
   // error text set, when any of them cannot be opened.
@@ -45,7 +56,26 @@ class Pool {
  private:
   Pool() = default;
 
-  BlockingQueue<Task> queue_;
+  // A connection's thread, waiting for a task handed to it alone.
+  struct Worker {
+    std::condition_variable wake;
+    std::optional<Task> task;
+  };
+
+  // For a worker that is free: the oldest waiting task, else nullopt and the
+  // worker is listed free (unless the pool is closed).
+  std::optional<Task> release(Worker& worker);
+  // Waits for a task handed to the listed `worker`; nullopt once the pool is closed.
+  std::optional<Task> await(Worker& worker);
+  // Refuses new tasks and wakes the idle threads (the queued tasks still run).
+  void stop_taking();
+
+  std::vector<std::unique_ptr<Worker>> workers_;  // one per connection, made before the threads start
+  std::mutex mutex_;                              // guards the three members below
+  std::deque<Task> waiting_;                      // tasks that found every connection busy, oldest first
+  std::vector<Worker*> idle_;                     // free connections' threads, the one freed last at the back
+  bool closed_ = false;
+
   std::mutex open_mutex_;
   std::vector<Connection*> open_;  // the connections still open, for abort()
   std::vector<std::thread> threads_;

@@ -103,7 +103,8 @@ class SqlPlugin final : public Plugin {
   std::string name() const override { return "sql"; }
 
   bool defines(const std::string& command) const override {
-    return command == "load" || command == "execute" || command == "select" || command == "close";
+    return command == "load" || command == "execute" || command == "execute_batch" || command == "select" ||
+           command == "close";
   }
 
   void invoke(Request request, Responder respond) override {
@@ -114,8 +115,8 @@ class SqlPlugin final : public Plugin {
     json args = request.args.is_object() ? std::move(request.args) : json::object();
     const std::string& command = request.command;
 
-    if (command == "execute" || command == "select") {
-      run_statement(command == "select", args, std::move(respond));
+    if (command == "execute" || command == "select" || command == "execute_batch") {
+      run_statement(command, args, std::move(respond));
     } else if (command == "load") {
       const std::string* db = string_arg(args, "db");
       if (db == nullptr) return later(std::move(respond), Response::error(invalid_arg("db", "a string")));
@@ -175,15 +176,21 @@ class SqlPlugin final : public Plugin {
 
   template <typename Work>
   static void answer(const Responder& respond, Work& work) {
-    Response response = Response::error("the command failed");
+    respond(outcome(work));
+  }
+
+  // The work's response, or its failure as an error response.
+  template <typename Work>
+  static Response outcome(Work& work) {
     try {
-      response = work();
+      return work();
     } catch (const std::bad_alloc&) {
-      response = Response::error("out of memory");
+      return Response::error("out of memory");
     } catch (const std::exception& e) {
-      response = Response::error(e.what());
+      return Response::error(e.what());
+    } catch (...) {
+      return Response::error("the command failed");
     }
-    respond(std::move(response));
   }
 
   std::shared_ptr<Pool> find_pool(const std::string& url) {
@@ -192,21 +199,47 @@ class SqlPlugin final : public Plugin {
     return found == pools_.end() ? nullptr : found->second;
   }
 
-  void run_statement(bool select, json& args, Responder respond) {
+  // execute and select take `values`, one array; execute_batch takes `rows`,
+  // an array of such arrays (each row's shape is checked on the connection,
+  // where the statement's parameter count is known).
+  void run_statement(const std::string& command, json& args, Responder respond) {
     const std::string* db = string_arg(args, "db");
     if (db == nullptr) return later(std::move(respond), Response::error(invalid_arg("db", "a string")));
     const std::string* query = string_arg(args, "query");
     if (query == nullptr) return later(std::move(respond), Response::error(invalid_arg("query", "a string")));
+    const bool batch = command == "execute_batch";
     json values = json::array();
-    if (auto found = args.find("values"); found != args.end() && !found->is_null()) {
+    if (batch) {
+      auto found = args.find("rows");
+      if (found == args.end() || !found->is_array()) {
+        return later(std::move(respond), Response::error(invalid_arg("rows", "an array of arrays")));
+      }
+      values = std::move(*found);
+    } else if (auto found = args.find("values"); found != args.end() && !found->is_null()) {
       if (!found->is_array()) return later(std::move(respond), Response::error(invalid_arg("values", "an array")));
       values = std::move(*found);
     }
 
+    enum class Kind { Execute, Select, Batch };
+    const Kind kind = batch ? Kind::Batch : command == "select" ? Kind::Select : Kind::Execute;
     auto shared = std::make_shared<Responder>(std::move(respond));
-    auto task = [shared, select, query = *query, values = std::move(values)](Connection& connection) {
-      auto work = [&] { return select ? connection.select(query, values) : connection.execute(query, values); };
-      answer(*shared, work);
+    // Held by pointer: the task may be handed to a pool twice (below), and a
+    // batch's values are too many to copy on the way.
+    auto held = std::make_shared<const json>(std::move(values));
+    auto task = [shared, kind, query = *query, held](Connection& connection) -> Pool::Answer {
+      const json& values = *held;
+      auto work = [&] {
+        switch (kind) {
+          case Kind::Select:
+            return connection.select(query, values);
+          case Kind::Batch:
+            return connection.execute_batch(query, values);
+          case Kind::Execute:
+            break;
+        }
+        return connection.execute(query, values);
+      };
+      return [shared, response = outcome(work)]() mutable { (*shared)(std::move(response)); };
     };
     // A pool replaced by a new load of the same URL refuses tasks once closed:
     // look again and use the new one.
@@ -241,13 +274,14 @@ class SqlPlugin final : public Plugin {
       registry_.erase(registered);
       std::promise<std::string> migrated;
       std::future<std::string> result = migrated.get_future();
-      auto task = [&migrations,
-                   promise = std::make_shared<std::promise<std::string>>(std::move(migrated))](Connection& connection) {
+      auto task = [&migrations, promise = std::make_shared<std::promise<std::string>>(std::move(migrated))](
+                      Connection& connection) -> Pool::Answer {
         try {
           promise->set_value(migrate(connection, migrations));
         } catch (const std::exception& e) {
           promise->set_value(e.what());
         }
+        return {};
       };
       if (!pool->submit(task)) return Response::error("the database was closed while migrating");
       if (std::string migration_error = result.get(); !migration_error.empty()) {

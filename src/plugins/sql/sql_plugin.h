@@ -4,6 +4,9 @@
 //   load    {db}                 opens "sqlite:<file name>" in the configuration folder,
 //                                migrating it on the first load of the URL in this run
 //   execute {db, query, values}  runs one statement; answers [rows changed, last row id]
+//   execute_batch {db, query, rows}  runs one statement once per row of values, all
+//                                rows in one transaction (all or nothing); answers
+//                                [rows changed, last row id]
 //   select  {db, query, values}  runs one statement; answers an array of row objects
 //   close   {db?}                closes that database, or every one; answers true
 #pragma once

@@ -44,6 +44,30 @@ export interface SqliteBridgeStandIn {
   close(): void;
 }
 
+/** As the host does: exactly one value per distinct parameter, or no statement at all. */
+function checkValueCount(query: string, values: unknown[], where = ""): void {
+  const parameters = new Set(query.match(/\$\d+/g)).size;
+  const given = values.length;
+  if (parameters !== given) {
+    throw `the statement takes ${parameters} ${parameters === 1 ? "value" : "values"} but ${given} ${given === 1 ? "was" : "were"} given${where}`;
+  }
+}
+
+/** $1, $2, ... bind by position: the n-th value to the parameter named n. */
+function bound(values: unknown[]): Array<Record<string, unknown>> {
+  if (values.length === 0) return [];
+  const named: Record<string, unknown> = {};
+  values.forEach((value, i) => {
+    named[String(i + 1)] = bindValue(value);
+  });
+  return [named];
+}
+
+function databaseError(error: unknown): string {
+  const e = error as { code?: string; message?: string };
+  return `error returned from database: (code: ${e.code ?? "?"}) ${e.message ?? String(error)}`;
+}
+
 /** Binds a JSON value as the host does: booleans, arrays and objects as their JSON text. */
 function bindValue(value: unknown): unknown {
   if (value === null || typeof value === "string" || typeof value === "number") return value;
@@ -62,6 +86,45 @@ export function createSqliteBridge(file = ":memory:"): SqliteBridgeStandIn {
   const prepared = new Map<string, Database.Statement>();
   let loadRefusal: string | null = null;
 
+  // Kept prepared per text, as the host keeps its statements.
+  const statementOf = (query: string): Database.Statement => {
+    let statement = prepared.get(query);
+    if (!statement) prepared.set(query, (statement = db.prepare(query)));
+    return statement;
+  };
+
+  // As the host does one run of a statement per row, in one transaction: rows
+  // of the wrong shape refuse the batch before anything runs, a failing row
+  // leaves nothing of the batch.
+  const runBatch = (query: string, rows: unknown): [number, number] => {
+    if (!Array.isArray(rows)) throw "invalid argument rows: expected an array of arrays";
+    let statement: Database.Statement;
+    try {
+      statement = statementOf(query);
+    } catch (error) {
+      throw databaseError(error);
+    }
+    if (statement.readonly) throw "only a statement that changes data may be run as a batch";
+    rows.forEach((row: unknown, i) => {
+      if (!Array.isArray(row)) throw `invalid argument rows: row ${i + 1} is not an array`;
+      checkValueCount(query, row, ` (row ${i + 1})`);
+    });
+    let changes = 0;
+    let last = Number((db.prepare("SELECT last_insert_rowid() AS id").get() as { id: number }).id);
+    try {
+      db.transaction(() => {
+        for (const row of rows as unknown[][]) {
+          const info = statement.run(...bound(row));
+          changes += info.changes;
+          last = Number(info.lastInsertRowid);
+        }
+      }).immediate();
+    } catch (error) {
+      throw databaseError(error);
+    }
+    return [changes, last];
+  };
+
   const run = (command: string, args: Record<string, unknown>): unknown => {
     if (command === "plugin:sql|load") {
       const url = String(args.db);
@@ -73,30 +136,18 @@ export function createSqliteBridge(file = ":memory:"): SqliteBridgeStandIn {
     const url = String(args.db);
     if (!loaded.has(url)) throw `database ${url} not loaded`;
     const query = String(args.query);
-    // As the host does: exactly one value per distinct parameter, or no statement at all.
-    const parameters = new Set(query.match(/\$\d+/g)).size;
-    const given = (args.values as unknown[]).length;
-    if (parameters !== given) {
-      throw `the statement takes ${parameters} ${parameters === 1 ? "value" : "values"} but ${given} ${given === 1 ? "was" : "were"} given`;
-    }
-    // $1, $2, ... bind by position: the n-th value to the parameter named n.
-    const named: Record<string, unknown> = {};
-    (args.values as unknown[]).forEach((value, i) => {
-      named[String(i + 1)] = bindValue(value);
-    });
+    if (command === "plugin:sql|execute_batch") return runBatch(query, args.rows);
+    checkValueCount(query, args.values as unknown[]);
     try {
-      // Kept prepared per text, as the host keeps its statements.
-      let statement = prepared.get(query);
-      if (!statement) prepared.set(query, (statement = db.prepare(query)));
-      const values = Object.keys(named).length > 0 ? [named] : [];
+      const statement = statementOf(query);
+      const values = bound(args.values as unknown[]);
       if (command === "plugin:sql|execute") {
         const info = statement.run(...values);
         return [info.changes, Number(info.lastInsertRowid)];
       }
       if (command === "plugin:sql|select") return statement.all(...values);
     } catch (error) {
-      const e = error as { code?: string; message?: string };
-      throw `error returned from database: (code: ${e.code ?? "?"}) ${e.message ?? String(error)}`;
+      throw databaseError(error);
     }
     throw `command ${command} not found`;
   };

@@ -14,14 +14,6 @@ namespace qv::sql::testing {
 namespace {
 
 constexpr const char* kUrl = "sqlite:quorvantix-cache.db";
-constexpr const char* kInsertOutbox =
-    "INSERT INTO outbox (client_id, company_id, op, label, payload, status, created_at, updated_at)"
-    " VALUES ($1, $2, 'create_voucher', $3, $4, 'pending', $5, $5)";
-
-json outbox_values(const std::string& id) {
-  return json::array({id, "company-1", "Payment · ₹ 100.00", R"({"lines":[]})", "2026-04-01T10:00:00Z"});
-}
-
 class Commands : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Ok(sql.load())); }
@@ -353,7 +345,9 @@ TEST(CommandsPlugin, NamesItsCommands) {
   TempDir tmp;
   Driver sql(tmp.path());
   EXPECT_EQ(sql.plugin().name(), "sql");
-  for (const char* command : {"load", "execute", "select", "close"}) EXPECT_TRUE(sql.plugin().defines(command));
+  for (const char* command : {"load", "execute", "execute_batch", "select", "close"}) {
+    EXPECT_TRUE(sql.plugin().defines(command));
+  }
   EXPECT_FALSE(sql.plugin().defines("drop"));
 }
 

@@ -118,4 +118,8 @@ std::string RawDb::scalar(const std::string& sql) {
                                        << "\"";
 }
 
+json outbox_values(const std::string& client_id) {
+  return json::array({client_id, "company-1", "Payment · ₹ 100.00", R"({"lines":[]})", "2026-04-01T10:00:00Z"});
+}
+
 }  // namespace qv::sql::testing

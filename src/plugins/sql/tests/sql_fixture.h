@@ -57,6 +57,12 @@ class Driver {
   std::unique_ptr<framework::Plugin> plugin_;
 };
 
+// An outbox insert taking five values, and those values for a record with the given client id.
+inline constexpr const char* kInsertOutbox =
+    "INSERT INTO outbox (client_id, company_id, op, label, payload, status, created_at, updated_at)"
+    " VALUES ($1, $2, 'create_voucher', $3, $4, 'pending', $5, $5)";
+json outbox_values(const std::string& client_id);
+
 // Waits for an answer, failing the test after a minute.
 Response wait(std::future<Response>& answer);
 
