@@ -6,6 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { call } from "../../double/test-client";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
+import { demoSession, openSignedIn } from "../support/hostSignIn";
 import { keys, messageBoxes, tabTo, until, waitFor } from "./hostSupport";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
@@ -26,26 +27,13 @@ afterAll(async () => {
 
 describe.skipIf(!existsSync(EXE))("masters in the desktop host", () => {
   it("asks before a tree-master delete through the native box, and creates a ledger with Alt+N and Ctrl+A", async () => {
-    const seed = await double.control.seed();
-    const login = await call(double.url, "POST", "/v1/auth/login", { body: { ...seed.demo, tenantId: null } });
-    const { accessToken, refreshToken } = login.json as { accessToken: string; refreshToken: string };
-    const companyId = seed.tenants[0].companies[0].id;
+    const session = await demoSession(double);
+    const { accessToken, companyId } = session;
     await call(double.url, "POST", "/v1/cost-centres", { token: accessToken, company: companyId, body: { name: "Temp Centre", parentId: null } });
     await double.control.fault("* /v1/**", { delayMs: 200 });
 
     host = await startHost({ executable: EXE });
-    await host.eval(`
-      localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-      localStorage.setItem("qv.accessToken", ${JSON.stringify(accessToken)});
-      localStorage.setItem("qv.refreshToken", ${JSON.stringify(refreshToken)});
-      localStorage.setItem("qv.companyId", ${JSON.stringify(companyId)});
-      localStorage.setItem("qv.firstRunHintShown", "1");
-      location.hash = "#/app/masters/cost-centres";
-      setTimeout(() => location.reload(), 0);
-      return true;
-    `);
-    await new Promise((r) => setTimeout(r, 500));
-    await host.send("wait_load");
+    await openSignedIn(host, session, "#/app/masters/cost-centres");
     await until(host, `document.querySelector('[role="row"][aria-label="Temp Centre"]')`);
     const deletes = async () => (await double.control.log()).filter((e) => e.method === "DELETE" && e.path.startsWith("/v1/cost-centres/")).length;
 

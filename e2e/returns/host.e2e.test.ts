@@ -11,8 +11,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { call } from "../../double/test-client";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
-import { keys, until } from "../host/typing";
-import { storeDemoSession } from "../support/hostSignIn";
+import { pressKey as key, until } from "../host/typing";
+import { demoSession, openSignedIn } from "../support/hostSignIn";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
@@ -30,12 +30,6 @@ afterAll(async () => {
   await double?.close();
   await rm(dir, { recursive: true, force: true });
 });
-
-/** One key through the X server, then a person's pause. */
-async function key(h: HostDriver, name: string): Promise<void> {
-  await keys(h, "key", name);
-  await new Promise((r) => setTimeout(r, 30 + Math.floor(Math.random() * 31)));
-}
 
 interface SaveDialog {
   kind: string;
@@ -58,14 +52,10 @@ const exportReady = `[...document.querySelectorAll("button")].some((b) => b.text
 
 describe.skipIf(!existsSync(EXE))("return exports in the desktop host", () => {
   it("Alt+E saves GSTR-1 and GSTR-3B through the native dialog; a cancelled dialog writes nothing", async () => {
-    const seed = await double.control.seed();
-    const companyId = seed.tenants[0].companies[0].id;
+    const session = await demoSession(double);
+    const { accessToken: token, companyId } = session;
     host = await startHost({ executable: EXE });
-    await storeDemoSession(host, double);
-    const token = await host.eval<string>(`return localStorage.getItem("qv.accessToken");`);
-    await host.eval(`location.hash = "#/app/reports/gstr-1"; setTimeout(() => location.reload(), 0); return true;`);
-    await new Promise((r) => setTimeout(r, 500));
-    await host.send("wait_load");
+    await openSignedIn(host, session, "#/app/reports/gstr-1");
 
     for (const [hash, prefix, title] of [["#/app/reports/gstr-1", "gstr1", "GSTR-1"], ["#/app/reports/gstr-3b", "gstr3b", "GSTR-3B"]] as const) {
       await host.eval(`location.hash = ${JSON.stringify(hash)}; return true;`);
