@@ -1,6 +1,5 @@
 // The e-invoice and e-way bill panel and the GST invoice register by keyboard in
 // Chromium against the API double, which answers late as a real server does.
-import { execFileSync } from "node:child_process";
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -10,21 +9,12 @@ import { harnessForFile } from "../support/fileHarness";
 import type { Page } from "../support/harness";
 import { VoucherDetailScreen } from "../vouchers/voucherDetailPage";
 import { InvoiceRegisterScreen } from "./invoiceRegisterPage";
-import { zbarDecodeFile } from "./zbar";
+import { hasZbar, zbarDecodeFile } from "./zbar";
 
 const USERS = {
   owner: ["demo@quorvantix.in", "demo1234"],
   auditor: ["auditor@quorvantix.in", "auditor1234"],
 } as const;
-
-const hasZbar = (() => {
-  try {
-    execFileSync("zbarimg", ["--version"], { stdio: "ignore" });
-    return true;
-  } catch {
-    return false;
-  }
-})();
 
 const shots = mkdtempSync(join(tmpdir(), "g3b-e2e-"));
 

@@ -7,7 +7,7 @@ import { call } from "../../double/test-client";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
 import { demoSession, openSignedIn } from "../support/hostSignIn";
-import { keys, messageBoxes, tabTo, until, waitFor } from "./hostSupport";
+import { keys, pressDelete, until } from "./hostSupport";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 const SHOTS = "/tmp/qv-masters";
@@ -38,19 +38,14 @@ describe.skipIf(!existsSync(EXE))("masters in the desktop host", () => {
     const deletes = async () => (await double.control.log()).filter((e) => e.method === "DELETE" && e.path.startsWith("/v1/cost-centres/")).length;
 
     // Cancel in the native box: nothing is sent, the centre stays.
-    await tabTo(host, "Delete Temp Centre");
-    await keys(host, "key", "Return");
-    await waitFor(async () => (await messageBoxes(host!)).length === 1);
-    expect((await messageBoxes(host))[0].message).toBe("Delete 'Temp Centre'?");
+    expect((await pressDelete(host, "Delete Temp Centre")).message).toBe("Delete 'Temp Centre'?");
     await host.send("respond_message", { button: "Cancel" });
     await new Promise((r) => setTimeout(r, 800));
     expect(await deletes()).toBe(0);
     expect(await host.eval<boolean>(`return Boolean(document.querySelector('[role="row"][aria-label="Temp Centre"]'));`)).toBe(true);
 
     // OK: the delete is sent once and the row goes.
-    await tabTo(host, "Delete Temp Centre");
-    await keys(host, "key", "Return");
-    await waitFor(async () => (await messageBoxes(host!)).length === 1);
+    await pressDelete(host, "Delete Temp Centre");
     await host.send("respond_message", { button: "Ok" });
     await until(host, `!document.querySelector('[role="row"][aria-label="Temp Centre"]')`);
     expect(await deletes()).toBe(1);

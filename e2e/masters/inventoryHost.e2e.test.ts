@@ -6,7 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
 import { demoSession, openSignedIn } from "../support/hostSignIn";
-import { keys, messageBoxes, tabTo, until, waitFor } from "./hostSupport";
+import { pressDelete, until } from "./hostSupport";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 const SHOTS = "/tmp/qv-inventory";
@@ -37,17 +37,12 @@ describe.skipIf(!existsSync(EXE))("inventory masters in the desktop host", () =>
     await until(host, unitRow("Mtr"));
     const deletes = async () => (await double.control.log()).filter((e) => e.method === "DELETE" && e.path.startsWith("/v1/units/")).length;
 
-    await tabTo(host, "Delete Mtr");
-    await keys(host, "key", "Return");
-    await waitFor(async () => (await messageBoxes(host!)).length === 1);
-    expect((await messageBoxes(host))[0].message).toBe("Delete unit 'Mtr'?");
+    expect((await pressDelete(host, "Delete Mtr")).message).toBe("Delete unit 'Mtr'?");
     await host.send("respond_message", { button: "Cancel" });
     await new Promise((r) => setTimeout(r, 800));
     expect(await deletes()).toBe(0);
 
-    await tabTo(host, "Delete Mtr");
-    await keys(host, "key", "Return");
-    await waitFor(async () => (await messageBoxes(host!)).length === 1);
+    await pressDelete(host, "Delete Mtr");
     await host.send("respond_message", { button: "Ok" });
     await until(host, `!(${unitRow("Mtr")})`);
     await until(host, `document.body.textContent.includes("Unit deleted")`);
