@@ -4,6 +4,7 @@
 import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import type { Browser, BrowserContext, Page } from "playwright-core";
+import { DEMO_EMAIL, DEMO_PASSWORD } from "../../double/seed";
 import { startDouble } from "../../double/server";
 import { launchChromium } from "./browser";
 import { serveDist, type StaticServer } from "./staticServer";
@@ -44,7 +45,7 @@ export interface User {
 }
 
 /** The owner of the seeded demo firm. */
-export const DEMO: User = { email: "demo@quorvantix.in", password: "demo1234" };
+export const DEMO: User = { email: DEMO_EMAIL, password: DEMO_PASSWORD };
 
 export class Harness {
   private contexts: BrowserContext[] = [];
