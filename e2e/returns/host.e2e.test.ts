@@ -12,7 +12,7 @@ import { call } from "../../double/test-client";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
 import { pressKey as key, until } from "../host/typing";
-import { demoSession, openSignedIn } from "../support/hostSignIn";
+import { storeDemoSession } from "../support/hostSignIn";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
@@ -52,10 +52,14 @@ const exportReady = `[...document.querySelectorAll("button")].some((b) => b.text
 
 describe.skipIf(!existsSync(EXE))("return exports in the desktop host", () => {
   it("Alt+E saves GSTR-1 and GSTR-3B through the native dialog; a cancelled dialog writes nothing", async () => {
-    const session = await demoSession(double);
-    const { accessToken: token, companyId } = session;
+    const seed = await double.control.seed();
+    const companyId = seed.tenants[0].companies[0].id;
     host = await startHost({ executable: EXE });
-    await openSignedIn(host, session, "#/app/reports/gstr-1");
+    await storeDemoSession(host, double);
+    const token = await host.eval<string>(`return localStorage.getItem("qv.accessToken");`);
+    await host.eval(`location.hash = "#/app/reports/gstr-1"; setTimeout(() => location.reload(), 0); return true;`);
+    await new Promise((r) => setTimeout(r, 500));
+    await host.send("wait_load");
 
     for (const [hash, prefix, title] of [["#/app/reports/gstr-1", "gstr1", "GSTR-1"], ["#/app/reports/gstr-3b", "gstr3b", "GSTR-3B"]] as const) {
       await host.eval(`location.hash = ${JSON.stringify(hash)}; return true;`);
