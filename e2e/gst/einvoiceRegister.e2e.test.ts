@@ -1,43 +1,24 @@
 // The e-invoice and e-way bill panel and the GST invoice register by keyboard in
 // Chromium against the API double, which answers late as a real server does.
-import { execFileSync } from "node:child_process";
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { call, signIn } from "../../double/test-client";
-import { Harness, type Page } from "../support/harness";
+import { harnessForFile } from "../support/fileHarness";
+import type { Page } from "../support/harness";
 import { VoucherDetailScreen } from "../vouchers/voucherDetailPage";
 import { InvoiceRegisterScreen } from "./invoiceRegisterPage";
-import { zbarDecodeFile } from "./zbar";
+import { hasZbar, zbarDecodeFile } from "./zbar";
 
 const USERS = {
   owner: ["demo@quorvantix.in", "demo1234"],
   auditor: ["auditor@quorvantix.in", "auditor1234"],
 } as const;
 
-const hasZbar = (() => {
-  try {
-    execFileSync("zbarimg", ["--version"], { stdio: "ignore" });
-    return true;
-  } catch {
-    return false;
-  }
-})();
-
-let h: Harness;
 const shots = mkdtempSync(join(tmpdir(), "g3b-e2e-"));
 
-beforeAll(async () => {
-  h = await Harness.start();
-});
-afterEach(async () => {
-  await h.closeContexts();
-  await h.double.control.reset();
-});
-afterAll(async () => {
-  await h?.stop();
-});
+const h = harnessForFile();
 
 interface Row {
   id: string;
@@ -50,11 +31,11 @@ interface Row {
 }
 
 async function api() {
-  const s = await signIn(h.double.url, USERS.owner[0], USERS.owner[1]);
+  const s = await signIn(h().double.url, USERS.owner[0], USERS.owner[1]);
   const opts = { token: s.accessToken, company: s.companyId };
   return {
-    get: async (path: string) => (await call(h.double.url, "GET", path, opts)).json,
-    post: async (path: string, body?: unknown) => call(h.double.url, "POST", path, { ...opts, body }),
+    get: async (path: string) => (await call(h().double.url, "GET", path, opts)).json,
+    post: async (path: string, body?: unknown) => call(h().double.url, "POST", path, { ...opts, body }),
   };
 }
 
@@ -71,27 +52,20 @@ async function sale(registered: boolean): Promise<Row> {
 }
 
 async function slowServer() {
-  await h.double.control.fault("GET /v1/vouchers/*", { delayMs: 200 });
-  await h.double.control.fault("GET /v1/vouchers", { delayMs: 250 });
-  await h.double.control.fault("POST /v1/vouchers/*", { delayMs: 250 });
-  await h.double.control.fault("GET /v1/ledgers", { delayMs: 150 });
+  await h().double.control.fault("GET /v1/vouchers/*", { delayMs: 200 });
+  await h().double.control.fault("GET /v1/vouchers", { delayMs: 250 });
+  await h().double.control.fault("POST /v1/vouchers/*", { delayMs: 250 });
+  await h().double.control.fault("GET /v1/ledgers", { delayMs: 150 });
 }
 
 async function signedIn(user: keyof typeof USERS = "owner"): Promise<Page> {
-  const session = await h.openApp();
+  const [email, password] = USERS[user];
   // The register starts at today's date: a day of the seeded year.
-  await session.page.clock.setFixedTime(new Date("2026-12-01T11:00:00+05:30"));
-  await session.login.signIn(USERS[user][0], USERS[user][1]);
-  return session.page;
+  return (await h().openSignedIn({ email, password }, { fixedTime: new Date("2026-12-01T11:00:00+05:30") })).page;
 }
 
 async function logSince(since: number, method: string, path: RegExp) {
-  return (await h.double.control.log(since)).filter((e) => e.method === method && path.test(e.path));
-}
-
-async function lastLogId(): Promise<number> {
-  const log = await h.double.control.log();
-  return log.length ? log[log.length - 1].id : 0;
+  return (await h().double.control.log(since)).filter((e) => e.method === method && path.test(e.path));
 }
 
 /** Tabs until the button with the name holds the focus, then presses Enter twice at once (a double press). */
@@ -110,7 +84,7 @@ describe("e-invoice and e-way bill panel", () => {
     await slowServer();
     const page = await signedIn();
     const detail = await VoucherDetailScreen.open(page, v);
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await pressButton(page, "Generate e-Invoice", true);
     await page.getByRole("button", { name: "Generating…" }).first().waitFor();
     expect(await detail.toast("success")).toBe("e-Invoice generated (test mode — mock IRP)");
@@ -168,7 +142,7 @@ describe("GST invoice register", () => {
   it("lists sales of the year, pages, filters by kind, search and party, and opens rows by keyboard", async () => {
     await slowServer();
     const page = await signedIn();
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     const register = await InvoiceRegisterScreen.open(page);
     await register.waitForPager(/^Showing 1–\d+ of \d+$/);
     const first = (await logSince(since, "GET", /^\/v1\/vouchers$/))[0];
@@ -178,7 +152,7 @@ describe("GST invoice register", () => {
     expect(first.query).not.toHaveProperty("q");
 
     // All GST documents: more than a page; no base type sent.
-    let mark = await lastLogId();
+    let mark = await h().lastLogId();
     await register.tabTo("Document type filter");
     await page.keyboard.press("Home");
     await register.waitForPager(/^Showing 1–50 of /);
@@ -188,7 +162,7 @@ describe("GST invoice register", () => {
     // Next page, then F6: credit notes from page 1.
     await page.getByRole("button", { name: "Next page" }).click();
     await register.waitForPager(/^Showing 51–/);
-    mark = await lastLogId();
+    mark = await h().lastLogId();
     await page.keyboard.press("F6");
     await register.waitForPager(/^Showing 1–/);
     expect((await logSince(mark, "GET", /^\/v1\/vouchers$/)).at(-1)?.query).toEqual(expect.objectContaining({ baseType: "credit_note", page: "1" }));
@@ -227,7 +201,7 @@ describe("GST invoice register", () => {
     await register.waitForPager(/^Showing 1–\d\d+ of/);
 
     // Party filter by keyboard: Tab on to the picker, type, Enter takes the best hit.
-    const mark = await lastLogId();
+    const mark = await h().lastLogId();
     await page.keyboard.press("Tab");
     for (let i = 0; i < 6 && !(await page.evaluate(() => (document.activeElement as HTMLInputElement | null)?.placeholder === "Filter by party (all)")); i++) {
       await page.keyboard.press("Tab");
@@ -251,7 +225,7 @@ describe("GST invoice register", () => {
     await register.waitForPager(/^Showing 1–/);
     await page.getByRole("button", { name: `Edit ${number}` }).click();
     await page.waitForFunction(() => /^#\/app\/vouchers\/[^/]+\/edit$/.test(location.hash));
-    await h.closeContexts();
+    await h().closeContexts();
 
     page = await signedIn("auditor");
     register = await InvoiceRegisterScreen.open(page);
@@ -260,8 +234,8 @@ describe("GST invoice register", () => {
     expect(await page.getByRole("button", { name: /^Print / }).count()).toBeGreaterThan(0);
     expect(await page.getByRole("button", { name: "New invoice" }).count()).toBe(0);
 
-    await h.double.control.clearFaults();
-    await h.double.control.fault("GET /v1/vouchers", { status: 500, code: "INTERNAL", message: "boom", delayMs: 200 });
+    await h().double.control.clearFaults();
+    await h().double.control.fault("GET /v1/vouchers", { status: 500, code: "INTERNAL", message: "boom", delayMs: 200 });
     await page.keyboard.press("F9");
     await page.getByText("Could not load the invoice register. Is the API running?").waitFor();
   });

@@ -1,6 +1,7 @@
 // Page model of the GST invoice entry screen, driven from the keyboard at a
 // person's pace. Methods are named by what the user does.
 import type { Locator, Page } from "playwright-core";
+import { errorLine, errorLineText, lastToastText, liesBeforeFocus, type ToastKind } from "../support/pageParts";
 import { GatewayScreen, SyncPopoverModel } from "../support/pages";
 
 const STEP_TIMEOUT = 15000;
@@ -79,12 +80,7 @@ export class GstInvoiceScreen {
 
   /** Tabs (forward, or backward when the field lies before the focus) until the field with the label holds it. */
   async tabTo(label: string, most = 16): Promise<this> {
-    const backward = await this.page.evaluate((wanted) => {
-      const target = document.querySelector(`[aria-label="${wanted}"]`);
-      const active = document.activeElement;
-      if (!target || !active || active === document.body) return false;
-      return Boolean(target.compareDocumentPosition(active) & Node.DOCUMENT_POSITION_FOLLOWING);
-    }, label);
+    const backward = await liesBeforeFocus(this.page, label);
     for (let i = 0; i < most; i++) {
       if ((await this.focusedLabel()) === label) return this;
       await this.page.keyboard.press(backward ? "Shift+Tab" : "Tab");
@@ -195,19 +191,16 @@ export class GstInvoiceScreen {
     await this.page.keyboard.press("Control+a");
   }
 
-  async toast(kind: "success" | "error" | "info"): Promise<string> {
-    const toast = this.page.locator(`[aria-live="polite"] [data-kind="${kind}"]`).last();
-    await toast.waitFor({ timeout: STEP_TIMEOUT });
-    return ((await toast.textContent()) ?? "").trim();
+  toast(kind: ToastKind): Promise<string> {
+    return lastToastText(this.page, kind);
   }
 
   errorLine(): Locator {
-    return this.page.locator("main [role=alert]");
+    return errorLine(this.page);
   }
 
-  async errorText(): Promise<string> {
-    await this.errorLine().waitFor({ timeout: STEP_TIMEOUT });
-    return ((await this.errorLine().textContent()) ?? "").trim();
+  errorText(): Promise<string> {
+    return errorLineText(this.page);
   }
 
   banner(): Locator {

@@ -7,6 +7,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
 import { chooseLedger, focusedLabel, keys, outbox, until } from "../host/typing";
+import { demoSession, openSignedIn } from "../support/hostSignIn";
+
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
 let double: RunningDouble;
@@ -32,28 +34,11 @@ async function tabTo(h: HostDriver, label: string) {
 
 describe.skipIf(!existsSync(EXE))("GST invoice entry in the desktop host", () => {
   it("keeps an invoice saved while the server is down across a restart and sends it once", async () => {
-    const seed = await double.control.seed();
-    const login = await fetch(`${double.url}/v1/auth/login`, {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ ...seed.demo, tenantId: null }),
-    }).then((r) => r.json() as Promise<{ accessToken: string; refreshToken: string }>);
-    const companyId = seed.tenants[0].companies[0].id;
+    const session = await demoSession(double);
 
     host = await startHost({ executable: EXE, keepDirs: true });
     dirsRoot = host.dirs.root;
-    await host.eval(`
-      localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-      localStorage.setItem("qv.accessToken", ${JSON.stringify(login.accessToken)});
-      localStorage.setItem("qv.refreshToken", ${JSON.stringify(login.refreshToken)});
-      localStorage.setItem("qv.companyId", ${JSON.stringify(companyId)});
-      localStorage.setItem("qv.firstRunHintShown", "1");
-      location.hash = "#/app/invoices?type=sales";
-      setTimeout(() => location.reload(), 0);
-      return true;
-    `);
-    await new Promise((r) => setTimeout(r, 500));
-    await host.send("wait_load");
+    await openSignedIn(host, session, "#/app/invoices?type=sales");
     await until(host, `[...document.querySelectorAll("button")].some((b) => /Save invoice/.test(b.textContent) && !b.disabled)`);
     await until(host, `document.querySelector('[aria-label^="Sync status: Online"]')`);
 

@@ -1,5 +1,6 @@
 // Page model of the tax invoice print page ("/app/vouchers/:id/print").
 import type { Locator, Page } from "playwright-core";
+import { lastToastText, type ToastKind } from "../support/pageParts";
 import type { GatewayScreen } from "../support/pages";
 
 const STEP_TIMEOUT = 30000;
@@ -75,10 +76,8 @@ export class InvoicePrintScreen {
     await this.page.getByRole("button", { name: "Back" }).click();
   }
 
-  async toast(kind: "success" | "error" | "info"): Promise<string> {
-    const toast = this.page.locator(`[aria-live="polite"] [data-kind="${kind}"]`).last();
-    await toast.waitFor({ timeout: STEP_TIMEOUT });
-    return ((await toast.textContent()) ?? "").trim();
+  toast(kind: ToastKind): Promise<string> {
+    return lastToastText(this.page, kind);
   }
 
   /** Waits for a toast of this kind and text (an earlier toast may still be showing). */

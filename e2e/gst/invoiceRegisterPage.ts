@@ -1,5 +1,6 @@
 // Page model of the GST invoice register, driven from the keyboard.
 import type { Locator, Page } from "playwright-core";
+import { liesBeforeFocus } from "../support/pageParts";
 
 const STEP_TIMEOUT = 15000;
 
@@ -20,12 +21,7 @@ export class InvoiceRegisterScreen {
 
   /** Tabs (forward, or back when it lies before the focus) until the element with the label holds the focus. */
   async tabTo(label: string, most = 60): Promise<void> {
-    const backward = await this.page.evaluate((wanted) => {
-      const target = document.querySelector(`[aria-label="${wanted}"]`);
-      const active = document.activeElement;
-      if (!target || !active || active === document.body) return false;
-      return Boolean(target.compareDocumentPosition(active) & Node.DOCUMENT_POSITION_FOLLOWING);
-    }, label);
+    const backward = await liesBeforeFocus(this.page, label);
     for (let i = 0; i < most; i++) {
       if (await this.page.evaluate((wanted) => document.activeElement?.getAttribute("aria-label") === wanted, label)) return;
       await this.page.keyboard.press(backward ? "Shift+Tab" : "Tab");

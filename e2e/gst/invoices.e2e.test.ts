@@ -2,60 +2,42 @@
 // answers late as a real server does: saved online with a batch and printed,
 // inter-state with an override, queued while the server is down, with TDS, in
 // dollars, refused before sending, rejected by the server, and edited in place.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { call, signIn } from "../../double/test-client";
-import { Harness } from "../support/harness";
+import { harnessForFile } from "../support/fileHarness";
+import { DEMO } from "../support/harness";
 import { GstInvoiceScreen, typeLikeAPerson } from "./gstInvoicePage";
 
-const DEMO = { email: "demo@quorvantix.in", password: "demo1234" };
-
-let h: Harness;
-
-beforeAll(async () => {
-  h = await Harness.start();
-});
-afterEach(async () => {
-  await h.closeContexts();
-  await h.double.control.reset();
-});
-afterAll(async () => {
-  await h?.stop();
-});
+const h = harnessForFile();
 
 /** The double answers reads and writes late, as a server across a network does. */
 async function slowServer() {
-  await h.double.control.fault("GET /v1/stock-items", { delayMs: 250 });
-  await h.double.control.fault("GET /v1/ledgers", { delayMs: 150 });
-  await h.double.control.fault("GET /v1/ledgers/*", { delayMs: 200 });
-  await h.double.control.fault("POST /v1/vouchers", { delayMs: 200 });
+  await h().double.control.fault("GET /v1/stock-items", { delayMs: 250 });
+  await h().double.control.fault("GET /v1/ledgers", { delayMs: 150 });
+  await h().double.control.fault("GET /v1/ledgers/*", { delayMs: 200 });
+  await h().double.control.fault("POST /v1/vouchers", { delayMs: 200 });
 }
 
-async function openInvoice(email = DEMO.email, password = DEMO.password) {
-  const session = await h.openApp();
-  const gateway = await session.login.signIn(email, password);
-  const screen = await GstInvoiceScreen.openFrom(gateway);
-  return { ...session, gateway, screen };
-}
-
-async function lastLogId(): Promise<number> {
-  const log = await h.double.control.log();
-  return log.length ? log[log.length - 1].id : 0;
+async function openInvoice(user = DEMO) {
+  const session = await h().openSignedIn(user);
+  const screen = await GstInvoiceScreen.openFrom(session.gateway);
+  return { ...session, screen };
 }
 
 async function posts(since: number, atLeast = 0) {
   for (let i = 0; ; i++) {
-    const found = (await h.double.control.log(since)).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
+    const found = (await h().double.control.log(since)).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
     if (found.length >= atLeast || i > 100) return found;
     await new Promise((r) => setTimeout(r, 100));
   }
 }
 
 async function api() {
-  const s = await signIn(h.double.url, DEMO.email, DEMO.password);
+  const s = await signIn(h().double.url, DEMO.email, DEMO.password);
   return {
     company: s.companyId!,
-    get: async (path: string) => (await call(h.double.url, "GET", path, { token: s.accessToken, company: s.companyId })).json,
-    post: async (path: string, body: unknown) => call(h.double.url, "POST", path, { token: s.accessToken, company: s.companyId, body }),
+    get: async (path: string) => (await call(h().double.url, "GET", path, { token: s.accessToken, company: s.companyId })).json,
+    post: async (path: string, body: unknown) => call(h().double.url, "POST", path, { token: s.accessToken, company: s.companyId, body }),
   };
 }
 
@@ -100,7 +82,7 @@ describe("GST invoice entry", () => {
     expect(await screen.cell(1, "taxable value")).toBe("100.00");
     expect(await screen.summary()).toMatchObject({ "Taxable value": "100.00", CGST: "9.00", SGST: "9.00", "Invoice total": "118.00", "Round off": "—" });
 
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await screen.save();
     expect(await screen.toast("success")).toMatch(/^Invoice INV\/26-27\/\d{4} saved$/);
     await screen.banner().waitFor();
@@ -194,7 +176,7 @@ describe("GST invoice entry", () => {
     await page.keyboard.press("Enter");
     expect(await screen.supplyButtonText()).toMatch(/^Intra-state · CGST \+ SGST · POS \d\d - .+ \(overridden\)$/);
     expect(await screen.summary()).toMatchObject({ CGST: "90.00", SGST: "90.00" });
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await screen.save();
     await screen.banner().waitFor();
     const body = JSON.parse((await posts(since))[0].body);
@@ -208,7 +190,7 @@ describe("GST invoice entry", () => {
     await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
     await page.getByText(/^GSTIN /).waitFor(); // the party's record is loaded while the server is up
     await screen.pickLedger(1, "sales - goods", "Sales - Goods");
-    await h.double.control.down(true);
+    await h().double.control.down(true);
     await screen.typeCell(1, "taxable value", "500");
     await screen.save();
     expect(await screen.toast("info")).toBe("Saved locally — will sync when you reconnect.");
@@ -218,8 +200,8 @@ describe("GST invoice entry", () => {
     await gateway.sync.open();
     expect(await gateway.sync.rows()).toEqual(["GST Sales Invoice · ₹590.00 Waiting to sync"]);
 
-    await h.double.control.down(false);
-    const since = await lastLogId();
+    await h().double.control.down(false);
+    const since = await h().lastLogId();
     await gateway.sync.syncNow();
     await gateway.sync.waitForButton(/^Sync status: Online$/, 20000);
     await gateway.sync.syncNow();
@@ -247,7 +229,7 @@ describe("GST invoice entry", () => {
     await page.getByText("TDS deducted on save").waitFor();
     expect(await page.locator("[data-tds-amount]").textContent()).toBe("400.00");
 
-    let since = await lastLogId();
+    let since = await h().lastLogId();
     await screen.save();
     await screen.banner().waitFor();
     let body = JSON.parse((await posts(since))[0].body);
@@ -264,7 +246,7 @@ describe("GST invoice entry", () => {
     await page.keyboard.press("End");
     await page.keyboard.press("Shift+Home");
     await typeLikeAPerson(page, "1");
-    since = await lastLogId();
+    since = await h().lastLogId();
     await screen.save();
     body = JSON.parse((await posts(since, 1))[0].body);
     expect(body.tds).toMatchObject({ baseAmount: "50000.00", overrideRatePct: "1" });
@@ -288,7 +270,7 @@ describe("GST invoice entry", () => {
     for (let i = 0; i < 9; i++) await page.keyboard.press("Backspace");
     await typeLikeAPerson(page, "85");
     expect(await screen.summary()).toMatchObject({ "In base ₹ @ 85.0000": "₹ 8,500.00" });
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await screen.save();
     await screen.banner().waitFor();
     const body = JSON.parse((await posts(since))[0].body);
@@ -303,7 +285,7 @@ describe("GST invoice entry", () => {
   it("refuses before sending, naming the cause on the error line", async () => {
     const party = await partyIn("27");
     const { screen, page } = await openInvoice();
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await screen.save();
     expect(await screen.errorText()).toBe("Select a party ledger for this invoice.");
     await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
@@ -329,7 +311,7 @@ describe("GST invoice entry", () => {
     await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
     await screen.pickLedger(1, "sales - goods", "Sales - Goods");
     await screen.typeCell(1, "taxable value", "250");
-    await h.double.control.fault("POST /v1/vouchers", { status: 422, code: "VALIDATION_ERROR", message: "Invoice date is in a closed year", times: 1 });
+    await h().double.control.fault("POST /v1/vouchers", { status: 422, code: "VALIDATION_ERROR", message: "Invoice date is in a closed year", times: 1 });
     await screen.save();
     expect(await screen.errorText()).toMatch(/Invoice date is in a closed year$/);
     expect(await screen.cell(1, "taxable value")).toBe("250");
@@ -339,7 +321,7 @@ describe("GST invoice entry", () => {
   });
 
   it("an auditor cannot save: the button is disabled with the reason, and Ctrl+A says it", async () => {
-    const { screen } = await openInvoice("auditor@quorvantix.in", "auditor1234");
+    const { screen } = await openInvoice({ email: "auditor@quorvantix.in", password: "auditor1234" });
     expect(await screen.saveButton().isDisabled()).toBe(true);
     expect(await screen.saveButton().getAttribute("title")).toBe("You don't have permission to create invoices.");
     await screen.save();

@@ -3,13 +3,14 @@
 // that zbarimg reads, the PDF download and its failures, the keys, and the
 // sheet printed on A4 with nothing of the shell on the paper.
 import { execFile } from "node:child_process";
-import { mkdir, readFile, readdir, writeFile } from "node:fs/promises";
-import { fileURLToPath } from "node:url";
+import { readFile, readdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { call } from "../../double/test-client";
-import { Harness } from "../support/harness";
+import { harnessForFile } from "../support/fileHarness";
+import { DEMO, type RunningDouble } from "../support/harness";
+import { screenshotFolder } from "../support/screenshots";
 import { InvoicePrintScreen } from "./invoicePrintPage";
 import {
   apiSession,
@@ -26,46 +27,29 @@ import {
 import { zbarDecodeFile } from "./zbar";
 
 const run = promisify(execFile);
-const SHOTS = fileURLToPath(new URL("../../test-results/gst/", import.meta.url));
 const NOT_REACHABLE = "The Quorvantix API is not reachable. The PDF was not downloaded.";
 
-let h: Harness;
+const h = harnessForFile();
+const SHOTS = screenshotFolder("gst");
 let api: ApiSession;
 
-beforeAll(async () => {
-  h = await Harness.start();
-  await mkdir(SHOTS, { recursive: true });
-});
 beforeEach(async () => {
-  api = await apiSession(h.apiUrl);
-});
-afterEach(async () => {
-  await h.closeContexts();
-  await h.double.control.reset();
-});
-afterAll(async () => {
-  await h?.stop();
+  api = await apiSession(h().apiUrl);
 });
 
 /** Every answer of the double comes 150–250 ms late, as from a real server. */
 async function lateAnswers(): Promise<void> {
-  await h.double.control.fault("/v1/**", { delayMs: 150 + Math.floor(Math.random() * 100) });
+  await h().double.control.fault("/v1/**", { delayMs: 150 + Math.floor(Math.random() * 100) });
 }
 
 async function openPrint(voucherId: string, options: { theme?: "light" | "dark" } = {}) {
-  const session = await h.openApp({ theme: options.theme, viewport: { width: 1366, height: 900 } });
-  const gateway = await session.login.signIn("demo@quorvantix.in", "demo1234");
-  const screen = await InvoicePrintScreen.openFrom(gateway, voucherId);
+  const session = await h().openSignedIn(DEMO, { theme: options.theme, viewport: { width: 1366, height: 900 } });
+  const screen = await InvoicePrintScreen.openFrom(session.gateway, voucherId);
   return { ...session, screen };
 }
 
 async function pdfRequests(since = 0) {
-  return (await h.double.control.log(since)).filter((e) => e.method === "GET" && /^\/v1\/vouchers\/[^/]+\/pdf$/.test(e.path));
-}
-
-async function lastLogId(): Promise<number> {
-  const log = await h.double.control.log();
-  return log.length ? log[log.length - 1].id : 0;
+  return (await h().double.control.log(since)).filter((e) => e.method === "GET" && /^\/v1\/vouchers\/[^/]+\/pdf$/.test(e.path));
 }
 
 describe("the tax invoice print page", () => {
@@ -105,7 +89,7 @@ describe("the tax invoice print page", () => {
     await screen.chooseCopy("Duplicate");
     expect(await screen.copyHeader()).toBe("DUPLICATE FOR TRANSPORTER");
 
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     const download = page.waitForEvent("download");
     await screen.clickDownload();
     await page.getByRole("button", { name: "Preparing…" }).waitFor();
@@ -185,43 +169,43 @@ describe("the tax invoice print page", () => {
     page.on("download", (d) => downloads.push(d.suggestedFilename()));
 
     // A PDF without a Content-Disposition: the invoice number, its slashes made dashes.
-    await h.double.control.fault(route, { status: 200, body: "%PDF-1.4\n%%EOF\n", contentType: "application/pdf", delayMs: 200, times: 1 });
+    await h().double.control.fault(route, { status: 200, body: "%PDF-1.4\n%%EOF\n", contentType: "application/pdf", delayMs: 200, times: 1 });
     await screen.clickDownload();
     expect(await screen.toast("success")).toBe("PDF saved.");
     await expect.poll(() => downloads).toEqual([`${inv.number.replace(/\//g, "-")}.pdf`]);
 
-    const cases: Array<[string, Parameters<typeof h.double.control.fault>[1], string]> = [
+    const cases: Array<[string, Parameters<RunningDouble["control"]["fault"]>[1], string]> = [
       ["a refusal", { status: 503, code: "SERVICE_UNAVAILABLE", message: "The PDF service is busy. Try again shortly." }, "The PDF service is busy. Try again shortly."],
       ["a dropped connection", { drop: true }, NOT_REACHABLE],
       ["an answer that is not a PDF", { status: 200, body: "<html>proxy error</html>", contentType: "text/html" }, "Could not download the PDF."],
     ];
-    await h.double.control.down(true, "503");
-    const busy = (await call(h.apiUrl, "GET", `/v1/vouchers/${inv.id}/pdf`)).json.error.message as string;
-    await h.double.control.down(false);
+    await h().double.control.down(true, "503");
+    const busy = (await call(h().apiUrl, "GET", `/v1/vouchers/${inv.id}/pdf`)).json.error.message as string;
+    await h().double.control.down(false);
     for (const [, spec, message] of cases) {
       // Until cleared: the browser quietly repeats a GET whose kept-alive connection was dropped.
-      await h.double.control.fault(route, { ...spec, delayMs: 200 });
+      await h().double.control.fault(route, { ...spec, delayMs: 200 });
       await screen.clickDownload();
       await screen.waitForToast("error", message);
-      await h.double.control.clearFaults();
+      await h().double.control.clearFaults();
       await page.getByRole("button", { name: "Download PDF" }).waitFor();
     }
     // The whole server answering 503: its own message.
-    await h.double.control.down(true, "503");
+    await h().double.control.down(true, "503");
     await screen.clickDownload();
     await screen.waitForToast("error", busy);
-    await h.double.control.down(false);
+    await h().double.control.down(false);
     expect(downloads).toHaveLength(1);
     expect(await page.locator('[aria-live="polite"] [data-kind="success"]').count()).toBeLessThanOrEqual(1);
   });
 
   it("shows a failed load with Retry, and the sheet once the server answers", async () => {
     const inv = await createInvoice(api, { party: "Charminar Computers", lines: goodsLines(1) });
-    await h.double.control.fault(`GET /v1/vouchers/${inv.id}/print`, { status: 500, code: "INTERNAL", message: "boom", delayMs: 150 });
+    await h().double.control.fault(`GET /v1/vouchers/${inv.id}/print`, { status: 500, code: "INTERNAL", message: "boom", delayMs: 150 });
     const { screen } = await openPrint(inv.id);
     expect(await screen.loadError()).toBe("Could not load this invoice. Is the API running?Retry");
     expect(await screen.downloadButton().isDisabled()).toBe(true);
-    await h.double.control.clearFaults();
+    await h().double.control.clearFaults();
     await screen.page.getByRole("button", { name: "Retry" }).click();
     await screen.waitForSheet();
     expect(await screen.downloadButton().isDisabled()).toBe(false);

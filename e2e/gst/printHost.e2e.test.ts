@@ -10,8 +10,8 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
-import { signIn } from "../../double/test-client";
 import { startHost, untilInPage as until, type HostDriver } from "../host/hostDriver";
+import { demoSession, openSignedIn } from "../support/hostSignIn";
 import { apiSession, createInvoice, goodsLines, pdfBytes, type ApiSession } from "./invoiceFixtures";
 
 const run = promisify(execFile);
@@ -59,23 +59,12 @@ beforeAll(async () => {
   double = await startDouble({ port: 0 });
   api = await apiSession(double.url);
   invoice = await createInvoice(api, { party: "Charminar Computers", roundOff: true, lines: goodsLines(3, true) });
-  const login = await signIn(double.url, "demo@quorvantix.in", "demo1234");
+  const session = await demoSession(double);
   out = mkdtempSync(join(tmpdir(), "qv-print-"));
   mkdirSync(SHOTS, { recursive: true });
 
   host = await startHost({ executable: EXE });
-  await host.eval(`
-    localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-    localStorage.setItem("qv.accessToken", ${JSON.stringify(login.accessToken)});
-    localStorage.setItem("qv.refreshToken", ${JSON.stringify(login.refreshToken)});
-    localStorage.setItem("qv.companyId", ${JSON.stringify(login.companyId)});
-    localStorage.setItem("qv.firstRunHintShown", "1");
-    location.hash = ${JSON.stringify(`#/app/vouchers/${invoice.id}/print`)};
-    setTimeout(() => location.reload(), 0);
-    return true;
-  `);
-  await new Promise((r) => setTimeout(r, 500));
-  await host.send("wait_load");
+  await openSignedIn(host, session, `#/app/vouchers/${invoice.id}/print`);
   await until(host, `document.querySelector('[data-testid="tax-invoice"]')`, 30000);
 }, 120_000);
 

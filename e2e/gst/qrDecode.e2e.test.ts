@@ -1,20 +1,10 @@
 // The QR encoder against an independent reader: every symbol is rendered to an
 // image with its 2-module quiet zone at 4 px a module and decoded by zbarimg,
 // and the bytes read back must be exactly the text's UTF-8.
-import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
 import { QrMatrix, byteModeCodewords, encodeQr, qrDataCodewords, toUtf8Bytes, type QrEcc } from "../../web/gst/qr";
 import { signedInvoiceToken } from "./signedToken";
-import { inPool, zbarDecode } from "./zbar";
-
-const hasZbar = (() => {
-  try {
-    execFileSync("zbarimg", ["--version"], { stdio: "ignore" });
-    return true;
-  } catch {
-    return false;
-  }
-})();
+import { hasZbar, inPool, zbarDecode } from "./zbar";
 
 const LEVELS: QrEcc[] = ["L", "M", "Q", "H"];
 

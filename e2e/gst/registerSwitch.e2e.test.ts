@@ -1,35 +1,19 @@
 // The GST invoice register across a company switch, by keyboard in Chromium against
 // the API double answering late: the party filter and the page belong to the company.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { call, signIn } from "../../double/test-client";
 import { switchCompanyByKeys } from "../support/companyKeys";
-import { Harness, type Page } from "../support/harness";
+import { harnessForFile } from "../support/fileHarness";
+import { DEMO, type Page } from "../support/harness";
 import { InvoiceRegisterScreen } from "./invoiceRegisterPage";
 
-const OWNER = ["demo@quorvantix.in", "demo1234"] as const;
 const TRADERS = "Kaveri Traders Pvt Ltd";
 const EXPORTS = "Kaveri Exports LLP";
 
-let h: Harness;
-
-beforeAll(async () => {
-  h = await Harness.start();
-});
-afterEach(async () => {
-  await h.closeContexts();
-  await h.double.control.reset();
-});
-afterAll(async () => {
-  await h?.stop();
-});
+const h = harnessForFile();
 
 async function registerLog(since: number) {
-  return (await h.double.control.log(since)).filter((e) => e.method === "GET" && e.path === "/v1/vouchers");
-}
-
-async function lastLogId(): Promise<number> {
-  const log = await h.double.control.log();
-  return log.length ? log[log.length - 1].id : 0;
+  return (await h().double.control.log(since)).filter((e) => e.method === "GET" && e.path === "/v1/vouchers");
 }
 
 async function companyIdOf(page: Page, name: string): Promise<string> {
@@ -41,16 +25,13 @@ async function companyIdOf(page: Page, name: string): Promise<string> {
 
 describe("GST invoice register on a company switch", () => {
   it("drops the party filter and the page: page 1 of the new company is asked for and shown", async () => {
-    const s = await signIn(h.double.url, OWNER[0], OWNER[1]);
-    const sample = (await call(h.double.url, "GET", "/v1/vouchers?isGst=true&baseType=sales&limit=1&sort=-date", { token: s.accessToken, company: s.companyId })).json.data[0];
-    const partyName = (await call(h.double.url, "GET", `/v1/ledgers/${sample.partyLedgerId}`, { token: s.accessToken, company: s.companyId })).json.name as string;
+    const s = await signIn(h().double.url, DEMO.email, DEMO.password);
+    const sample = (await call(h().double.url, "GET", "/v1/vouchers?isGst=true&baseType=sales&limit=1&sort=-date", { token: s.accessToken, company: s.companyId })).json.data[0];
+    const partyName = (await call(h().double.url, "GET", `/v1/ledgers/${sample.partyLedgerId}`, { token: s.accessToken, company: s.companyId })).json.name as string;
 
-    await h.double.control.fault("GET /v1/vouchers", { delayMs: 250 });
-    await h.double.control.fault("GET /v1/ledgers", { delayMs: 150 });
-    const session = await h.openApp();
-    const page = session.page;
-    await page.clock.setFixedTime(new Date("2026-12-01T11:00:00+05:30"));
-    await session.login.signIn(OWNER[0], OWNER[1]);
+    await h().double.control.fault("GET /v1/vouchers", { delayMs: 250 });
+    await h().double.control.fault("GET /v1/ledgers", { delayMs: 150 });
+    const { page } = await h().openSignedIn(DEMO, { fixedTime: new Date("2026-12-01T11:00:00+05:30") });
     const register = await InvoiceRegisterScreen.open(page);
     await register.waitForPager(/^Showing 1–/);
     const exportsId = await companyIdOf(page, EXPORTS);
@@ -65,7 +46,7 @@ describe("GST invoice register on a company switch", () => {
     await page.keyboard.press("Enter");
     await register.waitForPager(/^Showing 51–/);
 
-    let mark = await lastLogId();
+    let mark = await h().lastLogId();
     await switchCompanyByKeys(page, EXPORTS);
     await register.waitForPager(/^Showing 1–\d+ of \d+$/);
     let sent = (await registerLog(mark)).filter((e) => e.headers["x-company-id"] === exportsId);
@@ -90,7 +71,7 @@ describe("GST invoice register on a company switch", () => {
       .poll(async () => (await registerLog(mark)).filter((e) => e.headers["x-company-id"] === tradersId).at(-1)?.query.partyLedgerId)
       .toBe(sample.partyLedgerId);
 
-    mark = await lastLogId();
+    mark = await h().lastLogId();
     await switchCompanyByKeys(page, EXPORTS);
     await register.waitForPager(/^Showing 1–\d+ of \d+$/);
     await page.getByRole("button", { name: "Clear party filter" }).waitFor({ state: "detached" });

@@ -1,5 +1,5 @@
 // Decoding QR codes with an independent reader, Debian's zbarimg (package zbar-tools).
-import { execFile } from "node:child_process";
+import { execFile, execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -7,6 +7,16 @@ import { promisify } from "node:util";
 import type { QrMatrix } from "../../web/gst/qr";
 
 const run = promisify(execFile);
+
+/** Whether zbarimg is installed: the checks that read codes back are skipped without it. */
+export const hasZbar = (() => {
+  try {
+    execFileSync("zbarimg", ["--version"], { stdio: "ignore" });
+    return true;
+  } catch {
+    return false;
+  }
+})();
 
 /** The symbol as a plain PBM image: the quiet zone of 2 modules, `scale` pixels a module. */
 export function qrToPbm(qr: QrMatrix, scale = 4, border = 2): Buffer {

@@ -4,7 +4,10 @@ import Database from "better-sqlite3";
 import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import type { HostDriver } from "./hostDriver";
+import { untilInPage as until, type HostDriver } from "./hostDriver";
+
+/** Polls a page expression until it is true. */
+export { until };
 
 const run = promisify(execFile);
 
@@ -13,14 +16,10 @@ export async function keys(h: HostDriver, ...args: string[]): Promise<void> {
   await run("xdotool", args, { env: { ...process.env, DISPLAY: h.display } });
 }
 
-/** Polls a page expression until it is true. */
-export async function until(h: HostDriver, expression: string, timeoutMs = 20000): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await h.eval<boolean>(`return Boolean(${expression});`)) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`timed out waiting for ${expression}`);
+/** One key through the X server, then a person's pause (30–60 ms). */
+export async function pressKey(h: HostDriver, name: string): Promise<void> {
+  await keys(h, "key", name);
+  await new Promise((r) => setTimeout(r, 30 + Math.floor(Math.random() * 31)));
 }
 
 export const focusedLabel = `document.activeElement?.getAttribute("aria-label")`;

@@ -6,7 +6,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { call } from "../../double/test-client";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
-import { keys, messageBoxes, tabTo, until, waitFor } from "./hostSupport";
+import { demoSession, openSignedIn } from "../support/hostSignIn";
+import { keys, pressDelete, until } from "./hostSupport";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 const SHOTS = "/tmp/qv-masters";
@@ -26,43 +27,25 @@ afterAll(async () => {
 
 describe.skipIf(!existsSync(EXE))("masters in the desktop host", () => {
   it("asks before a tree-master delete through the native box, and creates a ledger with Alt+N and Ctrl+A", async () => {
-    const seed = await double.control.seed();
-    const login = await call(double.url, "POST", "/v1/auth/login", { body: { ...seed.demo, tenantId: null } });
-    const { accessToken, refreshToken } = login.json as { accessToken: string; refreshToken: string };
-    const companyId = seed.tenants[0].companies[0].id;
+    const session = await demoSession(double);
+    const { accessToken, companyId } = session;
     await call(double.url, "POST", "/v1/cost-centres", { token: accessToken, company: companyId, body: { name: "Temp Centre", parentId: null } });
     await double.control.fault("* /v1/**", { delayMs: 200 });
 
     host = await startHost({ executable: EXE });
-    await host.eval(`
-      localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-      localStorage.setItem("qv.accessToken", ${JSON.stringify(accessToken)});
-      localStorage.setItem("qv.refreshToken", ${JSON.stringify(refreshToken)});
-      localStorage.setItem("qv.companyId", ${JSON.stringify(companyId)});
-      localStorage.setItem("qv.firstRunHintShown", "1");
-      location.hash = "#/app/masters/cost-centres";
-      setTimeout(() => location.reload(), 0);
-      return true;
-    `);
-    await new Promise((r) => setTimeout(r, 500));
-    await host.send("wait_load");
+    await openSignedIn(host, session, "#/app/masters/cost-centres");
     await until(host, `document.querySelector('[role="row"][aria-label="Temp Centre"]')`);
     const deletes = async () => (await double.control.log()).filter((e) => e.method === "DELETE" && e.path.startsWith("/v1/cost-centres/")).length;
 
     // Cancel in the native box: nothing is sent, the centre stays.
-    await tabTo(host, "Delete Temp Centre");
-    await keys(host, "key", "Return");
-    await waitFor(async () => (await messageBoxes(host!)).length === 1);
-    expect((await messageBoxes(host))[0].message).toBe("Delete 'Temp Centre'?");
+    expect((await pressDelete(host, "Delete Temp Centre")).message).toBe("Delete 'Temp Centre'?");
     await host.send("respond_message", { button: "Cancel" });
     await new Promise((r) => setTimeout(r, 800));
     expect(await deletes()).toBe(0);
     expect(await host.eval<boolean>(`return Boolean(document.querySelector('[role="row"][aria-label="Temp Centre"]'));`)).toBe(true);
 
     // OK: the delete is sent once and the row goes.
-    await tabTo(host, "Delete Temp Centre");
-    await keys(host, "key", "Return");
-    await waitFor(async () => (await messageBoxes(host!)).length === 1);
+    await pressDelete(host, "Delete Temp Centre");
     await host.send("respond_message", { button: "Ok" });
     await until(host, `!document.querySelector('[role="row"][aria-label="Temp Centre"]')`);
     expect(await deletes()).toBe(1);

@@ -1,35 +1,9 @@
 // What the masters' host tests share: keys typed through the X server into the real window, and
 // waits on the page and on the host's native message boxes.
-import { execFile } from "node:child_process";
-import { promisify } from "node:util";
 import type { HostDriver } from "../host/hostDriver";
+import { keys, tabTo } from "../support/hostKeys";
 
-const run = promisify(execFile);
-
-/** Keys sent by the X server to the host's window, as a user types them. */
-export async function keys(h: HostDriver, ...args: string[]): Promise<void> {
-  await run("xdotool", args, { env: { ...process.env, DISPLAY: h.display } });
-  await new Promise((r) => setTimeout(r, 45));
-}
-
-export async function until(h: HostDriver, expression: string, timeoutMs = 20000): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await h.eval<boolean>(`return Boolean(${expression});`)) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`timed out waiting for ${expression}`);
-}
-
-const focusedLabel = `(document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent ?? "")`;
-
-export async function tabTo(h: HostDriver, label: string): Promise<void> {
-  for (let i = 0; i < 80; i++) {
-    if ((await h.eval<string>(`return ${focusedLabel};`)) === label) return;
-    await keys(h, "key", "Tab");
-  }
-  throw new Error(`Tab never reached ${label}`);
-}
+export { keys, tabTo, until } from "../support/hostKeys";
 
 export async function messageBoxes(h: HostDriver): Promise<{ kind: string; message: string }[]> {
   return ((await h.send("dialogs")) as { kind: string; message: string }[]).filter((d) => d.kind === "message");
@@ -42,5 +16,13 @@ export async function waitFor(check: () => Promise<boolean>, timeoutMs = 20000):
     await new Promise((r) => setTimeout(r, 100));
   }
   throw new Error("timed out");
+}
+
+/** Tabs to a row's delete button, presses Enter and waits for the one native message box it opens. */
+export async function pressDelete(h: HostDriver, buttonLabel: string): Promise<{ kind: string; message: string }> {
+  await tabTo(h, buttonLabel);
+  await keys(h, "key", "Return");
+  await waitFor(async () => (await messageBoxes(h)).length === 1);
+  return (await messageBoxes(h))[0];
 }
 

@@ -3,10 +3,10 @@
 import { existsSync, mkdirSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { call } from "../../double/test-client";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
-import { keys, messageBoxes, tabTo, until, waitFor } from "./hostSupport";
+import { demoSession, openSignedIn } from "../support/hostSignIn";
+import { pressDelete, until } from "./hostSupport";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 const SHOTS = "/tmp/qv-inventory";
@@ -29,39 +29,20 @@ const unitRow = (symbol: string) => `[...document.querySelectorAll("main tbody t
 
 describe.skipIf(!existsSync(EXE))("inventory masters in the desktop host", () => {
   it("deletes a unit only after OK in the native box, and draws the stock items with a row below its reorder level", async () => {
-    const seed = await double.control.seed();
-    const login = await call(double.url, "POST", "/v1/auth/login", { body: { ...seed.demo, tenantId: null } });
-    const { accessToken, refreshToken } = login.json as { accessToken: string; refreshToken: string };
-    const companyId = seed.tenants[0].companies[0].id;
+    const session = await demoSession(double);
     await double.control.fault("* /v1/**", { delayMs: 200 });
 
     host = await startHost({ executable: EXE });
-    await host.eval(`
-      localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-      localStorage.setItem("qv.accessToken", ${JSON.stringify(accessToken)});
-      localStorage.setItem("qv.refreshToken", ${JSON.stringify(refreshToken)});
-      localStorage.setItem("qv.companyId", ${JSON.stringify(companyId)});
-      localStorage.setItem("qv.firstRunHintShown", "1");
-      location.hash = "#/app/masters/units";
-      setTimeout(() => location.reload(), 0);
-      return true;
-    `);
-    await new Promise((r) => setTimeout(r, 500));
-    await host.send("wait_load");
+    await openSignedIn(host, session, "#/app/masters/units");
     await until(host, unitRow("Mtr"));
     const deletes = async () => (await double.control.log()).filter((e) => e.method === "DELETE" && e.path.startsWith("/v1/units/")).length;
 
-    await tabTo(host, "Delete Mtr");
-    await keys(host, "key", "Return");
-    await waitFor(async () => (await messageBoxes(host!)).length === 1);
-    expect((await messageBoxes(host))[0].message).toBe("Delete unit 'Mtr'?");
+    expect((await pressDelete(host, "Delete Mtr")).message).toBe("Delete unit 'Mtr'?");
     await host.send("respond_message", { button: "Cancel" });
     await new Promise((r) => setTimeout(r, 800));
     expect(await deletes()).toBe(0);
 
-    await tabTo(host, "Delete Mtr");
-    await keys(host, "key", "Return");
-    await waitFor(async () => (await messageBoxes(host!)).length === 1);
+    await pressDelete(host, "Delete Mtr");
     await host.send("respond_message", { button: "Ok" });
     await until(host, `!(${unitRow("Mtr")})`);
     await until(host, `document.body.textContent.includes("Unit deleted")`);

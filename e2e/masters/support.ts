@@ -1,35 +1,25 @@
 // What every master end-to-end file shares: one harness, a double that answers late like a real
 // server, sign-in as the demo owner or the restricted accountant, and the request log.
-import { afterAll, afterEach, beforeAll, beforeEach } from "vitest";
-import { Harness } from "../support/harness";
+import { beforeEach } from "vitest";
+import { harnessForFile } from "../support/fileHarness";
+import { DEMO, type Harness } from "../support/harness";
 import type { GatewayScreen } from "../support/pages";
 
-export const DEMO = { email: "demo@quorvantix.in", password: "demo1234" };
+export { DEMO };
 export const RESTRICTED = { email: "restricted@quorvantix.in", password: "restricted1234" };
 /** Every answer of the double comes this late (a real server's 150–250 ms). */
 export const LATE_MS = 200;
 
 export function masterHarness(): { h: () => Harness } {
-  let h: Harness;
-  beforeAll(async () => {
-    h = await Harness.start();
-  });
+  const h = harnessForFile();
   beforeEach(async () => {
-    await h.double.control.fault("* /v1/**", { delayMs: LATE_MS });
+    await h().double.control.fault("* /v1/**", { delayMs: LATE_MS });
   });
-  afterEach(async () => {
-    await h.closeContexts();
-    await h.double.control.reset();
-  });
-  afterAll(async () => {
-    await h?.stop();
-  });
-  return { h: () => h };
+  return { h };
 }
 
 export async function signIn(h: Harness, who = DEMO): Promise<GatewayScreen> {
-  const session = await h.openApp();
-  return session.login.signIn(who.email, who.password);
+  return (await h.openSignedIn(who)).gateway;
 }
 
 export interface LoggedRequest {
@@ -41,9 +31,8 @@ export interface LoggedRequest {
   status: number;
 }
 
-export async function lastLogId(h: Harness): Promise<number> {
-  const log = await h.double.control.log();
-  return log.length ? log[log.length - 1].id : 0;
+export function lastLogId(h: Harness): Promise<number> {
+  return h.lastLogId();
 }
 
 /** The requests since `since` of a method on paths matching `path`. */

@@ -23,10 +23,9 @@ async function tradersLedger(): Promise<{ id: string; name: string }> {
 async function signedInAt(hash: string): Promise<Page> {
   await s.h.double.control.fault("GET /v1/ledgers", { delayMs: 150 });
   await s.h.double.control.fault("GET /v1/cost-categories", { delayMs: 250 });
-  const session = await s.h.openApp();
-  await session.login.signIn(DEMO.email, DEMO.password);
-  await session.page.evaluate((h) => (location.hash = h), hash);
-  return session.page;
+  const { page } = await s.h.openSignedIn();
+  await page.evaluate((h) => (location.hash = h), hash);
+  return page;
 }
 
 async function exportsId(page: Page): Promise<string> {

@@ -4,7 +4,7 @@
 import { describe, expect, it } from "vitest";
 import { GatewayScreen } from "../support/pages";
 import { ReportScreen, TrialBalanceScreen, openByPalette } from "./reportPages";
-import { DEMO, reportSuite } from "./reportSession";
+import { reportSuite } from "./reportSession";
 
 const s = reportSuite();
 
@@ -29,8 +29,7 @@ const SCREENS = [
 describe("failed reads", () => {
   it.each(SCREENS)("$name: a 500 past the retry shows the card, Retry recovers, a failed refresh keeps the figures", async ({ name, route, ready }) => {
     // Failing from the sign-in on would also fail the Gateway's own read of the trial balance.
-    const session = await s.h.openApp();
-    const { page } = await session.login.signIn(DEMO.email, DEMO.password);
+    const { page } = await s.h.openSignedIn();
     await failTwice(route);
     await openByPalette(page, name);
     const screen = new ReportScreen(page);

@@ -2,15 +2,14 @@
 // X server as a user types them. T opens it, F1 switches the level and back, F2 focuses the From
 // field and Escape leaves it, the arrows walk the tree, Enter drills, Backspace goes up and
 // Escape leaves for the Gateway.
-import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
+import { pressKey as key } from "../host/typing";
+import { demoSession, openSignedIn } from "../support/hostSignIn";
 
-const exec = promisify(execFile);
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
 let double: RunningDouble;
@@ -24,12 +23,6 @@ afterAll(async () => {
   await host?.stop();
   await double?.close();
 });
-
-/** One key through the X server, then a person's pause. */
-async function key(h: HostDriver, name: string): Promise<void> {
-  await exec("xdotool", ["key", name], { env: { ...process.env, DISPLAY: h.display } });
-  await new Promise((r) => setTimeout(r, 30 + Math.floor(Math.random() * 31)));
-}
 
 async function waitFor(h: HostDriver, expression: string, what: string): Promise<void> {
   const end = Date.now() + 20000;
@@ -45,26 +38,10 @@ const focusedRow = `document.querySelector('[aria-label="Trial balance"] [aria-s
 
 describe.skipIf(!existsSync(EXE))("trial balance in the desktop host", () => {
   it("takes the round trip of keys: T, F1, F2, Escape, arrows, Enter, Backspace, Escape", async () => {
-    const seed = await double.control.seed();
-    const login = await fetch(`${double.url}/v1/auth/login`, {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ ...seed.demo, tenantId: null }),
-    }).then((r) => r.json() as Promise<{ accessToken: string; refreshToken: string }>);
+    const session = await demoSession(double);
 
     host = await startHost({ executable: EXE });
-    await host.eval(`
-      localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-      localStorage.setItem("qv.accessToken", ${JSON.stringify(login.accessToken)});
-      localStorage.setItem("qv.refreshToken", ${JSON.stringify(login.refreshToken)});
-      localStorage.setItem("qv.companyId", ${JSON.stringify(seed.tenants[0].companies[0].id)});
-      localStorage.setItem("qv.firstRunHintShown", "1");
-      location.hash = "#/app";
-      setTimeout(() => location.reload(), 0);
-      return true;
-    `);
-    await new Promise((r) => setTimeout(r, 500));
-    await host.send("wait_load");
+    await openSignedIn(host, session, "#/app");
     await waitFor(host, `[...document.querySelectorAll("h1,h2")].some((h) => h.textContent.includes("Gateway of Quorvantix"))`, "the Gateway");
 
     await key(host, "t");

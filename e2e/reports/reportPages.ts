@@ -2,6 +2,7 @@
 // Methods are named by what the user does; the ones that open another screen
 // return that screen's model.
 import type { Locator, Page } from "playwright-core";
+import { waitForFocusOn } from "../support/pageParts";
 import { GatewayScreen } from "../support/pages";
 
 const STEP_TIMEOUT = 15000;
@@ -84,11 +85,7 @@ export class ReportScreen {
   }
 
   async waitForFocus(label: string): Promise<this> {
-    await this.page.waitForFunction(
-      (wanted) => (document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.id) === wanted,
-      label,
-      { timeout: STEP_TIMEOUT },
-    );
+    await waitForFocusOn(this.page, label);
     return this;
   }
 

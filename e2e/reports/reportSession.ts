@@ -1,47 +1,37 @@
 // Shared set-up of the report tests: one harness per file, the double answering
 // report reads in about 200 ms, helpers to read the request log and ask the
 // double the same question the screen asked.
-import { afterAll, afterEach, beforeAll, beforeEach } from "vitest";
+import { beforeEach } from "vitest";
 import { call } from "../../double/test-client";
 import type { LogEntry } from "../../double/faults";
-import { Harness } from "../support/harness";
+import { harnessForFile } from "../support/fileHarness";
+import { DEMO } from "../support/harness";
 import { openByPalette } from "./reportPages";
 
-export const DEMO = { email: "demo@quorvantix.in", password: "demo1234" };
+export { DEMO };
 
 export function reportSuite() {
-  const state = { h: undefined as unknown as Harness };
-  beforeAll(async () => {
-    state.h = await Harness.start();
-  });
+  const harness = harnessForFile();
   beforeEach(async () => {
-    await state.h.double.control.fault("GET /v1/reports/**", { delayMs: 200 });
-  });
-  afterEach(async () => {
-    await state.h.closeContexts();
-    await state.h.double.control.reset();
-  });
-  afterAll(async () => {
-    await state.h?.stop();
+    await harness().double.control.fault("GET /v1/reports/**", { delayMs: 200 });
   });
 
   const suite = {
     get h() {
-      return state.h;
+      return harness();
     },
     async requests(path: string | RegExp, since = 0): Promise<LogEntry[]> {
-      return (await state.h.double.control.log(since)).filter(
+      return (await harness().double.control.log(since)).filter(
         (e) => e.method === "GET" && (typeof path === "string" ? e.path === path : path.test(e.path)),
       );
     },
-    async lastLogId(): Promise<number> {
-      const log = await state.h.double.control.log();
-      return log.length ? log[log.length - 1].id : 0;
+    lastLogId(): Promise<number> {
+      return harness().lastLogId();
     },
     /** The double's answer to the request the screen made, asked again with the same credentials. */
     async answerTo(entry: LogEntry) {
       return (
-        await call(state.h.double.url, "GET", `${entry.path}${entry.search ? `?${entry.search}` : ""}`, {
+        await call(harness().double.url, "GET", `${entry.path}${entry.search ? `?${entry.search}` : ""}`, {
           headers: { authorization: entry.headers.authorization },
           company: entry.headers["x-company-id"],
         })
@@ -49,10 +39,9 @@ export function reportSuite() {
     },
     /** Signs the demo owner in and opens a screen through the palette. */
     async open(name: string) {
-      const session = await state.h.openApp();
-      const gateway = await session.login.signIn(DEMO.email, DEMO.password);
-      await openByPalette(gateway.page, name);
-      return { ...session, gateway };
+      const session = await harness().openSignedIn();
+      await openByPalette(session.gateway.page, name);
+      return session;
     },
   };
   return suite;

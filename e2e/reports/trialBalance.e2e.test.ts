@@ -2,44 +2,27 @@
 // opened with T from the Gateway, a typed period compared with the server's own answer, the
 // tree walked with arrows, a ledger drilled into and left again, the level switched with F1
 // from inside a field, Backspace editing a date, Escape leaving one step at a time.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { call } from "../../double/test-client";
-import { Harness } from "../support/harness";
+import { harnessForFile } from "../support/fileHarness";
 import { TrialBalanceScreen } from "./reportPages";
 
-const DEMO = { email: "demo@quorvantix.in", password: "demo1234" };
-let h: Harness;
+const h = harnessForFile();
 
-beforeAll(async () => {
-  h = await Harness.start();
-});
 beforeEach(async () => {
-  await h.double.control.fault("GET /v1/reports/**", { delayMs: 200 });
-});
-afterEach(async () => {
-  await h.closeContexts();
-  await h.double.control.reset();
-});
-afterAll(async () => {
-  await h?.stop();
+  await h().double.control.fault("GET /v1/reports/**", { delayMs: 200 });
 });
 
 async function reportRequests(path: string, since = 0) {
-  return (await h.double.control.log(since)).filter((e) => e.method === "GET" && e.path === path);
-}
-
-async function lastLogId(): Promise<number> {
-  const log = await h.double.control.log();
-  return log.length ? log[log.length - 1].id : 0;
+  return (await h().double.control.log(since)).filter((e) => e.method === "GET" && e.path === path);
 }
 
 async function openTrialBalance() {
-  const session = await h.openApp();
-  const gateway = await session.login.signIn(DEMO.email, DEMO.password);
-  const tb = new TrialBalanceScreen(gateway.page);
+  const session = await h().openSignedIn();
+  const tb = new TrialBalanceScreen(session.gateway.page);
   await tb.press("t");
   await tb.waitUntilShown();
-  return { ...session, gateway, tb };
+  return { ...session, tb };
 }
 
 describe("trial balance", () => {
@@ -56,7 +39,7 @@ describe("trial balance", () => {
     const asked = await reportRequests("/v1/reports/trial-balance");
     const last = asked[asked.length - 1];
     expect(last.query).toMatchObject({ from: "2026-04-01", to: "2026-11-30", detail: "ledger" });
-    const answer = (await call(h.double.url, "GET", `/v1/reports/trial-balance?${last.search}`, {
+    const answer = (await call(h().double.url, "GET", `/v1/reports/trial-balance?${last.search}`, {
       headers: { authorization: last.headers.authorization },
       company: last.headers["x-company-id"],
     })).json;
@@ -111,7 +94,7 @@ describe("trial balance", () => {
 
   it("F1 inside the From field switches the level once; Backspace edits a date; Escape blurs, then leaves", async () => {
     const { tb, page } = await openTrialBalance();
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await tb.press("F2");
     await tb.waitForFocus("From date");
     await tb.press("F1");

@@ -2,7 +2,7 @@
 // computed difference row closes any gap), so the unbalanced answers are served as raw bodies.
 import { describe, expect, it } from "vitest";
 import { TrialBalanceScreen, openByPalette } from "./reportPages";
-import { DEMO, reportSuite } from "./reportSession";
+import { reportSuite } from "./reportSession";
 
 const s = reportSuite();
 
@@ -10,8 +10,7 @@ const TREE = [{ id: "g1", name: "Suspense A/c", type: "group", debit: "0", credi
 
 describe("unbalanced books", () => {
   it("shows the trial balance's warning under the totals as sent, and the balance sheet's under its title", async () => {
-    const session = await s.h.openApp();
-    const { page } = await session.login.signIn(DEMO.email, DEMO.password);
+    const { page } = await s.h.openSignedIn();
     await s.h.double.control.clearFaults();
     await s.h.double.control.fault("GET /v1/reports/trial-balance", {
       status: 200,

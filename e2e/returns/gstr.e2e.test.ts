@@ -4,7 +4,7 @@
 import { mkdir, readFile } from "node:fs/promises";
 import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
-import { DEMO, reportSuite, shown } from "../reports/reportSession";
+import { reportSuite, shown } from "../reports/reportSession";
 import { openByPalette } from "../reports/reportPages";
 import { ReturnScreen } from "./returnPages";
 
@@ -122,8 +122,7 @@ describe("GSTR-3B", () => {
   });
 
   it("shows zero-rated CGST as 0.00 whatever the server sends", async () => {
-    const session = await s.h.openApp();
-    const { page } = await session.login.signIn(DEMO.email, DEMO.password);
+    const { page } = await s.h.openSignedIn();
     const body = {
       outwardSupplies: {
         taxable: { taxableValue: "100.00", igst: "1.00", cgst: "2.00", sgst: "3.00", cess: "4.00" },

@@ -11,7 +11,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { call } from "../../double/test-client";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
-import { keys, until } from "../host/typing";
+import { pressKey as key, until } from "../host/typing";
 import { storeDemoSession } from "../support/hostSignIn";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
@@ -30,12 +30,6 @@ afterAll(async () => {
   await double?.close();
   await rm(dir, { recursive: true, force: true });
 });
-
-/** One key through the X server, then a person's pause. */
-async function key(h: HostDriver, name: string): Promise<void> {
-  await keys(h, "key", name);
-  await new Promise((r) => setTimeout(r, 30 + Math.floor(Math.random() * 31)));
-}
 
 interface SaveDialog {
   kind: string;

@@ -4,7 +4,7 @@ import { mkdir } from "node:fs/promises";
 import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { GatewayScreen } from "../support/pages";
-import { DEMO, reportSuite } from "../reports/reportSession";
+import { reportSuite } from "../reports/reportSession";
 import { ReportScreen, openByPalette } from "../reports/reportPages";
 import { ReturnScreen, StockSummaryScreen } from "./returnPages";
 
@@ -102,8 +102,7 @@ describe("failed reads", () => {
   ];
 
   it.each(SCREENS)("$name: a 500 past the retry shows the error, Retry recovers; a reversed period shows the reason", async ({ name, route, text }) => {
-    const session = await s.h.openApp();
-    const { page } = await session.login.signIn(DEMO.email, DEMO.password);
+    const { page } = await s.h.openSignedIn();
     await s.h.double.control.clearFaults();
     await s.h.double.control.fault(`GET ${route}`, { status: 500, code: "INTERNAL", message: "The books are being recalculated", times: 2, delayMs: 150 });
     await s.h.double.control.fault("GET /v1/reports/**", { delayMs: 200 });

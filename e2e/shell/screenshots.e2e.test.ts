@@ -1,39 +1,29 @@
 // Screenshots of the login screen, the Gateway, the command palette and the sync
 // pop-over in both themes, written to test-results/shell/ to be looked at.
-import { mkdir } from "node:fs/promises";
-import { fileURLToPath } from "node:url";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { Harness } from "../support/harness";
+import { describe, expect, it } from "vitest";
+import { harnessForFile } from "../support/fileHarness";
+import { screenshotFolder } from "../support/screenshots";
 import { localStoreValue, paymentVoucherBody, pendingRecord } from "../support/seedOutbox";
 
-const SHOTS = fileURLToPath(new URL("../../test-results/shell/", import.meta.url));
-
-let h: Harness;
-
-beforeAll(async () => {
-  h = await Harness.start();
-  await mkdir(SHOTS, { recursive: true });
-});
-afterAll(async () => {
-  await h?.stop();
-});
+const h = harnessForFile();
+const SHOTS = screenshotFolder("shell");
 
 describe.each(["light", "dark"] as const)("screens in the %s theme", (theme) => {
   it("login, Gateway, palette and sync pop-over", async () => {
-    await h.double.control.reset();
-    const { companyId, body } = await paymentVoucherBody(h.apiUrl, "demo@quorvantix.in", "demo1234");
+    await h().double.control.reset();
+    const { companyId, body } = await paymentVoucherBody(h().apiUrl, "demo@quorvantix.in", "demo1234");
     const records = [
       pendingRecord(companyId, "Payment · ₹ 12,500.00", body),
       pendingRecord(companyId, "Payment · ₹ 3,250.00", body),
     ];
-    await h.double.control.fault("POST /v1/vouchers", {
+    await h().double.control.fault("POST /v1/vouchers", {
       status: 422,
       code: "UNBALANCED_VOUCHER",
       message: "Debits and credits of the voucher do not match",
       times: 1,
     });
-    await h.double.control.fault("POST /v1/vouchers", { status: 503, code: "SERVICE_UNAVAILABLE", message: "Busy" });
-    const { page, login } = await h.openApp({
+    await h().double.control.fault("POST /v1/vouchers", { status: 503, code: "SERVICE_UNAVAILABLE", message: "Busy" });
+    const { page, login } = await h().openApp({
       theme,
       viewport: { width: 1280, height: 800 },
       storage: { "qv.local.v1": localStoreValue(records), "qv.companyId": companyId },

@@ -4,10 +4,11 @@
 import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import type { Browser, BrowserContext, Page } from "playwright-core";
+import { DEMO_EMAIL, DEMO_PASSWORD } from "../../double/seed";
 import { startDouble } from "../../double/server";
 import { launchChromium } from "./browser";
 import { serveDist, type StaticServer } from "./staticServer";
-import { LoginScreen } from "./pages";
+import { LoginScreen, type GatewayScreen } from "./pages";
 
 export const DIST_DIR = fileURLToPath(new URL("../../dist", import.meta.url));
 
@@ -24,6 +25,8 @@ export interface OpenOptions {
   viewport?: { width: number; height: number };
   /** Mark the first-run hint as already shown (default true, so toasts do not cover the screens). */
   hintShown?: boolean;
+  /** Holds the page's clock at this time from just after the first load (screens that start at today's date). */
+  fixedTime?: Date;
 }
 
 export interface AppSession {
@@ -31,6 +34,18 @@ export interface AppSession {
   page: Page;
   login: LoginScreen;
 }
+
+export interface SignedInSession extends AppSession {
+  gateway: GatewayScreen;
+}
+
+export interface User {
+  email: string;
+  password: string;
+}
+
+/** The owner of the seeded demo firm. */
+export const DEMO: User = { email: DEMO_EMAIL, password: DEMO_PASSWORD };
 
 export class Harness {
   private contexts: BrowserContext[] = [];
@@ -70,7 +85,21 @@ export class Harness {
     }, storage);
     const page = await context.newPage();
     await page.goto(`${this.app.url}/#${options.hash ?? "/login"}`);
+    if (options.fixedTime) await page.clock.setFixedTime(options.fixedTime);
     return { context, page, login: new LoginScreen(page) };
+  }
+
+  /** Opens the application and signs the user in on its login screen, as a person types; the Gateway is shown. */
+  async openSignedIn(user: User = DEMO, options: OpenOptions = {}): Promise<SignedInSession> {
+    const session = await this.openApp(options);
+    const gateway = await session.login.signIn(user.email, user.password);
+    return { ...session, gateway };
+  }
+
+  /** The id of the double's last logged request: what a test logs after it is newer. */
+  async lastLogId(): Promise<number> {
+    const log = await this.double.control.log();
+    return log.length ? log[log.length - 1].id : 0;
   }
 
   /** Closes the contexts opened since the last call (between tests). */

@@ -1,25 +1,14 @@
 // Typing into the host's real window under Xvfb: keys and clicks sent by the X server, as a
 // user gives them, and waits on the page.
-import { execFile } from "node:child_process";
-import { promisify } from "node:util";
 import type { HostDriver } from "../host/hostDriver";
+import { keys as send, until } from "../host/typing";
 
-const run = promisify(execFile);
+export { until };
 
 /** One xdotool command on the host's display, then a person's pause (45 ms). */
 export async function keys(h: HostDriver, ...args: string[]): Promise<void> {
-  await run("xdotool", args, { env: { ...process.env, DISPLAY: h.display } });
+  await send(h, ...args);
   await new Promise((r) => setTimeout(r, 45));
-}
-
-/** Waits until a page expression holds. */
-export async function until(h: HostDriver, expression: string, timeoutMs = 20000): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await h.eval<boolean>(`return Boolean(${expression});`)) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`timed out waiting for ${expression}`);
 }
 
 const focusedLabel = `(document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent ?? "").trim()`;

@@ -49,7 +49,7 @@ export function signInToCardsScript(email: string, password: string): string {
 `;
 }
 
-interface StoredSession {
+export interface StoredSession {
   apiUrl: string;
   accessToken: string;
   refreshToken: string;
@@ -67,16 +67,20 @@ function storeSessionScript(session: StoredSession): string {
   `;
 }
 
-/** Signs the demo user in with the double directly and stores the session in the host's page (before a reload). */
-export async function storeDemoSession(host: HostDriver, double: RunningDouble): Promise<void> {
+/** The demo user signed in with the double directly, in the first company of the seeded firm. */
+export async function demoSession(double: RunningDouble): Promise<StoredSession> {
   const seed = await double.control.seed();
   const login = await fetch(`${double.url}/v1/auth/login`, {
     method: "POST",
     headers: { "Content-Type": "application/json" },
     body: JSON.stringify({ ...seed.demo, tenantId: null }),
   }).then((r) => r.json() as Promise<{ accessToken: string; refreshToken: string }>);
-  const session = { apiUrl: double.url, ...login, companyId: seed.tenants[0].companies[0].id };
-  await host.eval(`${storeSessionScript(session)} return true;`);
+  return { apiUrl: double.url, accessToken: login.accessToken, refreshToken: login.refreshToken, companyId: seed.tenants[0].companies[0].id };
+}
+
+/** Signs the demo user in with the double directly and stores the session in the host's page (before a reload). */
+export async function storeDemoSession(host: HostDriver, double: RunningDouble): Promise<void> {
+  await host.eval(`${storeSessionScript(await demoSession(double))} return true;`);
 }
 
 /** Stores a signed-in session in the host's page and reloads it at `hash`, e.g. "#/app/import". */

@@ -6,16 +6,17 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
-import { call, signIn } from "../../double/test-client";
+import { call } from "../../double/test-client";
 import { startHost, type HostDriver } from "../host/hostDriver";
 import { keys, until } from "../host/typing";
+import { demoSession, openSignedIn, type StoredSession } from "../support/hostSignIn";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 const SHOTS = fileURLToPath(new URL("../../test-results/vouchers/", import.meta.url));
 
 let double: RunningDouble;
 let host: HostDriver | null = null;
-let login: Awaited<ReturnType<typeof signIn>>;
+let login: StoredSession;
 
 const get = async (path: string) => (await call(double.url, "GET", path, { token: login.accessToken, company: login.companyId })).json;
 
@@ -35,21 +36,10 @@ async function tabToButton(h: HostDriver, text: string) {
 beforeAll(async () => {
   if (!existsSync(EXE)) return;
   double = await startDouble({ port: 0 });
-  login = await signIn(double.url, "demo@quorvantix.in", "demo1234");
+  login = await demoSession(double);
   mkdirSync(SHOTS, { recursive: true });
   host = await startHost({ executable: EXE });
-  await host.eval(`
-    localStorage.setItem("qv.apiUrl", ${JSON.stringify(double.url)});
-    localStorage.setItem("qv.accessToken", ${JSON.stringify(login.accessToken)});
-    localStorage.setItem("qv.refreshToken", ${JSON.stringify(login.refreshToken)});
-    localStorage.setItem("qv.companyId", ${JSON.stringify(login.companyId)});
-    localStorage.setItem("qv.firstRunHintShown", "1");
-    location.hash = "#/app";
-    setTimeout(() => location.reload(), 0);
-    return true;
-  `);
-  await new Promise((r) => setTimeout(r, 500));
-  await host.send("wait_load");
+  await openSignedIn(host, login, "#/app");
 }, 120_000);
 
 afterAll(async () => {

@@ -7,26 +7,18 @@ import { harnessForFile } from "../support/fileHarness";
 import { tabTo, tabToCheckbox, typeKeys } from "./keyboard";
 import { VoucherEntryScreen } from "./voucherEntryPage";
 
-const DEMO = { email: "demo@quorvantix.in", password: "demo1234" };
-
 const harness = harnessForFile();
 
 /** Signs in, then slows the double down to an office network and opens the voucher screen with its key. */
 async function openSlow(key = "F5") {
-  const session = await harness().openApp();
-  const gateway = await session.login.signIn(DEMO.email, DEMO.password);
+  const session = await harness().openSignedIn();
   await harness().double.control.fault("GET /v1/**", { delayMs: 150 + Math.round(Math.random() * 100) });
   await harness().double.control.fault("POST /v1/vouchers", { delayMs: 200 });
-  const screen = await VoucherEntryScreen.openFrom(gateway, key);
+  const screen = await VoucherEntryScreen.openFrom(session.gateway, key);
   await screen.waitUntilReady();
   // The cursor is in the first ledger picker when the screen opens: the user starts typing there.
   await screen.waitForFocus("Ledger of row 1");
-  return { ...session, gateway, screen };
-}
-
-async function lastLogId(): Promise<number> {
-  const log = await harness().double.control.log();
-  return log.length ? log[log.length - 1].id : 0;
+  return { ...session, screen };
 }
 
 async function posted(since: number) {
@@ -61,7 +53,7 @@ async function waitForPosts(since: number, count: number) {
 describe("keyboard entry under a 150–250 ms server", () => {
   it("typed ahead: each Enter waits for the answer to its own text and takes the best hit, the digits land in the amount", async () => {
     const { screen, page } = await openSlow("F7");
-    const since = await lastLogId();
+    const since = await harness().lastLogId();
     // "rent" is the ledger Rent (not Rent Deposit), "hdfc" the bank (not Fixed Deposit - HDFC).
     // Row 2 would balance on the credit side: "+" puts it on the debit side.
     await typeKeys(page, "salaries{Enter}60000{Enter}rent{Enter}+1500{Enter}hdfc{Enter}61500{Control+a}");
@@ -80,7 +72,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
 
   it("Tab takes the highlighted hit like Enter, also typed ahead", async () => {
     const { screen, page } = await openSlow();
-    const since = await lastLogId();
+    const since = await harness().lastLogId();
     await typeKeys(page, "rent{Tab}700{Enter}cash{Tab}700{Control+a}");
     await screen.toast("success");
     const [post] = await waitForPosts(since, 1);
@@ -91,7 +83,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
     const { screen, page } = await openSlow("F7");
     await typeKeys(page, "rent{Enter}1000{Enter}cash{Enter}1000{Enter}");
     await screen.waitForFocus("Ledger of row 3");
-    const since = await lastLogId();
+    const since = await harness().lastLogId();
     await tabTo(page, /^\+ Allocate$/);
     await typeKeys(page, "{Enter}");
     const dialog = page.getByRole("dialog", { name: "Allocate to cost centres" });
@@ -115,9 +107,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
   });
 
   it("the palette takes every key: letters and function keys do nothing under it, on the Gateway and on a voucher", async () => {
-    const session = await harness().openApp();
-    const gateway = await session.login.signIn(DEMO.email, DEMO.password);
-    const page = session.page;
+    const { gateway, page } = await harness().openSignedIn();
     await typeKeys(page, "{Control+k}vlt{F5}{F7}{Escape}");
     await page.getByRole("dialog", { name: "Command palette" }).waitFor({ state: "detached" });
     expect(await gateway.location()).toBe("#/app");
@@ -150,7 +140,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
       await typeKeys(page, "{ArrowDown}");
     }
     expect(await page.locator("#withholding-rate").inputValue()).toBe("10.00");
-    let since = await lastLogId();
+    let since = await harness().lastLogId();
     await typeKeys(page, "{Control+a}");
     await screen.toast("success");
     let [post] = await waitForPosts(since, 1);
@@ -174,7 +164,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
     expect(await page.locator("#withholding-rate").inputValue()).toBe("");
     await typeKeys(page, "2");
     expect(await page.locator("#withholding-rate").inputValue()).toBe("2");
-    since = await lastLogId();
+    since = await harness().lastLogId();
     await typeKeys(page, "{Control+a}");
     await screen.toast("success");
     [post] = await waitForPosts(since, 1);
@@ -209,7 +199,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
   it("a late save answer leaves the voucher started after it alone", async () => {
     const { screen, page } = await openSlow();
     await harness().double.control.fault("POST /v1/vouchers", { delayMs: 2500, times: 1 });
-    const since = await lastLogId();
+    const since = await harness().lastLogId();
     await typeKeys(page, "rent{Enter}100{Enter}cash{Enter}100{Control+a}");
     await screen.saveButton().filter({ hasText: "Saving…" }).waitFor();
     // While it is on its way the user switches to a receipt (after saying yes) and starts it.
@@ -233,7 +223,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
     await typeKeys(page, "{Enter}");
     expect(await screen.focusedLabel()).toBe("Ledger of row 1");
     expect(await page.getByText("Dated 15-03-2026 · Enter moves to the next field · + Dr, − Cr").count()).toBe(1);
-    let since = await lastLogId();
+    let since = await harness().lastLogId();
     await typeKeys(page, "rent{Enter}10{Enter}cash{Enter}10{Control+a}");
     await screen.toast("success");
     const [post] = await waitForPosts(since, 1);
@@ -242,7 +232,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
     await screen.waitForFocus("Ledger of row 1");
     await typeKeys(page, "rent{Enter}10{Enter}cash{Enter}10{F2}{Backspace}{Control+a}");
     expect(await screen.formErrorText()).toBe("Enter a valid date as DD-MM-YYYY.");
-    since = await lastLogId();
+    since = await harness().lastLogId();
     await typeKeys(page, "3102202");
     expect(await screen.date()).toBe("31-02-202");
     await typeKeys(page, "6{Control+a}");

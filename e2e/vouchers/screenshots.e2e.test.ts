@@ -1,29 +1,19 @@
 // Screenshots of the voucher entry screen in both themes, written to
 // test-results/vouchers/ to be looked at: a payment with TDS and an error line,
 // the ledger picker open, and the cost-centre dialog.
-import { mkdir } from "node:fs/promises";
-import { fileURLToPath } from "node:url";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { Harness } from "../support/harness";
+import { describe, expect, it } from "vitest";
+import { harnessForFile } from "../support/fileHarness";
+import { DEMO } from "../support/harness";
+import { screenshotFolder } from "../support/screenshots";
 import { VoucherEntryScreen } from "./voucherEntryPage";
 
-const SHOTS = fileURLToPath(new URL("../../test-results/vouchers/", import.meta.url));
-
-let h: Harness;
-
-beforeAll(async () => {
-  h = await Harness.start();
-  await mkdir(SHOTS, { recursive: true });
-});
-afterAll(async () => {
-  await h?.stop();
-});
+const h = harnessForFile();
+const SHOTS = screenshotFolder("vouchers");
 
 describe.each(["light", "dark"] as const)("the voucher entry screen in the %s theme", (theme) => {
   it("entry, picker and allocation dialog", async () => {
-    await h.double.control.reset();
-    const { page, login } = await h.openApp({ theme, viewport: { width: 1280, height: 800 } });
-    const gateway = await login.signIn("demo@quorvantix.in", "demo1234");
+    await h().double.control.reset();
+    const { page, gateway } = await h().openSignedIn(DEMO, { theme, viewport: { width: 1280, height: 800 } });
     const screen = await VoucherEntryScreen.openFrom(gateway, "F5");
     await screen.waitUntilReady();
     await screen.startRows();

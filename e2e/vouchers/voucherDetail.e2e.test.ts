@@ -1,8 +1,8 @@
 // The voucher detail page and the accounting voucher editor by keyboard in
 // Chromium against the API double, which answers late as a real server does.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { call, signIn } from "../../double/test-client";
-import { Harness } from "../support/harness";
+import { harnessForFile } from "../support/fileHarness";
 import { AccountingEditScreen, VoucherDetailScreen, typeSlowly } from "./voucherDetailPage";
 
 const USERS = {
@@ -11,18 +11,7 @@ const USERS = {
   auditor: ["auditor@quorvantix.in", "auditor1234"],
 } as const;
 
-let h: Harness;
-
-beforeAll(async () => {
-  h = await Harness.start();
-});
-afterEach(async () => {
-  await h.closeContexts();
-  await h.double.control.reset();
-});
-afterAll(async () => {
-  await h?.stop();
-});
+const h = harnessForFile();
 
 interface Row {
   id: string;
@@ -37,9 +26,9 @@ interface Row {
 }
 
 async function api() {
-  const s = await signIn(h.double.url, USERS.owner[0], USERS.owner[1]);
+  const s = await signIn(h().double.url, USERS.owner[0], USERS.owner[1]);
   return {
-    get: async (path: string) => (await call(h.double.url, "GET", path, { token: s.accessToken, company: s.companyId })).json,
+    get: async (path: string) => (await call(h().double.url, "GET", path, { token: s.accessToken, company: s.companyId })).json,
   };
 }
 
@@ -55,24 +44,18 @@ async function find(query: string, fits: (v: Row) => boolean = () => true): Prom
 }
 
 async function slowServer() {
-  await h.double.control.fault("GET /v1/vouchers/*", { delayMs: 200 });
-  await h.double.control.fault("PATCH /v1/vouchers/*", { delayMs: 250 });
-  await h.double.control.fault("GET /v1/ledgers", { delayMs: 150 });
+  await h().double.control.fault("GET /v1/vouchers/*", { delayMs: 200 });
+  await h().double.control.fault("PATCH /v1/vouchers/*", { delayMs: 250 });
+  await h().double.control.fault("GET /v1/ledgers", { delayMs: 150 });
 }
 
 async function signedIn(user: keyof typeof USERS = "owner") {
-  const session = await h.openApp();
-  await session.login.signIn(USERS[user][0], USERS[user][1]);
-  return session.page;
+  const [email, password] = USERS[user];
+  return (await h().openSignedIn({ email, password })).page;
 }
 
 async function patches(since: number) {
-  return (await h.double.control.log(since)).filter((e) => e.method === "PATCH");
-}
-
-async function lastLogId(): Promise<number> {
-  const log = await h.double.control.log();
-  return log.length ? log[log.length - 1].id : 0;
+  return (await h().double.control.log(since)).filter((e) => e.method === "PATCH");
 }
 
 describe("voucher detail page", () => {
@@ -153,7 +136,7 @@ describe("accounting voucher editor", () => {
     expect(rows).toHaveLength(3);
     expect(rows[2]).toEqual({ ledger: "", amount: "Debit " });
 
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await editor.retypeAmount(1, "Debit", "1234.50");
     await editor.retypeAmount(2, "Credit", "1234.50");
     await editor.typeNarration(" (revised)");
@@ -186,7 +169,7 @@ describe("accounting voucher editor", () => {
     expect(await editor.warning().textContent()).toMatch(
       /^This voucher already embeds a TDS deduction of \d+\.\d\d \(its entries above include the TDS Payable line\)\. Leave the panel below off to keep it as-is — only re-enable it if you have removed that line and want the deduction recomputed\.$/,
     );
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     // Unbalanced first.
     await editor.retypeAmount(1, "Debit", "1.00");
     await editor.update();
@@ -212,22 +195,22 @@ describe("accounting voucher editor", () => {
     await VoucherDetailScreen.open(page, payment, "/edit");
     let editor = await new AccountingEditScreen(page).waitUntilShown();
     expect(await editor.updateButton().isDisabled()).toBe(true);
-    let since = await lastLogId();
+    let since = await h().lastLogId();
     await editor.update();
     expect(await editor.errorText()).toBe("You don't have permission to edit vouchers.");
     expect(await patches(since)).toHaveLength(0);
-    await h.closeContexts();
+    await h().closeContexts();
 
     page = await signedIn();
     await VoucherDetailScreen.open(page, payment, "/edit");
     editor = await new AccountingEditScreen(page).waitUntilShown();
-    await h.double.control.down(true);
+    await h().double.control.down(true);
     await editor.update();
     expect(await editor.errorText()).toBe("The Quorvantix API is not reachable. The voucher was not saved.");
-    await h.double.control.down(false);
+    await h().double.control.down(false);
 
-    await h.double.control.fault("PATCH /v1/vouchers/*", { status: 422, code: "VALIDATION_ERROR", message: "Date is outside the open financial year", times: 1 });
-    since = await lastLogId();
+    await h().double.control.fault("PATCH /v1/vouchers/*", { status: 422, code: "VALIDATION_ERROR", message: "Date is outside the open financial year", times: 1 });
+    since = await h().lastLogId();
     await editor.update();
     expect(await editor.errorText()).toBe("Date is outside the open financial year");
     expect(await patches(since)).toHaveLength(1);
@@ -247,7 +230,7 @@ describe("accounting voucher editor", () => {
     await VoucherDetailScreen.open(page, sale, "/edit");
     await page.getByRole("heading", { name: /^Edit GST Sales Invoice/ }).waitFor();
     expect(await page.getByRole("region", { name: "e-Invoice and e-Way Bill" }).count()).toBe(1);
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await page.keyboard.press("Control+a");
     const detail = new VoucherDetailScreen(page);
     await detail.waitForLocation(`#/app/vouchers/${sale.id}`);

@@ -1,6 +1,7 @@
 // Page models of the voucher detail page and the accounting voucher editor,
 // driven from the keyboard. Methods are named by what the user does.
 import type { Locator, Page } from "playwright-core";
+import { lastToastText, type ToastKind } from "../support/pageParts";
 
 const STEP_TIMEOUT = 15000;
 
@@ -85,10 +86,8 @@ export class VoucherDetailScreen {
     await this.page.waitForFunction((wanted) => location.hash === wanted, hash, { timeout: STEP_TIMEOUT });
   }
 
-  async toast(kind: "success" | "error" | "info"): Promise<string> {
-    const toast = this.page.locator(`[aria-live="polite"] [data-kind="${kind}"]`).last();
-    await toast.waitFor({ timeout: STEP_TIMEOUT });
-    return ((await toast.textContent()) ?? "").trim();
+  toast(kind: ToastKind): Promise<string> {
+    return lastToastText(this.page, kind);
   }
 }
 

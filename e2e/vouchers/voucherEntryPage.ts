@@ -2,6 +2,7 @@
 // named by what the user does; the ones that leave the screen return the model
 // of the screen that follows.
 import type { Locator, Page } from "playwright-core";
+import { errorLine, errorLineText, lastToastText, waitForFocusOn, type ToastKind } from "../support/pageParts";
 import { GatewayScreen, SyncPopoverModel } from "../support/pages";
 
 const STEP_TIMEOUT = 15000;
@@ -82,11 +83,7 @@ export class VoucherEntryScreen {
 
   /** Waits until the element with the given label (or id) holds the focus. */
   async waitForFocus(label: string): Promise<this> {
-    await this.page.waitForFunction(
-      (wanted) => (document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.id) === wanted,
-      label,
-      { timeout: STEP_TIMEOUT },
-    );
+    await waitForFocusOn(this.page, label);
     return this;
   }
 
@@ -137,19 +134,16 @@ export class VoucherEntryScreen {
     await this.page.keyboard.press("Control+a");
   }
 
-  async toast(kind: "success" | "error" | "info"): Promise<string> {
-    const toast = this.page.locator(`[aria-live="polite"] [data-kind="${kind}"]`).last();
-    await toast.waitFor({ timeout: STEP_TIMEOUT });
-    return ((await toast.textContent()) ?? "").trim();
+  toast(kind: ToastKind): Promise<string> {
+    return lastToastText(this.page, kind);
   }
 
   formError(): Locator {
-    return this.page.locator("main [role=alert]");
+    return errorLine(this.page);
   }
 
-  async formErrorText(): Promise<string> {
-    await this.formError().waitFor({ timeout: STEP_TIMEOUT });
-    return ((await this.formError().textContent()) ?? "").trim();
+  formErrorText(): Promise<string> {
+    return errorLineText(this.page);
   }
 
   async rowErrors(): Promise<string[]> {

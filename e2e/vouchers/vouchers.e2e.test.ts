@@ -1,53 +1,37 @@
 // Voucher entry by keyboard in Chromium against the API double: saved online,
 // queued while the server is down and delivered by "Sync now", rejected and
 // retried, refused before sending, with TDS and a cost-centre split.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { call } from "../../double/test-client";
-import { Harness } from "../support/harness";
+import { harnessForFile } from "../support/fileHarness";
+import { DEMO } from "../support/harness";
 import { VoucherEntryScreen } from "./voucherEntryPage";
 
-const DEMO = { email: "demo@quorvantix.in", password: "demo1234" };
+const AUDITOR = { email: "auditor@quorvantix.in", password: "auditor1234" };
 
-let h: Harness;
+const h = harnessForFile();
 
-beforeAll(async () => {
-  h = await Harness.start();
-});
-afterEach(async () => {
-  await h.closeContexts();
-  await h.double.control.reset();
-});
-afterAll(async () => {
-  await h?.stop();
-});
-
-async function openEntry(key = "F5", email = DEMO.email, password = DEMO.password) {
-  const session = await h.openApp();
-  const gateway = await session.login.signIn(email, password);
-  const screen = await VoucherEntryScreen.openFrom(gateway, key);
-  return { ...session, gateway, screen };
+async function openEntry(key = "F5", user = DEMO) {
+  const session = await h().openSignedIn(user);
+  const screen = await VoucherEntryScreen.openFrom(session.gateway, key);
+  return { ...session, screen };
 }
 
 async function postedVouchers(since: number) {
-  return (await h.double.control.log(since)).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
+  return (await h().double.control.log(since)).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
 }
 
 /** The names of the ledgers a posted voucher names, asked of the server with the request's own credentials. */
 async function ledgerNames(post: { headers: Record<string, string> }, ids: string[]): Promise<string[]> {
   return Promise.all(
     ids.map(async (id) => {
-      const res = await call(h.double.url, "GET", `/v1/ledgers/${encodeURIComponent(id)}`, {
+      const res = await call(h().double.url, "GET", `/v1/ledgers/${encodeURIComponent(id)}`, {
         headers: { authorization: post.headers.authorization },
         company: post.headers["x-company-id"],
       });
       return res.json?.name ?? `(${res.status})`;
     }),
   );
-}
-
-async function lastLogId(): Promise<number> {
-  const log = await h.double.control.log();
-  return log.length ? log[log.length - 1].id : 0;
 }
 
 describe("voucher entry", () => {
@@ -61,7 +45,7 @@ describe("voucher entry", () => {
     await screen.enterRow("rent", "Rent", "1500");
     await screen.enterRow("cash", "Cash", "1500", { stay: true });
     await screen.typeNarration("Being rent for November");
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await page.keyboard.press("Enter"); // Enter in the narration saves
 
     expect(await screen.toast("success")).toMatch(/^Voucher PMT\/\S+ saved$/);
@@ -100,7 +84,7 @@ describe("voucher entry", () => {
     await page.keyboard.press("Alt+d");
     await screen.waitForFocus("Ledger of row 2");
     await screen.enterRow("cash", "Cash", "800", { stay: true });
-    const second = await lastLogId();
+    const second = await h().lastLogId();
     await screen.save();
     await page.waitForFunction(() => document.querySelectorAll("[data-row-id]").length === 1);
     await screen.waitForFocus("Ledger of row 1");
@@ -121,7 +105,7 @@ describe("voucher entry", () => {
     await screen.enterRow("rent", "Rent", "250");
     // The second amount is typed and never left: Ctrl+A saves it as shown.
     await screen.enterRow("cash", "Cash", "250.5", { stay: true });
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await screen.save();
     expect(await screen.formErrorText()).toBe("Debit total must equal credit total (Dr 250.00 vs Cr 250.50).");
     expect(await postedVouchers(since)).toHaveLength(0);
@@ -131,7 +115,7 @@ describe("voucher entry", () => {
     const { screen, page, gateway } = await openEntry();
     await screen.waitUntilReady();
     // The server refuses to post for a passing reason (503); the web view and the health check stay up.
-    await h.double.control.fault("POST /v1/vouchers", { status: 503, code: "SERVICE_UNAVAILABLE", message: "Busy" });
+    await h().double.control.fault("POST /v1/vouchers", { status: 503, code: "SERVICE_UNAVAILABLE", message: "Busy" });
     await screen.startRows();
     await screen.enterRow("rent", "Rent", "1500");
     await screen.enterRow("cash", "Cash", "1500", { stay: true });
@@ -142,8 +126,8 @@ describe("voucher entry", () => {
     await gateway.sync.open();
     expect(await gateway.sync.rows()).toEqual(["Payment · ₹1,500.00 Waiting to sync"]);
 
-    await h.double.control.clearFaults();
-    const since = await lastLogId();
+    await h().double.control.clearFaults();
+    const since = await h().lastLogId();
     await gateway.sync.syncNow();
     await gateway.sync.waitForButton(/^Sync status: Online$/, 20000);
     await gateway.sync.panel().getByText("All vouchers are synced.").waitFor();
@@ -158,15 +142,15 @@ describe("voucher entry", () => {
   it("queues with the connection dropped and sends it when the network comes back", async () => {
     const { screen, page, gateway } = await openEntry();
     await screen.waitUntilReady();
-    await h.double.control.down(true);
+    await h().double.control.down(true);
     await screen.startRows();
     await screen.enterRow("rent", "Rent", "1200");
     await screen.enterRow("cash", "Cash", "1200", { stay: true });
     await screen.save();
     expect(await screen.toast("info")).toBe("Saved locally — will sync when you reconnect.");
     await gateway.sync.waitForButton(/^Sync status: Offline$/);
-    await h.double.control.down(false);
-    const since = await lastLogId();
+    await h().double.control.down(false);
+    const since = await h().lastLogId();
     await page.evaluate(() => window.dispatchEvent(new Event("online")));
     await gateway.sync.waitForButton(/^Sync status: Online$/, 20000);
     expect(await postedVouchers(since)).toHaveLength(1);
@@ -192,7 +176,7 @@ describe("voucher entry", () => {
     await screen.switchKind("F6", "Receipt Voucher");
     await screen.waitUntilReady();
 
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await context.setOffline(false);
     await gateway.sync.waitForButton(/^Sync status: Online$/, 20000);
     const posts = await postedVouchers(since);
@@ -205,7 +189,7 @@ describe("voucher entry", () => {
   ])("shows a %s rejection as the form error and keeps the voucher; Retry sends it again", async (code, status, message) => {
     const { screen, gateway } = await openEntry();
     await screen.waitUntilReady();
-    await h.double.control.fault("POST /v1/vouchers", { status, code, message, times: 1 });
+    await h().double.control.fault("POST /v1/vouchers", { status, code, message, times: 1 });
     await screen.startRows();
     await screen.enterRow("rent", "Rent", "700");
     await screen.enterRow("cash", "Cash", "700", { stay: true });
@@ -219,7 +203,7 @@ describe("voucher entry", () => {
     expect(await gateway.sync.hasWarning()).toBe(true);
     await gateway.sync.open();
     expect(await gateway.sync.rows()).toEqual([`Payment · ₹700.00 ${code}: ${message}`]);
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await gateway.sync.retry("Payment · ₹700.00");
     await gateway.sync.panel().getByText("All vouchers are synced.").waitFor();
     expect(await postedVouchers(since)).toHaveLength(1);
@@ -228,7 +212,7 @@ describe("voucher entry", () => {
   it("refuses a single row, an unbalanced voucher and incomplete rows before sending anything", async () => {
     const { screen } = await openEntry();
     await screen.waitUntilReady();
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await screen.startRows();
     await screen.enterRow("rent", "Rent", "500");
     await screen.save();
@@ -263,7 +247,7 @@ describe("voucher entry", () => {
       return s.options[s.selectedIndex].text;
     });
     expect(deductee).toBe("Pinnacle Consultants");
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await screen.save();
     expect(await screen.toast("success")).toMatch(/^Voucher PMT\/\S+ saved$/);
     const [post] = await postedVouchers(since);
@@ -291,7 +275,7 @@ describe("voucher entry", () => {
       ["North Zone", "400"],
     ]);
     expect(await screen.allocationSummary("Salaries")).toMatch(/Cost centre: 2 centres Edit$/);
-    const since = await lastLogId();
+    const since = await h().lastLogId();
     await screen.save();
     await screen.toast("success");
     const body = JSON.parse((await postedVouchers(since))[0].body);
@@ -329,15 +313,14 @@ describe("voucher entry", () => {
   });
 
   it("opens a debit note from the shell with the type's own name and the TDS panel", async () => {
-    const session = await h.openApp();
-    const gateway = await session.login.signIn(DEMO.email, DEMO.password);
+    const { gateway } = await h().openSignedIn();
     await gateway.page.keyboard.press("Alt+F5");
     const screen = await new VoucherEntryScreen(gateway.page).waitUntilShown("Debit Note Voucher");
     expect(await screen.page.getByText("Deduct TDS").count()).toBe(1);
   });
 
   it("without vouchers:create the Save button is disabled with its tooltip and Ctrl+A explains", async () => {
-    const { screen } = await openEntry("F5", "auditor@quorvantix.in", "auditor1234");
+    const { screen } = await openEntry("F5", AUDITOR);
     await screen.page.waitForFunction(() => document.querySelector("#voucher-date") !== null);
     await expect(screen.saveButton().isDisabled()).resolves.toBe(true);
     expect(await screen.saveButton().getAttribute("title")).toBe("You don't have permission to create vouchers.");

@@ -285,13 +285,16 @@ describe("drag regions", () => {
     }
   });
 
-  it("moves the window when the user drags the bar", async () => {
+  /** The drag fixture on a window at rest (1280 wide, not maximised): a point on its bar in screen terms, and the X display. */
+  async function onTheBar() {
     await host.eval(fixture);
     await until(geometry, (g) => g.width === 1280 && !g.maximized);
     const before = await geometry();
-    const env = { ...process.env, DISPLAY: host.display };
-    const x = before.origin.x + 300;
-    const y = before.origin.y + 20;
+    return { before, env: { ...process.env, DISPLAY: host.display }, x: before.origin.x + 300, y: before.origin.y + 20 };
+  }
+
+  it("moves the window when the user drags the bar", async () => {
+    const { before, env, x, y } = await onTheBar();
     const steps = [
       ["mousemove", String(x), String(y)],
       ["mousedown", "1"],
@@ -310,12 +313,7 @@ describe("drag regions", () => {
   });
 
   it("maximises and restores on a quick double click, and a quick click neither moves the window nor swallows the next", async () => {
-    await host.eval(fixture);
-    await until(geometry, (g) => g.width === 1280 && !g.maximized);
-    const before = await geometry();
-    const env = { ...process.env, DISPLAY: host.display };
-    const x = before.origin.x + 300;
-    const y = before.origin.y + 20;
+    const { before, env, x, y } = await onTheBar();
     spawnSync("xdotool", ["mousemove", String(x), String(y)], { env });
     // Presses released at once, as a quick hand or a touchpad tap does.
     spawnSync("xdotool", ["click", "1"], { env });

@@ -5,7 +5,7 @@ import { startDouble, type RunningDouble } from "../../double/server";
 import { BrowserStore } from "./browserStore";
 import { SyncEngine } from "./syncEngine";
 import { outboxRecord } from "./testing/records";
-import { paymentBodies, signInThroughClient } from "./testing/session";
+import { demoOnFreshDouble } from "./testing/demoOnDouble";
 
 let double: RunningDouble;
 let store: BrowserStore;
@@ -22,12 +22,7 @@ afterAll(async () => {
 });
 
 beforeEach(async () => {
-  await double.control.reset();
-  window.localStorage.clear();
-  const seed = await double.control.seed();
-  ({ companyId } = await signInThroughClient(double.url, seed.demo.email, seed.demo.password));
-  const payment = await paymentBodies();
-  voucherBody = (amount) => payment(amount, `Outbox ${amount}`);
+  ({ companyId, voucherBody } = await demoOnFreshDouble(double));
 
   store = new BrowserStore(window.localStorage);
   engine = new SyncEngine({ store: () => store, events: () => null, networkAvailable: () => true });

@@ -10,6 +10,7 @@ import { BrowserStore } from "./browserStore";
 import { SqliteStore } from "./sqliteStore";
 import { CLAIM_MARGIN_MS, SEND_TIMEOUT_MS, SyncEngine, UNREADABLE_ANSWER_ERROR } from "./syncEngine";
 import { outboxRecord } from "./testing/records";
+import { demoOnFreshDouble } from "./testing/demoOnDouble";
 import { paymentBodies, signInThroughClient } from "./testing/session";
 import { createSqliteBridge } from "./testing/sqliteBridge";
 import type { LocalStore } from "./types";
@@ -32,15 +33,8 @@ afterAll(async () => {
 });
 
 beforeEach(async () => {
-  await double.control.reset();
-  await double.control.dedupe(false);
-  window.localStorage.clear();
-  const seed = await double.control.seed();
-  ({ email, password } = seed.demo);
-  ({ companyId } = await signInThroughClient(double.url, email, password));
+  ({ email, password, companyId, voucherBody } = await demoOnFreshDouble(double, { dedupe: false }));
   companies = (await authApi.me()).companies.map((c) => ({ id: c.id, name: c.name }));
-  const payment = await paymentBodies();
-  voucherBody = (amount) => payment(amount, `Outbox ${amount}`);
   store = new BrowserStore(window.localStorage);
   engine = new SyncEngine({ store: () => store, events: () => window, networkAvailable: () => true });
   await double.control.clearLog();

@@ -2,11 +2,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router-dom";
-import { json } from "@/api/testing/fetchRecorder";
 import { syncEngine, type EnqueueResult } from "@/offline";
 import { ToastProvider } from "@/ui";
 import { AccountingVoucherEntry } from "./AccountingVoucherEntry";
-import { fakeServer, renderWithApp, session } from "./testing/render";
+import { fakeServer, renderWithApp, searchByName, session } from "./testing/render";
 
 const LEDGERS = [
   { id: "rent", name: "Rent" },
@@ -34,17 +33,15 @@ function mount(auth = session()) {
   );
 }
 
+const ROUTES = {
+  "/voucher-types": { data: TYPES, meta: { page: 1, limit: 100, total: 1, totalPages: 1 } },
+  "/cost-centres": { data: [] },
+  "/tds-sections": { data: [] },
+  "/ledgers": searchByName(LEDGERS),
+};
+
 beforeEach(() => {
-  fakeServer({
-    "/voucher-types": { data: TYPES, meta: { page: 1, limit: 100, total: 1, totalPages: 1 } },
-    "/cost-centres": { data: [] },
-    "/tds-sections": { data: [] },
-    "/ledgers": (request: { url: string }) => {
-      const q = (new URL(request.url).searchParams.get("q") ?? "").toLowerCase();
-      const data = LEDGERS.filter((l) => l.name.toLowerCase().includes(q));
-      return json(200, { data, meta: { page: 1, limit: 20, total: data.length, totalPages: 1 } });
-    },
-  });
+  fakeServer(ROUTES);
 });
 afterEach(() => {
   cleanup();
@@ -52,19 +49,23 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-async function typeVoucher(user: ReturnType<typeof userEvent.setup>, second = "500") {
+type User = ReturnType<typeof userEvent.setup>;
+
+/** In the focused picker: types the search, takes the ledger with Enter and waits for the focus in the row's amount box. */
+async function pickLedger(user: User, search: string, ledger: string, amountBox: string) {
+  await user.keyboard(search);
+  await screen.findByRole("option", { name: ledger });
+  await user.keyboard("{Enter}");
+  await waitFor(() => expect(screen.getByLabelText(amountBox)).toHaveFocus());
+}
+
+async function typeVoucher(user: User, second = "500") {
   await waitFor(() => expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled(), { timeout: 5000 });
   await user.click(screen.getByRole("combobox", { name: "Ledger of row 1" }));
-  await user.keyboard("rent");
-  await screen.findByRole("option", { name: "Rent" });
-  await user.keyboard("{Enter}");
-  await waitFor(() => expect(screen.getByLabelText("Debit of row 1")).toHaveFocus());
+  await pickLedger(user, "rent", "Rent", "Debit of row 1");
   await user.keyboard("500{Enter}");
   await waitFor(() => expect(screen.getByRole("combobox", { name: "Ledger of row 2" })).toHaveFocus());
-  await user.keyboard("cash");
-  await screen.findByRole("option", { name: "Cash" });
-  await user.keyboard("{Enter}");
-  await waitFor(() => expect(screen.getByLabelText("Credit of row 2")).toHaveFocus());
+  await pickLedger(user, "cash", "Cash", "Credit of row 2");
   await user.keyboard(second); // left in the box, not committed
 }
 
@@ -93,14 +94,8 @@ describe("AccountingVoucherEntry saving", () => {
   it("a base that follows the rows includes the amount still being typed", async () => {
     const user = userEvent.setup();
     fakeServer({
-      "/voucher-types": { data: TYPES, meta: { page: 1, limit: 100, total: 1, totalPages: 1 } },
-      "/cost-centres": { data: [] },
+      ...ROUTES,
       "/tds-sections": { data: [{ id: "s1", code: "194C", nature: "Contractors", sectionType: "tds", ratePct: "1.00", thresholdSingle: null, thresholdAnnual: null, isActive: true }] },
-      "/ledgers": (request: { url: string }) => {
-        const q = (new URL(request.url).searchParams.get("q") ?? "").toLowerCase();
-        const data = LEDGERS.filter((l) => l.name.toLowerCase().includes(q));
-        return json(200, { data, meta: { page: 1, limit: 20, total: data.length, totalPages: 1 } });
-      },
     });
     const enqueue = vi.spyOn(syncEngine, "enqueueVoucher").mockResolvedValue({ status: "queued", clientId: "c" });
     mount();
@@ -109,16 +104,10 @@ describe("AccountingVoucherEntry saving", () => {
     await user.selectOptions(await screen.findByLabelText("Section"), "s1");
     // The party (Cr) row first, then the base (Dr) row whose amount is never left.
     await user.click(screen.getByRole("combobox", { name: "Ledger of row 1" }));
-    await user.keyboard("cash");
-    await screen.findByRole("option", { name: "Cash" });
-    await user.keyboard("{Enter}");
-    await waitFor(() => expect(screen.getByLabelText("Debit of row 1")).toHaveFocus());
+    await pickLedger(user, "cash", "Cash", "Debit of row 1");
     await user.keyboard("-700{Enter}");
     await waitFor(() => expect(screen.getByRole("combobox", { name: "Ledger of row 2" })).toHaveFocus());
-    await user.keyboard("rent");
-    await screen.findByRole("option", { name: "Rent" });
-    await user.keyboard("{Enter}");
-    await waitFor(() => expect(screen.getByLabelText("Credit of row 2")).toHaveFocus());
+    await pickLedger(user, "rent", "Rent", "Credit of row 2");
     await user.keyboard("+700{Control>}a{/Control}");
     await screen.findByText("Saved locally — will sync when you reconnect.");
     expect(enqueue.mock.calls[0][1]).toMatchObject({
@@ -212,14 +201,8 @@ describe("AccountingVoucherEntry saving", () => {
   it("under manual numbering offers the number box and sends the typed number; Auto otherwise", async () => {
     const user = userEvent.setup();
     fakeServer({
+      ...ROUTES,
       "/voucher-types": { data: [{ ...TYPES[0], numbering: { method: "manual" } }], meta: { page: 1, limit: 100, total: 1, totalPages: 1 } },
-      "/cost-centres": { data: [] },
-      "/tds-sections": { data: [] },
-      "/ledgers": (request: { url: string }) => {
-        const q = (new URL(request.url).searchParams.get("q") ?? "").toLowerCase();
-        const data = LEDGERS.filter((l) => l.name.toLowerCase().includes(q));
-        return json(200, { data, meta: { page: 1, limit: 20, total: data.length, totalPages: 1 } });
-      },
     });
     const enqueue = vi.spyOn(syncEngine, "enqueueVoucher").mockResolvedValue({ status: "queued", clientId: "c" });
     mount();

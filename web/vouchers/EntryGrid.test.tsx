@@ -2,10 +2,9 @@ import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { json } from "@/api/testing/fetchRecorder";
 import { EntryGrid } from "./EntryGrid";
 import { newEntryRow, type EntryRow } from "./entries";
-import { fakeServer, renderWithApp } from "./testing/render";
+import { fakeServer, renderWithApp, searchByName } from "./testing/render";
 
 const LEDGERS = [
   { id: "cash", name: "Cash" },
@@ -26,13 +25,7 @@ function row(drCr: "dr" | "cr", amount: string, ledger: string | null): EntryRow
 }
 
 beforeEach(() => {
-  fakeServer({
-    "/ledgers": (request: { url: string }) => {
-      const q = (new URL(request.url).searchParams.get("q") ?? "").toLowerCase();
-      const data = LEDGERS.filter((l) => l.name.toLowerCase().includes(q));
-      return json(200, { data, meta: { page: 1, limit: 20, total: data.length, totalPages: 1 } });
-    },
-  });
+  fakeServer({ "/ledgers": searchByName(LEDGERS) });
 });
 afterEach(() => {
   cleanup();

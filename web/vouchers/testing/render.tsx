@@ -38,6 +38,15 @@ export function fakeServer(routes: Record<string, unknown | FakeHandler>) {
   });
 }
 
+/** A search route of the fake server: the items whose name holds the "q" text, on one page. */
+export function searchByName(items: ReadonlyArray<{ name: string }>, limit = 20): FakeHandler {
+  return (request) => {
+    const q = (new URL(request.url).searchParams.get("q") ?? "").toLowerCase();
+    const data = items.filter((item) => item.name.toLowerCase().includes(q));
+    return json(200, { data, meta: { page: 1, limit, total: data.length, totalPages: 1 } });
+  };
+}
+
 export function renderWithApp(ui: ReactElement, auth: AuthSession = session()) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const wrap = (node: ReactNode, as: AuthSession) => (
