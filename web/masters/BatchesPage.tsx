@@ -1,20 +1,19 @@
-import { useCallback, useState } from "react";
+import { useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { Boxes } from "lucide-react";
-import { useAuth, useCan, type Batch } from "@/api";
-import { Button, Input, Select, cn, formatDate, useToast } from "@/ui";
-import { deleteAfterAsking } from "./deleteFlow";
-import { Field, LoadFailure, MasterBody, MasterCard, MasterEmpty, MasterFormDialog, MasterHeader, NewButton, RowActions, useNewHotkey } from "./MasterKit";
-import { useMasterForm } from "./useMasterForm";
+import { useAuth, type Batch } from "@/api";
+import { Input, Select, formatDate } from "@/ui";
+import { FlatMasterBody, FlatMasterScreen, MasterRow, MasterTable, RowActionsCell, useFlatMaster } from "./FlatMasterPage";
+import { Field, LoadFailure, MasterCard, TextField } from "./MasterKit";
 import { batchCreateBody, batchFormOf, batchRefusal, batchUpdateBody, emptyBatchForm, type BatchFormState } from "./inventoryForms";
 import { batchesQuery, batchTrackedItemsQuery, useDeleteBatch, useSaveBatch } from "./inventoryQueries";
+
+const COLUMNS = [{ label: "Batch / Lot" }, { label: "Mfg date" }, { label: "Expiry date" }] as const;
 
 const dateCell = (date: string | null) => (date ? formatDate(date) : "—");
 
 export function BatchesPage() {
   const { companyId } = useAuth();
-  const canWrite = useCan("masters:write");
-  const toast = useToast();
   // The chosen item belongs to the company it was chosen in: after a company switch nothing is
   // chosen, so no batch is listed or created against another company's item.
   const [chosen, setChosen] = useState<{ companyId: string | null; itemId: string }>({ companyId, itemId: "" });
@@ -27,16 +26,12 @@ export function BatchesPage() {
   const save = useSaveBatch(companyId, itemId);
   const remove = useDeleteBatch(companyId, itemId);
 
-  const dialog = useMasterForm<Batch, BatchFormState>(emptyBatchForm);
+  const master = useFlatMaster<Batch, BatchFormState>(emptyBatchForm, { canCreate: itemId !== "" });
+  const { canWrite, dialog } = master;
   const { editing, form, setForm } = dialog;
-  const { openCreate: openForm } = dialog;
-  const openCreate = useCallback(() => {
-    if (itemId !== "") openForm();
-  }, [itemId, openForm]);
-  useNewHotkey(canWrite && itemId !== "", openCreate);
 
   const submit = () => {
-    void dialog.save({
+    master.submit({
       refusal: batchRefusal(form),
       send: () =>
         save.mutateAsync(editing ? { id: editing.id, body: batchUpdateBody(form) } : { id: null, body: batchCreateBody(itemId, form) }),
@@ -46,12 +41,11 @@ export function BatchesPage() {
   };
 
   const onDelete = (batch: Batch) =>
-    void deleteAfterAsking({
+    master.confirmDelete({
       question: `Delete batch '${batch.name}'?`,
       remove: () => remove.mutateAsync(batch.id),
       successText: "Batch deleted",
       errors: { IN_USE: "This batch has stock movements and cannot be deleted.", fallback: "Could not delete the batch." },
-      toast,
     });
 
   const firstOption = items.isError
@@ -81,67 +75,46 @@ export function BatchesPage() {
     );
   } else {
     body = (
-      <MasterBody
+      <FlatMasterBody
+        master={master}
         query={list}
         loadingText="Loading batches…"
         isEmpty={batches.length === 0}
-        empty={
-          <MasterEmpty
-            icon={Boxes}
-            text="No batches yet for this item."
-            action={canWrite ? <Button size="sm" onClick={openCreate}>Create batch</Button> : undefined}
-          />
-        }
+        icon={Boxes}
+        emptyText="No batches yet for this item."
+        emptyAction="Create batch"
       >
-        <MasterCard className="overflow-x-auto">
-          <table className="w-full min-w-[480px] text-sm" aria-label="Batches">
-            <thead className="bg-muted/50 text-xs uppercase text-muted-foreground">
-              <tr>
-                <th className="px-3 py-2 text-left font-medium">Batch / Lot</th>
-                <th className="px-3 py-2 text-left font-medium">Mfg date</th>
-                <th className="px-3 py-2 text-left font-medium">Expiry date</th>
-                <th className="w-24" />
-              </tr>
-            </thead>
-            <tbody>
-              {batches.map((batch, index) => (
-                <tr key={batch.id} className={cn("group border-b", index % 2 === 1 && "bg-muted/30")}>
-                  <td className="px-3 py-2 font-medium">{batch.name}</td>
-                  <td className="px-3 py-2 font-mono text-xs">{dateCell(batch.mfgDate)}</td>
-                  <td className="px-3 py-2 font-mono text-xs">{dateCell(batch.expiryDate)}</td>
-                  <td className="px-2">
-                    {canWrite ? (
-                      <RowActions
-                        canWrite
-                        editLabel={`Edit ${batch.name}`}
-                        onEdit={() => dialog.openEdit(batch, batchFormOf(batch))}
-                        deleteLabel={`Delete ${batch.name}`}
-                        onDelete={() => onDelete(batch)}
-                      />
-                    ) : null}
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-        </MasterCard>
-      </MasterBody>
+        <MasterTable columns={COLUMNS} actionsWidth="w-24" cardClassName="overflow-x-auto" className="w-full min-w-[480px] text-sm" aria-label="Batches">
+          {batches.map((batch, index) => (
+            <MasterRow key={batch.id} index={index}>
+              <td className="px-3 py-2 font-medium">{batch.name}</td>
+              <td className="px-3 py-2 font-mono text-xs">{dateCell(batch.mfgDate)}</td>
+              <td className="px-3 py-2 font-mono text-xs">{dateCell(batch.expiryDate)}</td>
+              <RowActionsCell
+                omitWhenReadOnly
+                canWrite={canWrite}
+                editLabel={`Edit ${batch.name}`}
+                onEdit={() => dialog.openEdit(batch, batchFormOf(batch))}
+                deleteLabel={`Delete ${batch.name}`}
+                onDelete={() => onDelete(batch)}
+              />
+            </MasterRow>
+          ))}
+        </MasterTable>
+      </FlatMasterBody>
     );
   }
 
   return (
-    <div className="flex flex-col gap-4 p-6">
-      <MasterHeader
-        icon={Boxes}
-        title="Batches & Lots"
-        description="Batches / lots for items marked batch-tracked. Enable batch tracking on a stock item to record its lots with manufacturing and expiry dates."
-      >
-        <Select
-          aria-label="Stock item"
-          className="w-64"
-          value={itemId}
-          onChange={(e) => setChosen({ companyId, itemId: e.target.value })}
-        >
+    <FlatMasterScreen
+      master={master}
+      icon={Boxes}
+      title="Batches & Lots"
+      newLabel="New batch"
+      newDisabled={itemId === ""}
+      description="Batches / lots for items marked batch-tracked. Enable batch tracking on a stock item to record its lots with manufacturing and expiry dates."
+      filters={
+        <Select aria-label="Stock item" className="w-64" value={itemId} onChange={(e) => setChosen({ companyId, itemId: e.target.value })}>
           <option value="">{firstOption}</option>
           {tracked.map((item) => (
             <option key={item.id} value={item.id}>
@@ -149,31 +122,29 @@ export function BatchesPage() {
             </option>
           ))}
         </Select>
-        {canWrite ? <NewButton label="New batch" disabled={itemId === ""} onClick={openCreate} /> : null}
-      </MasterHeader>
+      }
+      form={{
+        title: editing ? "Edit batch" : "Create batch",
+        description: "A lot number with optional manufacturing and expiry dates.",
+        createLabel: "Create batch",
+        busy: save.isPending,
+        onSubmit: submit,
+      }}
+      fields={
+        <>
+          <TextField label="Batch / Lot number" id="batch-name" starred autoFocus placeholder="LOT-2026-001" value={form.name} onValue={(name) => setForm({ name })} />
+          <div className="grid grid-cols-2 gap-3">
+            <Field label="Mfg date" htmlFor="batch-mfg">
+              <Input id="batch-mfg" type="date" className="font-mono" value={form.mfgDate} onChange={(e) => setForm({ mfgDate: e.target.value })} />
+            </Field>
+            <Field label="Expiry date" htmlFor="batch-expiry">
+              <Input id="batch-expiry" type="date" className="font-mono" value={form.expiryDate} onChange={(e) => setForm({ expiryDate: e.target.value })} />
+            </Field>
+          </div>
+        </>
+      }
+    >
       {body}
-      <MasterFormDialog
-        open={dialog.open}
-        onClose={dialog.close}
-        title={editing ? "Edit batch" : "Create batch"}
-        description="A lot number with optional manufacturing and expiry dates."
-        error={dialog.error}
-        busy={save.isPending}
-        submitLabel={editing ? "Save changes" : "Create batch"}
-        onSubmit={submit}
-      >
-        <Field label="Batch / Lot number" required htmlFor="batch-name">
-          <Input id="batch-name" autoFocus autoComplete="off" placeholder="LOT-2026-001" value={form.name} onChange={(e) => setForm({ name: e.target.value })} />
-        </Field>
-        <div className="grid grid-cols-2 gap-3">
-          <Field label="Mfg date" htmlFor="batch-mfg">
-            <Input id="batch-mfg" type="date" className="font-mono" value={form.mfgDate} onChange={(e) => setForm({ mfgDate: e.target.value })} />
-          </Field>
-          <Field label="Expiry date" htmlFor="batch-expiry">
-            <Input id="batch-expiry" type="date" className="font-mono" value={form.expiryDate} onChange={(e) => setForm({ expiryDate: e.target.value })} />
-          </Field>
-        </div>
-      </MasterFormDialog>
-    </div>
+    </FlatMasterScreen>
   );
 }

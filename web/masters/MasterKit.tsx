@@ -2,7 +2,7 @@
 // the hover row actions, the form dialog and the Alt+N binding.
 import { useMemo, useRef, type FormEvent, type ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
-import { Pencil, Plus, Trash2 } from "lucide-react";
+import { Pencil, Plus, Search, Trash2 } from "lucide-react";
 import {
   Button,
   Dialog,
@@ -12,12 +12,16 @@ import {
   DialogHeader,
   DialogTitle,
   FieldLabel,
+  Input,
   Kbd,
+  Select,
   cn,
   useHotkeys,
   type HotkeyBinding,
+  type InputProps,
 } from "@/ui";
 import { loadFailureText } from "./masterText";
+import { indentedOption } from "./trees";
 import { useModalKeys } from "./ModalPanel";
 
 /** Alt+N opens the create form for a user who may write masters; swallowed for everyone else. */
@@ -48,12 +52,14 @@ export interface MasterHeaderProps {
   /** Shown only when set: the caller leaves it out for a user without "masters:write". */
   newLabel?: string;
   onNew?: () => void;
+  /** The button shows but cannot be pressed (nothing chosen yet that a new record belongs to). */
+  newDisabled?: boolean;
   /** Filters shown before the button. */
   children?: ReactNode;
   description?: ReactNode;
 }
 
-export function MasterHeader({ icon: Icon, title, newLabel, onNew, children, description }: MasterHeaderProps) {
+export function MasterHeader({ icon: Icon, title, newLabel, onNew, newDisabled, children, description }: MasterHeaderProps) {
   return (
     <header className="flex flex-col gap-1">
       <div className="flex items-center justify-between gap-3">
@@ -63,7 +69,7 @@ export function MasterHeader({ icon: Icon, title, newLabel, onNew, children, des
         </h1>
         <div className="flex items-center gap-2">
           {children}
-          {newLabel && onNew ? <NewButton label={newLabel} onClick={onNew} /> : null}
+          {newLabel && onNew ? <NewButton label={newLabel} onClick={onNew} disabled={newDisabled} /> : null}
         </div>
       </div>
       {description ? <p className="text-sm text-muted-foreground">{description}</p> : null}
@@ -147,34 +153,23 @@ export function RowActions({ canWrite, editLabel, onEdit, deleteLabel, onDelete 
   const hidden = !canWrite;
   const shown = "opacity-0 transition-opacity group-hover:opacity-100 focus-visible:opacity-100";
   const cls = cn("h-7 w-7", hidden ? "invisible pointer-events-none" : shown);
+  const button = (label: string, onClick: (() => void) | undefined, icon: ReactNode, className = cls) => (
+    <Button
+      size="icon"
+      variant="ghost"
+      className={className}
+      aria-label={label}
+      title={label}
+      tabIndex={hidden ? -1 : undefined}
+      onClick={hidden ? undefined : onClick}
+    >
+      {icon}
+    </Button>
+  );
   return (
     <span className="flex items-center justify-end gap-1" aria-hidden={hidden ? true : undefined}>
-      {editLabel ? (
-        <Button
-          size="icon"
-          variant="ghost"
-          className={cls}
-          aria-label={editLabel}
-          title={editLabel}
-          tabIndex={hidden ? -1 : undefined}
-          onClick={hidden ? undefined : onEdit}
-        >
-          <Pencil className="h-3.5 w-3.5" aria-hidden />
-        </Button>
-      ) : null}
-      {deleteLabel ? (
-        <Button
-          size="icon"
-          variant="ghost"
-          className={cn(cls, "hover:text-destructive")}
-          aria-label={deleteLabel}
-          title={deleteLabel}
-          tabIndex={hidden ? -1 : undefined}
-          onClick={hidden ? undefined : onDelete}
-        >
-          <Trash2 className="h-3.5 w-3.5" aria-hidden />
-        </Button>
-      ) : null}
+      {editLabel ? button(editLabel, onEdit, <Pencil className="h-3.5 w-3.5" aria-hidden />) : null}
+      {deleteLabel ? button(deleteLabel, onDelete, <Trash2 className="h-3.5 w-3.5" aria-hidden />, cn(cls, "hover:text-destructive")) : null}
     </span>
   );
 }
@@ -263,6 +258,96 @@ export function Field({ label, required, htmlFor, children, className }: { label
         {label}
       </FieldLabel>
       {children}
+    </div>
+  );
+}
+
+export interface TextFieldProps extends Omit<InputProps, "id" | "onChange" | "required"> {
+  label: string;
+  id: string;
+  /** Marks the label and lets the browser check the field before the form is sent. */
+  required?: boolean;
+  /** Marks the label only: the form checks the field itself. */
+  starred?: boolean;
+  onValue: (text: string) => void;
+  fieldClassName?: string;
+}
+
+/** A labelled one-line text field; the browser offers no autocompletion in it. */
+export function TextField({ label, id, required, starred, onValue, fieldClassName, ...input }: TextFieldProps) {
+  return (
+    <Field label={label} required={required || starred} htmlFor={id} className={fieldClassName}>
+      <Input id={id} required={required} autoComplete="off" {...input} onChange={(e) => onValue(e.target.value)} />
+    </Field>
+  );
+}
+
+/** The parent choice of a tree master's form: the nodes indented by depth under a first "none" option. */
+export function ParentSelect<N extends { id: string; name: string }>({
+  id,
+  value,
+  onValueChange,
+  parents,
+  none,
+}: {
+  id: string;
+  value: string;
+  onValueChange: (id: string) => void;
+  parents: ReadonlyArray<{ node: N; depth: number }>;
+  none: string;
+}) {
+  return (
+    <Select id={id} value={value} onValueChange={onValueChange}>
+      <option value="">{none}</option>
+      {parents.map(({ node, depth }) => (
+        <option key={node.id} value={node.id}>
+          {indentedOption(node.name, depth, 2)}
+        </option>
+      ))}
+    </Select>
+  );
+}
+
+/** The search box over a paged master list; the list goes back to its first page on each change. */
+export function MasterSearchBox({ label, placeholder, value, onSearch }: { label: string; placeholder: string; value: string; onSearch: (text: string) => void }) {
+  return (
+    <label className="relative w-80">
+      <Search className="pointer-events-none absolute left-2.5 top-2.5 h-4 w-4 text-muted-foreground" aria-hidden />
+      <input
+        type="text"
+        aria-label={label}
+        placeholder={placeholder}
+        autoComplete="off"
+        value={value}
+        onChange={(e) => onSearch(e.target.value)}
+        className="h-9 w-full rounded-md border border-input bg-background pl-8 pr-3 text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+      />
+    </label>
+  );
+}
+
+export interface MasterPagerProps {
+  /** "Showing 1–50 of 120". */
+  text: string;
+  page: number;
+  totalPages: number;
+  onPage: (page: number) => void;
+  /** Name the arrows by what they do ("Previous page") rather than by the arrow itself. */
+  namedArrows?: boolean;
+}
+
+/** The pager under a paged master list: where the list stands and the two arrows. */
+export function MasterPager({ text, page, totalPages, onPage, namedArrows }: MasterPagerProps) {
+  const arrow = (title: string, glyph: string, disabled: boolean, to: number) => (
+    <Button size="inline" variant="secondary" aria-label={namedArrows ? title : undefined} title={title} disabled={disabled} onClick={() => onPage(to)}>
+      {glyph}
+    </Button>
+  );
+  return (
+    <div className="flex items-center justify-end gap-2 text-sm text-muted-foreground">
+      <span>{text}</span>
+      {arrow("Previous page", "‹", page <= 1, page - 1)}
+      {arrow("Next page", "›", page >= totalPages, page + 1)}
     </div>
   );
 }
