@@ -54,6 +54,8 @@ export { askUser, confirmDiscard, confirmLeave, hasUnsavedWork, useUnsavedWork }
 export { usePickerSearch, rankByName, matchRank, PICK_WAIT_LIMIT_MS } from "./picker";
 export type { PickerSearch, PickerSearchOptions } from "./picker";
 export { DateInput, parseDateText, DATE_TEXTS } from "./DateInput";
+export { DecimalInput, createDecimalBoxRegistry, filterDecimalText } from "./DecimalInput";
+export type { DecimalInputProps, DecimalBoxRegistry } from "./DecimalInput";
 export type { DateInputProps, DateInputHandle } from "./DateInput";
 export { Kbd, StatCard, Badge, BADGE_TONES, AmountCell } from "./display";
 export type { DrCr, StatCardProps, BadgeTone, AmountCellProps } from "./display";
