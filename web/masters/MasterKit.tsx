@@ -7,10 +7,8 @@ import {
   Button,
   Dialog,
   DialogContent,
-  DialogDescription,
   DialogFooter,
-  DialogHeader,
-  DialogTitle,
+  DialogHeading,
   FieldLabel,
   Input,
   Kbd,
@@ -231,10 +229,7 @@ function MasterFormPanel({
   return (
     <DialogContent aria-label={title} className={className}>
       <form ref={panelRef} className="grid gap-4" onSubmit={submit} onKeyDown={onKeyDown}>
-        <DialogHeader>
-          <DialogTitle>{title}</DialogTitle>
-          <DialogDescription>{description}</DialogDescription>
-        </DialogHeader>
+        <DialogHeading title={title} description={description} />
         {children}
         <ErrorLine text={error} />
         <DialogFooter>

@@ -2,7 +2,7 @@ import { memo, useCallback, useMemo, useRef, useState } from "react";
 import { keepPreviousData, useQuery, useQueryClient } from "@tanstack/react-query";
 import { AlertTriangle, Box } from "lucide-react";
 import { stockItemKeys, useAuth, useCan, type StockItemRow } from "@/api";
-import { Button, Dialog, DialogContent, DialogHeader, DialogTitle, cn, formatAmount, useHotkeys, type HotkeyBinding } from "@/ui";
+import { Button, Dialog, DialogContent, DialogHeading, cn, formatAmount, useHotkeys, type HotkeyBinding } from "@/ui";
 import { MasterTable } from "./FlatMasterPage";
 import { MasterBody, MasterEmpty, MasterPager, MasterSearchBox, NewButton, useNewHotkey } from "./MasterKit";
 import { StockItemForm } from "./StockItemForm";
@@ -182,9 +182,7 @@ export function StockItemsPage() {
       <Dialog open={dialogOpen} onOpenChange={(open) => (open ? undefined : close())}>
         {dialogOpen ? (
           <DialogContent aria-label={title} className="max-w-2xl">
-            <DialogHeader>
-              <DialogTitle>{title}</DialogTitle>
-            </DialogHeader>
+            <DialogHeading title={title} />
             {dialogBody}
           </DialogContent>
         ) : null}
