@@ -3,10 +3,23 @@ import { useQuery } from "@tanstack/react-query";
 import { Boxes } from "lucide-react";
 import { useAuth, type Batch } from "@/api";
 import { Input, Select, formatDate } from "@/ui";
-import { FlatMasterBody, FlatMasterScreen, MasterRow, MasterTable, RowActionsCell, useFlatMaster } from "./FlatMasterPage";
+import { FlatMasterScreen, useFlatMaster, type FlatMasterTexts } from "./FlatMasterPage";
 import { Field, LoadFailure, MasterCard, TextField } from "./MasterKit";
+import { MasterRow, MasterTable, RowActionsCell } from "./MasterList";
 import { batchCreateBody, batchFormOf, batchRefusal, batchUpdateBody, emptyBatchForm, type BatchFormState } from "./inventoryForms";
 import { batchesQuery, batchTrackedItemsQuery, useDeleteBatch, useSaveBatch } from "./inventoryQueries";
+
+const TEXTS: FlatMasterTexts = {
+  icon: Boxes,
+  title: "Batches & Lots",
+  description:
+    "Batches / lots for items marked batch-tracked. Enable batch tracking on a stock item to record its lots with manufacturing and expiry dates.",
+  newLabel: "New batch",
+  loading: "Loading batches…",
+  empty: "No batches yet for this item.",
+  formDescription: "A lot number with optional manufacturing and expiry dates.",
+  createLabel: "Create batch",
+};
 
 const COLUMNS = [{ label: "Batch / Lot" }, { label: "Mfg date" }, { label: "Expiry date" }] as const;
 
@@ -56,9 +69,10 @@ export function BatchesPage() {
         ? "No batch-tracked items"
         : "Select a batch-tracked item";
 
-  let body;
+  // Until an item is chosen there is no list: the item list's failure, or a hint to choose.
+  let instead;
   if (itemId === "") {
-    body = items.isError ? (
+    instead = items.isError ? (
       // A failed item list is a failure, not an empty one.
       <MasterCard className="p-4">
         <LoadFailure error={items.error} onRetry={() => void items.refetch()} />
@@ -73,46 +87,13 @@ export function BatchesPage() {
         </p>
       </div>
     );
-  } else {
-    body = (
-      <FlatMasterBody
-        master={master}
-        query={list}
-        loadingText="Loading batches…"
-        isEmpty={batches.length === 0}
-        icon={Boxes}
-        emptyText="No batches yet for this item."
-        emptyAction="Create batch"
-      >
-        <MasterTable columns={COLUMNS} actionsWidth="w-24" cardClassName="overflow-x-auto" className="w-full min-w-[480px] text-sm" aria-label="Batches">
-          {batches.map((batch, index) => (
-            <MasterRow key={batch.id} index={index}>
-              <td className="px-3 py-2 font-medium">{batch.name}</td>
-              <td className="px-3 py-2 font-mono text-xs">{dateCell(batch.mfgDate)}</td>
-              <td className="px-3 py-2 font-mono text-xs">{dateCell(batch.expiryDate)}</td>
-              <RowActionsCell
-                omitWhenReadOnly
-                canWrite={canWrite}
-                editLabel={`Edit ${batch.name}`}
-                onEdit={() => dialog.openEdit(batch, batchFormOf(batch))}
-                deleteLabel={`Delete ${batch.name}`}
-                onDelete={() => onDelete(batch)}
-              />
-            </MasterRow>
-          ))}
-        </MasterTable>
-      </FlatMasterBody>
-    );
   }
 
   return (
     <FlatMasterScreen
       master={master}
-      icon={Boxes}
-      title="Batches & Lots"
-      newLabel="New batch"
+      texts={TEXTS}
       newDisabled={itemId === ""}
-      description="Batches / lots for items marked batch-tracked. Enable batch tracking on a stock item to record its lots with manufacturing and expiry dates."
       filters={
         <Select aria-label="Stock item" className="w-64" value={itemId} onChange={(e) => setChosen({ companyId, itemId: e.target.value })}>
           <option value="">{firstOption}</option>
@@ -123,13 +104,12 @@ export function BatchesPage() {
           ))}
         </Select>
       }
-      form={{
-        title: editing ? "Edit batch" : "Create batch",
-        description: "A lot number with optional manufacturing and expiry dates.",
-        createLabel: "Create batch",
-        busy: save.isPending,
-        onSubmit: submit,
-      }}
+      query={list}
+      isEmpty={batches.length === 0}
+      instead={instead}
+      formTitle={editing ? "Edit batch" : "Create batch"}
+      busy={save.isPending}
+      onSubmit={submit}
       fields={
         <>
           <TextField label="Batch / Lot number" id="batch-name" starred autoFocus placeholder="LOT-2026-001" value={form.name} onValue={(name) => setForm({ name })} />
@@ -144,7 +124,23 @@ export function BatchesPage() {
         </>
       }
     >
-      {body}
+      <MasterTable columns={COLUMNS} actionsWidth="w-24" cardClassName="overflow-x-auto" className="w-full min-w-[480px] text-sm" aria-label="Batches">
+        {batches.map((batch, index) => (
+          <MasterRow key={batch.id} index={index}>
+            <td className="px-3 py-2 font-medium">{batch.name}</td>
+            <td className="px-3 py-2 font-mono text-xs">{dateCell(batch.mfgDate)}</td>
+            <td className="px-3 py-2 font-mono text-xs">{dateCell(batch.expiryDate)}</td>
+            <RowActionsCell
+              omitWhenReadOnly
+              canWrite={canWrite}
+              editLabel={`Edit ${batch.name}`}
+              onEdit={() => dialog.openEdit(batch, batchFormOf(batch))}
+              deleteLabel={`Delete ${batch.name}`}
+              onDelete={() => onDelete(batch)}
+            />
+          </MasterRow>
+        ))}
+      </MasterTable>
     </FlatMasterScreen>
   );
 }

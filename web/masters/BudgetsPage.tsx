@@ -4,8 +4,9 @@ import { Target } from "lucide-react";
 import { useAuth, type Budget } from "@/api";
 import { AmountCell, BADGE_TONES, Badge, Input, Select, cn } from "@/ui";
 import { LedgerCombobox } from "@/vouchers";
-import { FlatMasterBody, FlatMasterScreen, MasterRow, MasterTable, RowActionsCell, useFlatMaster } from "./FlatMasterPage";
+import { FlatMasterScreen, useFlatMaster, type FlatMasterTexts } from "./FlatMasterPage";
 import { Field, TextField } from "./MasterKit";
+import { MasterRow, MasterTable, RowActionsCell } from "./MasterList";
 import {
   BUDGET_PERIODS,
   budgetCreateBody,
@@ -19,6 +20,19 @@ import {
 } from "./forms";
 import { accountGroupTreeQuery, budgetsQuery, financialYearsQuery, useDeleteBudget, useSaveBudget } from "./queries";
 import { flattenTree, indentedOption } from "./trees";
+
+const TEXTS: FlatMasterTexts = {
+  icon: Target,
+  title: "Budgets",
+  description:
+    "Set a planned target per ledger or account group, for a financial year (optionally a period or scenario). Compare against actuals on the Budget vs Actual report.",
+  newLabel: "New budget",
+  loading: "Loading budgets…",
+  empty: "No budgets for this financial year yet.",
+  emptyAction: "Add budget",
+  formDescription: "A planned target for a ledger or group over a financial year.",
+  createLabel: "Create budget",
+};
 
 const COLUMNS = [
   { label: "Budget" },
@@ -94,10 +108,7 @@ export function BudgetsPage() {
   return (
     <FlatMasterScreen
       master={master}
-      icon={Target}
-      title="Budgets"
-      newLabel="New budget"
-      description="Set a planned target per ledger or account group, for a financial year (optionally a period or scenario). Compare against actuals on the Budget vs Actual report."
+      texts={TEXTS}
       filters={
         <Select aria-label="Financial year filter" className="w-36" value={yearId} onValueChange={(id) => setChoice({ companyId, yearId: id })}>
           {yearList.map((y) => (
@@ -107,14 +118,12 @@ export function BudgetsPage() {
           ))}
         </Select>
       }
-      form={{
-        title: editing ? "Edit budget" : "New budget",
-        description: "A planned target for a ledger or group over a financial year.",
-        createLabel: "Create budget",
-        busy: save.isPending,
-        onSubmit: submit,
-        className: "max-w-xl",
-      }}
+      query={listState}
+      isEmpty={rows.length === 0}
+      formTitle={editing ? "Edit budget" : "New budget"}
+      formClassName="max-w-xl"
+      busy={save.isPending}
+      onSubmit={submit}
       fields={
         <>
           <TextField
@@ -209,43 +218,33 @@ export function BudgetsPage() {
         </>
       }
     >
-      <FlatMasterBody
-        master={master}
-        query={listState}
-        loadingText="Loading budgets…"
-        isEmpty={rows.length === 0}
-        icon={Target}
-        emptyText="No budgets for this financial year yet."
-        emptyAction="Add budget"
-      >
-        <MasterTable columns={COLUMNS} actionsWidth="w-20" cardClassName="overflow-x-auto" className="w-full min-w-[720px] table-fixed text-sm">
-          {rows.map((budget, index) => (
-            <MasterRow key={budget.id} index={index}>
-              <td className="truncate px-3 py-2 font-medium">{budget.name}</td>
-              <td className="px-3 py-2">
-                <span className="flex items-center gap-2">
-                  <Badge className={cn("uppercase", BADGE_TONES[budget.targetType === "group" ? "info" : "accent"])}>
-                    {budget.targetType === "group" ? "Grp" : "Ldg"}
-                  </Badge>
-                  <span className="truncate">{budgetTargetName(budget, groupNames)}</span>
-                </span>
-              </td>
-              <td className="px-3 py-2">{budgetPeriodLabel(budget.period)}</td>
-              <td className={cn("px-3 py-2", budget.scenario === null && "text-muted-foreground")}>{budget.scenario ?? "Base"}</td>
-              <td className="px-3 py-2 text-right">
-                <AmountCell value={budget.amount} drCr={budget.drCr} />
-              </td>
-              <RowActionsCell
-                canWrite={canWrite}
-                editLabel={`Edit ${budget.name}`}
-                onEdit={() => openEdit(budget)}
-                deleteLabel={`Delete ${budget.name}`}
-                onDelete={() => onDelete(budget)}
-              />
-            </MasterRow>
-          ))}
-        </MasterTable>
-      </FlatMasterBody>
+      <MasterTable columns={COLUMNS} actionsWidth="w-20" cardClassName="overflow-x-auto" className="w-full min-w-[720px] table-fixed text-sm">
+        {rows.map((budget, index) => (
+          <MasterRow key={budget.id} index={index}>
+            <td className="truncate px-3 py-2 font-medium">{budget.name}</td>
+            <td className="px-3 py-2">
+              <span className="flex items-center gap-2">
+                <Badge className={cn("uppercase", BADGE_TONES[budget.targetType === "group" ? "info" : "accent"])}>
+                  {budget.targetType === "group" ? "Grp" : "Ldg"}
+                </Badge>
+                <span className="truncate">{budgetTargetName(budget, groupNames)}</span>
+              </span>
+            </td>
+            <td className="px-3 py-2">{budgetPeriodLabel(budget.period)}</td>
+            <td className={cn("px-3 py-2", budget.scenario === null && "text-muted-foreground")}>{budget.scenario ?? "Base"}</td>
+            <td className="px-3 py-2 text-right">
+              <AmountCell value={budget.amount} drCr={budget.drCr} />
+            </td>
+            <RowActionsCell
+              canWrite={canWrite}
+              editLabel={`Edit ${budget.name}`}
+              onEdit={() => openEdit(budget)}
+              deleteLabel={`Delete ${budget.name}`}
+              onDelete={() => onDelete(budget)}
+            />
+          </MasterRow>
+        ))}
+      </MasterTable>
     </FlatMasterScreen>
   );
 }

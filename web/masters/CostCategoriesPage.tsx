@@ -2,10 +2,23 @@ import { useQuery } from "@tanstack/react-query";
 import { Layers } from "lucide-react";
 import { useAuth, type CostCategory } from "@/api";
 import { Checkbox } from "@/ui";
-import { FlatMasterBody, FlatMasterScreen, MasterRow, MasterTable, RowActionsCell, useFlatMaster } from "./FlatMasterPage";
+import { FlatMasterScreen, useFlatMaster, type FlatMasterTexts } from "./FlatMasterPage";
 import { TextField } from "./MasterKit";
+import { MasterRow, MasterTable, RowActionsCell } from "./MasterList";
 import { costCategoryBody, costCategoryFormOf, emptyCostCategoryForm, type CostCategoryForm } from "./forms";
 import { costCategoriesQuery, useDeleteCostCategory, useSaveCostCategory } from "./queries";
+
+const TEXTS: FlatMasterTexts = {
+  icon: Layers,
+  title: "Cost Categories",
+  description:
+    "Optional parallel axes (e.g. Branch and Project) for tagging the same spend twice. Centres without a category roll up under Primary Cost Category.",
+  newLabel: "New category",
+  loading: "Loading categories…",
+  empty: "No categories yet. Add one to tag cost centres on a parallel axis.",
+  formDescription: "A cost category is a parallel tagging axis for your cost centres.",
+  createLabel: "Create category",
+};
 
 const COLUMNS = [{ label: "Name" }, { label: "Allocates" }] as const;
 
@@ -44,17 +57,12 @@ export function CostCategoriesPage() {
   return (
     <FlatMasterScreen
       master={master}
-      icon={Layers}
-      title="Cost Categories"
-      newLabel="New category"
-      description="Optional parallel axes (e.g. Branch and Project) for tagging the same spend twice. Centres without a category roll up under Primary Cost Category."
-      form={{
-        title: editing ? "Edit category" : "Create category",
-        description: "A cost category is a parallel tagging axis for your cost centres.",
-        createLabel: "Create category",
-        busy: save.isPending,
-        onSubmit: submit,
-      }}
+      texts={TEXTS}
+      query={list}
+      isEmpty={rows.length === 0}
+      formTitle={editing ? "Edit category" : "Create category"}
+      busy={save.isPending}
+      onSubmit={submit}
       fields={
         <>
           <TextField label="Name" id="category-name" required autoFocus placeholder="Branch" value={form.name} onValue={(name) => setForm({ name })} />
@@ -69,37 +77,27 @@ export function CostCategoriesPage() {
         </>
       }
     >
-      <FlatMasterBody
-        master={master}
-        query={list}
-        loadingText="Loading categories…"
-        isEmpty={rows.length === 0}
-        icon={Layers}
-        emptyText="No categories yet. Add one to tag cost centres on a parallel axis."
-        emptyAction="Create category"
-      >
-        <MasterTable columns={COLUMNS} actionsWidth="w-24" cardClassName="overflow-hidden" className="w-full table-fixed text-sm">
-          {rows.map((category, index) => (
-            <MasterRow key={category.id} index={index}>
-              <td className="truncate px-3 py-2 font-medium">{category.name}</td>
-              <td className="px-3 py-2">
-                <span className="flex gap-1">
-                  {category.allocateRevenue ? <Chip>revenue</Chip> : null}
-                  {category.allocateNonRevenue ? <Chip>non-revenue</Chip> : null}
-                  {!category.allocateRevenue && !category.allocateNonRevenue ? <span className="text-muted-foreground">—</span> : null}
-                </span>
-              </td>
-              <RowActionsCell
-                canWrite={canWrite}
-                editLabel={`Edit ${category.name}`}
-                onEdit={() => dialog.openEdit(category, costCategoryFormOf(category))}
-                deleteLabel={`Delete ${category.name}`}
-                onDelete={() => onDelete(category)}
-              />
-            </MasterRow>
-          ))}
-        </MasterTable>
-      </FlatMasterBody>
+      <MasterTable columns={COLUMNS} actionsWidth="w-24" cardClassName="overflow-hidden" className="w-full table-fixed text-sm">
+        {rows.map((category, index) => (
+          <MasterRow key={category.id} index={index}>
+            <td className="truncate px-3 py-2 font-medium">{category.name}</td>
+            <td className="px-3 py-2">
+              <span className="flex gap-1">
+                {category.allocateRevenue ? <Chip>revenue</Chip> : null}
+                {category.allocateNonRevenue ? <Chip>non-revenue</Chip> : null}
+                {!category.allocateRevenue && !category.allocateNonRevenue ? <span className="text-muted-foreground">—</span> : null}
+              </span>
+            </td>
+            <RowActionsCell
+              canWrite={canWrite}
+              editLabel={`Edit ${category.name}`}
+              onEdit={() => dialog.openEdit(category, costCategoryFormOf(category))}
+              deleteLabel={`Delete ${category.name}`}
+              onDelete={() => onDelete(category)}
+            />
+          </MasterRow>
+        ))}
+      </MasterTable>
     </FlatMasterScreen>
   );
 }

@@ -5,7 +5,8 @@ import { BookOpen } from "lucide-react";
 import { useAuth, useCan, type Ledger, type PageMeta } from "@/api";
 import { FunctionKeyBar, cn, formatAmount, isZeroAmount, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
 import { CreateLedgerDialog } from "./CreateLedgerDialog";
-import { LoadFailure, MasterPager, MasterSearchBox, NewButton, useNewHotkey } from "./MasterKit";
+import { LoadFailure, NewButton, useNewHotkey } from "./MasterKit";
+import { MasterPager, MasterSearchBox, usePagedSearch } from "./MasterList";
 import { pagerText } from "./forms";
 import { accountGroupTreeQuery, ledgerPageQuery } from "./queries";
 import { flattenTree } from "./trees";
@@ -43,8 +44,7 @@ export function LedgersPage() {
   const { companyId } = useAuth();
   const canWrite = useCan("masters:write");
   const navigate = useNavigate();
-  const [search, setSearch] = useState("");
-  const [page, setPage] = useState(1);
+  const { search, setSearch, page, setPage } = usePagedSearch();
   const [creating, setCreating] = useState(false);
   const [focused, setFocused] = useState(0);
 
@@ -169,10 +169,7 @@ export function LedgersPage() {
             label="Search ledgers"
             placeholder="Search ledgers"
             value={search}
-            onSearch={(text) => {
-              setSearch(text);
-              setPage(1);
-            }}
+            onSearch={setSearch}
           />
           {canWrite ? <NewButton label="New ledger" onClick={() => setCreating(true)} /> : null}
         </div>

@@ -2,7 +2,7 @@
 // the hover row actions, the form dialog and the Alt+N binding.
 import { useMemo, useRef, type FormEvent, type ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
-import { Pencil, Plus, Search, Trash2 } from "lucide-react";
+import { Pencil, Plus, Trash2 } from "lucide-react";
 import {
   Button,
   Dialog,
@@ -300,49 +300,5 @@ export function ParentSelect<N extends { id: string; name: string }>({
         </option>
       ))}
     </Select>
-  );
-}
-
-/** The search box over a paged master list; the list goes back to its first page on each change. */
-export function MasterSearchBox({ label, placeholder, value, onSearch }: { label: string; placeholder: string; value: string; onSearch: (text: string) => void }) {
-  return (
-    <label className="relative w-80">
-      <Search className="pointer-events-none absolute left-2.5 top-2.5 h-4 w-4 text-muted-foreground" aria-hidden />
-      <input
-        type="text"
-        aria-label={label}
-        placeholder={placeholder}
-        autoComplete="off"
-        value={value}
-        onChange={(e) => onSearch(e.target.value)}
-        className="h-9 w-full rounded-md border border-input bg-background pl-8 pr-3 text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
-      />
-    </label>
-  );
-}
-
-export interface MasterPagerProps {
-  /** "Showing 1–50 of 120". */
-  text: string;
-  page: number;
-  totalPages: number;
-  onPage: (page: number) => void;
-  /** Name the arrows by what they do ("Previous page") rather than by the arrow itself. */
-  namedArrows?: boolean;
-}
-
-/** The pager under a paged master list: where the list stands and the two arrows. */
-export function MasterPager({ text, page, totalPages, onPage, namedArrows }: MasterPagerProps) {
-  const arrow = (title: string, glyph: string, disabled: boolean, to: number) => (
-    <Button size="inline" variant="secondary" aria-label={namedArrows ? title : undefined} title={title} disabled={disabled} onClick={() => onPage(to)}>
-      {glyph}
-    </Button>
-  );
-  return (
-    <div className="flex items-center justify-end gap-2 text-sm text-muted-foreground">
-      <span>{text}</span>
-      {arrow("Previous page", "‹", page <= 1, page - 1)}
-      {arrow("Next page", "›", page >= totalPages, page + 1)}
-    </div>
   );
 }

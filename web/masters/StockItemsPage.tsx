@@ -2,9 +2,9 @@ import { memo, useCallback, useMemo, useRef, useState } from "react";
 import { keepPreviousData, useQuery, useQueryClient } from "@tanstack/react-query";
 import { AlertTriangle, Box } from "lucide-react";
 import { stockItemKeys, useAuth, useCan, type StockItemRow } from "@/api";
-import { Button, Dialog, DialogContent, DialogHeading, cn, formatAmount, useHotkeys, type HotkeyBinding } from "@/ui";
-import { MasterTable } from "./FlatMasterPage";
-import { MasterBody, MasterEmpty, MasterPager, MasterSearchBox, NewButton, useNewHotkey } from "./MasterKit";
+import { Dialog, DialogContent, DialogHeading, cn, formatAmount, useHotkeys, type HotkeyBinding } from "@/ui";
+import { NewButton, useNewHotkey } from "./MasterKit";
+import { MasterListBody, MasterPager, MasterSearchBox, MasterTable, usePagedSearch } from "./MasterList";
 import { StockItemForm } from "./StockItemForm";
 import { pagerText } from "./forms";
 import { stockItemDetailQuery, stockItemPageQuery } from "./inventoryQueries";
@@ -66,8 +66,7 @@ export function StockItemsPage() {
   const { companyId } = useAuth();
   const canWrite = useCan("masters:write");
   const queryClient = useQueryClient();
-  const [search, setSearch] = useState("");
-  const [page, setPage] = useState(1);
+  const { search, setSearch, page, setPage } = usePagedSearch();
   const [highlight, setHighlight] = useState(0);
   const [creating, setCreating] = useState(false);
   const [openId, setOpenId] = useState<string | null>(null);
@@ -131,17 +130,15 @@ export function StockItemsPage() {
   // A failed next page or search keeps the rows shown; only a list with nothing to show fails.
   const listState = { isPending: list.isPending, isError: list.isError && !list.isPlaceholderData, error: list.error, refetch: list.refetch };
   const body = (
-    <MasterBody
+    <MasterListBody
+      canWrite={canWrite}
+      onCreate={openCreate}
       query={listState}
       loadingText="Loading stock items…"
       isEmpty={rows.length === 0}
-      empty={
-        <MasterEmpty
-          icon={Box}
-          text={search !== "" ? `No item matches '${search}'.` : "No stock items yet. Create your first item."}
-          action={canWrite ? <Button size="sm" onClick={openCreate}>Create item</Button> : undefined}
-        />
-      }
+      icon={Box}
+      emptyText={search !== "" ? `No item matches '${search}'.` : "No stock items yet. Create your first item."}
+      emptyAction="Create item"
     >
       <MasterTable columns={COLUMNS} cardClassName="overflow-x-auto" className="w-full min-w-[720px] table-fixed text-sm" aria-label="Stock items">
         {rows.map((row, index) => (
@@ -149,7 +146,7 @@ export function StockItemsPage() {
         ))}
       </MasterTable>
       {pager && meta ? <MasterPager text={pager} page={meta.page} totalPages={meta.totalPages} onPage={setPage} namedArrows /> : null}
-    </MasterBody>
+    </MasterListBody>
   );
 
   let dialogBody;
@@ -171,10 +168,7 @@ export function StockItemsPage() {
           label="Search stock items"
           placeholder="Search name or HSN…"
           value={search}
-          onSearch={(text) => {
-            setSearch(text);
-            setPage(1);
-          }}
+          onSearch={setSearch}
         />
         {canWrite ? <NewButton label="New item" onClick={openCreate} /> : null}
       </div>

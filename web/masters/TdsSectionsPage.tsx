@@ -3,8 +3,9 @@ import { useQuery } from "@tanstack/react-query";
 import { BadgePercent } from "lucide-react";
 import { useAuth, type TdsSection } from "@/api";
 import { BADGE_TONES, Badge, Checkbox, Select, cn, formatAmount } from "@/ui";
-import { FlatMasterBody, FlatMasterScreen, MasterRow, MasterTable, RowActionsCell, useFlatMaster } from "./FlatMasterPage";
+import { FlatMasterScreen, useFlatMaster, type FlatMasterTexts } from "./FlatMasterPage";
 import { Field, TextField } from "./MasterKit";
+import { MasterRow, MasterTable, RowActionsCell } from "./MasterList";
 import {
   checkTdsSectionForm,
   decimalChars,
@@ -17,6 +18,18 @@ import {
 import { tdsSectionsQuery, useDeleteTdsSection, useSaveTdsSection } from "./queries";
 
 type TypeFilter = "all" | "tds" | "tcs";
+
+const TEXTS: FlatMasterTexts = {
+  icon: BadgePercent,
+  title: "TDS / TCS Sections",
+  description:
+    "Statutory sections with default rates and exemption thresholds. Edit rates per deductee category (e.g. 194C 1% vs 2%). Applied on vouchers to deduct TDS / collect TCS.",
+  newLabel: "New section",
+  loading: "Loading sections…",
+  empty: "No sections yet. Add the sections you deduct under.",
+  formDescription: "Default rates are statutory; adjust for your deductee category.",
+  createLabel: "Add section",
+};
 
 const COLUMNS = [
   { label: "Code" },
@@ -62,10 +75,7 @@ export function TdsSectionsPage() {
   return (
     <FlatMasterScreen
       master={master}
-      icon={BadgePercent}
-      title="TDS / TCS Sections"
-      newLabel="New section"
-      description="Statutory sections with default rates and exemption thresholds. Edit rates per deductee category (e.g. 194C 1% vs 2%). Applied on vouchers to deduct TDS / collect TCS."
+      texts={TEXTS}
       filters={
         <Select aria-label="Section type filter" className="w-28" value={filter} onValueChange={(v) => setFilter(v === "tds" || v === "tcs" ? v : "all")}>
           <option value="all">All</option>
@@ -73,13 +83,11 @@ export function TdsSectionsPage() {
           <option value="tcs">TCS</option>
         </Select>
       }
-      form={{
-        title: editing ? `Edit section ${editing.code}` : "Add section",
-        description: "Default rates are statutory; adjust for your deductee category.",
-        createLabel: "Add section",
-        busy: save.isPending,
-        onSubmit: submit,
-      }}
+      query={list}
+      isEmpty={rows.length === 0}
+      formTitle={editing ? `Edit section ${editing.code}` : "Add section"}
+      busy={save.isPending}
+      onSubmit={submit}
       fields={
         <>
           <div className="grid grid-cols-2 gap-3">
@@ -139,44 +147,34 @@ export function TdsSectionsPage() {
         </>
       }
     >
-      <FlatMasterBody
-        master={master}
-        query={list}
-        loadingText="Loading sections…"
-        isEmpty={rows.length === 0}
-        icon={BadgePercent}
-        emptyText="No sections yet. Add the sections you deduct under."
-        emptyAction="Add section"
-      >
-        <MasterTable columns={COLUMNS} actionsWidth="w-20" cardClassName="overflow-x-auto" className="w-full min-w-[760px] text-sm">
-          {rows.map((section, index) => (
-            <MasterRow key={section.id} index={index} className={section.isActive ? undefined : "opacity-60"}>
-              <td className="px-3 py-2 font-mono font-medium">{section.code}</td>
-              <td className="px-3 py-2">
-                {section.nature}
-                {section.isActive ? null : <span className="ml-2 text-xs text-muted-foreground">inactive</span>}
-              </td>
-              <td className="px-3 py-2">
-                <Badge className={cn("uppercase", BADGE_TONES[section.sectionType === "tcs" ? "info" : "accent"])}>{section.sectionType}</Badge>
-              </td>
-              <td className="px-3 py-2 text-right font-mono">{`${section.ratePct}%`}</td>
-              <td className="px-3 py-2 text-right font-mono">
-                <Limit value={section.thresholdSingle} />
-              </td>
-              <td className="px-3 py-2 text-right font-mono">
-                <Limit value={section.thresholdAnnual} />
-              </td>
-              <RowActionsCell
-                canWrite={canWrite}
-                editLabel={`Edit ${section.code}`}
-                onEdit={() => dialog.openEdit(section, tdsSectionFormOf(section))}
-                deleteLabel={`Delete ${section.code}`}
-                onDelete={() => onDelete(section)}
-              />
-            </MasterRow>
-          ))}
-        </MasterTable>
-      </FlatMasterBody>
+      <MasterTable columns={COLUMNS} actionsWidth="w-20" cardClassName="overflow-x-auto" className="w-full min-w-[760px] text-sm">
+        {rows.map((section, index) => (
+          <MasterRow key={section.id} index={index} className={section.isActive ? undefined : "opacity-60"}>
+            <td className="px-3 py-2 font-mono font-medium">{section.code}</td>
+            <td className="px-3 py-2">
+              {section.nature}
+              {section.isActive ? null : <span className="ml-2 text-xs text-muted-foreground">inactive</span>}
+            </td>
+            <td className="px-3 py-2">
+              <Badge className={cn("uppercase", BADGE_TONES[section.sectionType === "tcs" ? "info" : "accent"])}>{section.sectionType}</Badge>
+            </td>
+            <td className="px-3 py-2 text-right font-mono">{`${section.ratePct}%`}</td>
+            <td className="px-3 py-2 text-right font-mono">
+              <Limit value={section.thresholdSingle} />
+            </td>
+            <td className="px-3 py-2 text-right font-mono">
+              <Limit value={section.thresholdAnnual} />
+            </td>
+            <RowActionsCell
+              canWrite={canWrite}
+              editLabel={`Edit ${section.code}`}
+              onEdit={() => dialog.openEdit(section, tdsSectionFormOf(section))}
+              deleteLabel={`Delete ${section.code}`}
+              onDelete={() => onDelete(section)}
+            />
+          </MasterRow>
+        ))}
+      </MasterTable>
     </FlatMasterScreen>
   );
 }

@@ -4,9 +4,10 @@ import { memo, useCallback, useMemo, useState, type ReactNode } from "react";
 import { useQuery, useQueryClient, type QueryKey } from "@tanstack/react-query";
 import { ChevronDown, ChevronRight, Lock, type LucideIcon } from "lucide-react";
 import { useCan, type MasterTreeNode, type TreeList } from "@/api";
-import { Button, cn, useToast } from "@/ui";
+import { cn, useToast } from "@/ui";
 import { deleteAfterAsking } from "./deleteFlow";
-import { Field, MasterBody, MasterCard, MasterEmpty, MasterFormDialog, MasterHeader, ParentSelect, RowActions, TextField, useNewHotkey } from "./MasterKit";
+import { Field, MasterCard, MasterFormDialog, MasterHeader, ParentSelect, RowActions, TextField, useNewHotkey } from "./MasterKit";
+import { MasterListBody } from "./MasterList";
 import { capitalise, masterErrorText } from "./masterText";
 import { useToggledIds } from "./useMasterForm";
 import { flattenTreeNodes, treeRowIndent } from "./trees";
@@ -251,22 +252,20 @@ export function TreeMasterPage(config: TreeMasterConfig) {
     </MasterCard>
   );
   body = (
-    <MasterBody
+    <MasterListBody
+      canWrite={canWrite}
+      onCreate={openCreate}
       query={tree}
       loadingText="Loading…"
       isEmpty={nodes.length === 0}
-      empty={
-        <MasterEmpty
-          icon={Icon}
-          text={`No ${entity}s yet.`}
-          action={canWrite ? <Button size="sm" onClick={openCreate}>{`Create ${entity}`}</Button> : undefined}
-        />
-      }
+      icon={Icon}
+      emptyText={`No ${entity}s yet.`}
+      emptyAction={`Create ${entity}`}
     >
       <div role="treegrid" aria-label={title}>
         {body}
       </div>
-    </MasterBody>
+    </MasterListBody>
   );
 
   return (

@@ -2,8 +2,9 @@ import { useQuery } from "@tanstack/react-query";
 import { Ruler } from "lucide-react";
 import { useAuth, type Unit } from "@/api";
 import { BADGE_TONES, Badge, Checkbox, Select } from "@/ui";
-import { FlatMasterBody, FlatMasterScreen, MasterRow, MasterTable, RowActionsCell, useFlatMaster } from "./FlatMasterPage";
+import { FlatMasterScreen, useFlatMaster, type FlatMasterTexts } from "./FlatMasterPage";
 import { Field, TextField } from "./MasterKit";
+import { MasterRow, MasterTable, RowActionsCell } from "./MasterList";
 import {
   baseUnitChoices,
   emptyUnitForm,
@@ -16,6 +17,17 @@ import {
   type UnitFormState,
 } from "./inventoryForms";
 import { unitsQuery, useDeleteUnit, useSaveUnit } from "./inventoryQueries";
+
+const TEXTS: FlatMasterTexts = {
+  icon: Ruler,
+  title: "Units of Measure",
+  description: "Simple units (Pcs, Kg) or compound units where 1 Box = 12 Pcs.",
+  newLabel: "New unit",
+  loading: "Loading units…",
+  empty: "No units yet. Create your first unit of measure.",
+  formDescription: "A compound unit converts to a simple base unit (1 Box = 12 Pcs).",
+  createLabel: "Create unit",
+};
 
 const COLUMNS = [{ label: "Symbol" }, { label: "Name" }, { label: "Type" }, { label: "Definition" }] as const;
 
@@ -54,17 +66,12 @@ export function UnitsPage() {
   return (
     <FlatMasterScreen
       master={master}
-      icon={Ruler}
-      title="Units of Measure"
-      newLabel="New unit"
-      description="Simple units (Pcs, Kg) or compound units where 1 Box = 12 Pcs."
-      form={{
-        title: editing ? "Edit unit" : "Create unit",
-        description: "A compound unit converts to a simple base unit (1 Box = 12 Pcs).",
-        createLabel: "Create unit",
-        busy: save.isPending,
-        onSubmit: submit,
-      }}
+      texts={TEXTS}
+      query={list}
+      isEmpty={units.length === 0}
+      formTitle={editing ? "Edit unit" : "Create unit"}
+      busy={save.isPending}
+      onSubmit={submit}
       fields={
         <>
           <div className="grid grid-cols-2 gap-3">
@@ -107,39 +114,29 @@ export function UnitsPage() {
         </>
       }
     >
-      <FlatMasterBody
-        master={master}
-        query={list}
-        loadingText="Loading units…"
-        isEmpty={units.length === 0}
-        icon={Ruler}
-        emptyText="No units yet. Create your first unit of measure."
-        emptyAction="Create unit"
-      >
-        <MasterTable columns={COLUMNS} actionsWidth="w-24" cardClassName="overflow-x-auto" className="w-full min-w-[560px] text-sm" aria-label="Units">
-          {units.map((unit, index) => (
-            <MasterRow key={unit.id} index={index}>
-              <td className="px-3 py-2 font-mono">{unit.symbol}</td>
-              <td className="px-3 py-2">
-                {unit.name}
-                {unit.isSystem ? <span className="ml-1.5 text-[11px] text-muted-foreground">system</span> : null}
-              </td>
-              <td className="px-3 py-2">
-                {unit.isCompound ? <Badge className={BADGE_TONES.info}>Compound</Badge> : <Badge className={BADGE_TONES.muted}>Simple</Badge>}
-              </td>
-              <td className="px-3 py-2 font-mono text-xs">{unitDefinition(unit, units)}</td>
-              <RowActionsCell
-                omitWhenReadOnly
-                canWrite={canWrite}
-                editLabel={`Edit ${unit.symbol}`}
-                onEdit={() => dialog.openEdit(unit, unitFormOf(unit))}
-                deleteLabel={unit.isSystem ? undefined : `Delete ${unit.symbol}`}
-                onDelete={() => onDelete(unit)}
-              />
-            </MasterRow>
-          ))}
-        </MasterTable>
-      </FlatMasterBody>
+      <MasterTable columns={COLUMNS} actionsWidth="w-24" cardClassName="overflow-x-auto" className="w-full min-w-[560px] text-sm" aria-label="Units">
+        {units.map((unit, index) => (
+          <MasterRow key={unit.id} index={index}>
+            <td className="px-3 py-2 font-mono">{unit.symbol}</td>
+            <td className="px-3 py-2">
+              {unit.name}
+              {unit.isSystem ? <span className="ml-1.5 text-[11px] text-muted-foreground">system</span> : null}
+            </td>
+            <td className="px-3 py-2">
+              {unit.isCompound ? <Badge className={BADGE_TONES.info}>Compound</Badge> : <Badge className={BADGE_TONES.muted}>Simple</Badge>}
+            </td>
+            <td className="px-3 py-2 font-mono text-xs">{unitDefinition(unit, units)}</td>
+            <RowActionsCell
+              omitWhenReadOnly
+              canWrite={canWrite}
+              editLabel={`Edit ${unit.symbol}`}
+              onEdit={() => dialog.openEdit(unit, unitFormOf(unit))}
+              deleteLabel={unit.isSystem ? undefined : `Delete ${unit.symbol}`}
+              onDelete={() => onDelete(unit)}
+            />
+          </MasterRow>
+        ))}
+      </MasterTable>
     </FlatMasterScreen>
   );
 }
