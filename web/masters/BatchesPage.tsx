@@ -4,7 +4,7 @@ import { Boxes } from "lucide-react";
 import { useAuth, type Batch } from "@/api";
 import { Input, Select, formatDate } from "@/ui";
 import { FlatMasterScreen, useFlatMaster, type FlatMasterTexts } from "./FlatMasterPage";
-import { Field, LoadFailure, MasterCard, TextField } from "./MasterKit";
+import { ChoiceOptions, Field, LoadFailure, MasterCard, TextField } from "./MasterKit";
 import { MasterRow, MasterTable, RowActionsCell } from "./MasterList";
 import { batchCreateBody, batchFormOf, batchRefusal, batchUpdateBody, emptyBatchForm, type BatchFormState } from "./inventoryForms";
 import { batchesQuery, batchTrackedItemsQuery, useDeleteBatch, useSaveBatch } from "./inventoryQueries";
@@ -97,11 +97,7 @@ export function BatchesPage() {
       filters={
         <Select aria-label="Stock item" className="w-64" value={itemId} onChange={(e) => setChosen({ companyId, itemId: e.target.value })}>
           <option value="">{firstOption}</option>
-          {tracked.map((item) => (
-            <option key={item.id} value={item.id}>
-              {item.name}
-            </option>
-          ))}
+          <ChoiceOptions items={tracked} value={(item) => item.id} text={(item) => item.name} />
         </Select>
       }
       query={list}
@@ -133,9 +129,8 @@ export function BatchesPage() {
             <RowActionsCell
               omitWhenReadOnly
               canWrite={canWrite}
-              editLabel={`Edit ${batch.name}`}
+              name={batch.name}
               onEdit={() => dialog.openEdit(batch, batchFormOf(batch))}
-              deleteLabel={`Delete ${batch.name}`}
               onDelete={() => onDelete(batch)}
             />
           </MasterRow>

@@ -5,7 +5,7 @@ import { useAuth, type Budget } from "@/api";
 import { AmountCell, BADGE_TONES, Badge, Input, Select, cn } from "@/ui";
 import { LedgerCombobox } from "@/vouchers";
 import { FlatMasterScreen, useFlatMaster, type FlatMasterTexts } from "./FlatMasterPage";
-import { Field, TextField } from "./MasterKit";
+import { ChoiceOptions, Field, TextField } from "./MasterKit";
 import { MasterRow, MasterTable, RowActionsCell } from "./MasterList";
 import {
   BUDGET_PERIODS,
@@ -111,11 +111,7 @@ export function BudgetsPage() {
       texts={TEXTS}
       filters={
         <Select aria-label="Financial year filter" className="w-36" value={yearId} onValueChange={(id) => setChoice({ companyId, yearId: id })}>
-          {yearList.map((y) => (
-            <option key={y.id} value={y.id}>
-              {y.label}
-            </option>
-          ))}
+          <ChoiceOptions items={yearList} value={(y) => y.id} text={(y) => y.label} />
         </Select>
       }
       query={listState}
@@ -139,20 +135,12 @@ export function BudgetsPage() {
             <Field label="Financial year" htmlFor="budget-year">
               <Select id="budget-year" disabled={Boolean(editing)} value={form.financialYearId} onValueChange={(id) => setForm({ financialYearId: id })}>
                 <option value="">Select FY</option>
-                {yearList.map((y) => (
-                  <option key={y.id} value={y.id}>
-                    {y.label}
-                  </option>
-                ))}
+                <ChoiceOptions items={yearList} value={(y) => y.id} text={(y) => y.label} />
               </Select>
             </Field>
             <Field label="Period" htmlFor="budget-period">
               <Select id="budget-period" value={form.period} onValueChange={(period) => setForm({ period })}>
-                {BUDGET_PERIODS.map((p) => (
-                  <option key={p.value} value={p.value}>
-                    {p.label}
-                  </option>
-                ))}
+                <ChoiceOptions items={BUDGET_PERIODS} value={(p) => p.value} text={(p) => p.label} />
               </Select>
             </Field>
           </div>
@@ -175,11 +163,7 @@ export function BudgetsPage() {
                   onValueChange={(id) => setForm({ targetId: id, targetName: groupNames.get(id) ?? "" })}
                 >
                   <option value="">Select group</option>
-                  {groups.map((g) => (
-                    <option key={g.id} value={g.id}>
-                      {indentedOption(g.name, g.depth, 2)}
-                    </option>
-                  ))}
+                  <ChoiceOptions items={groups} value={(g) => g.id} text={(g) => indentedOption(g.name, g.depth, 2)} />
                 </Select>
               ) : editing ? (
                 <Input aria-label="Target ledger" readOnly className="bg-muted" value={form.targetName || "Ledger"} />
@@ -237,9 +221,8 @@ export function BudgetsPage() {
             </td>
             <RowActionsCell
               canWrite={canWrite}
-              editLabel={`Edit ${budget.name}`}
+              name={budget.name}
               onEdit={() => openEdit(budget)}
-              deleteLabel={`Delete ${budget.name}`}
               onDelete={() => onDelete(budget)}
             />
           </MasterRow>

@@ -90,9 +90,8 @@ export function CostCategoriesPage() {
             </td>
             <RowActionsCell
               canWrite={canWrite}
-              editLabel={`Edit ${category.name}`}
+              name={category.name}
               onEdit={() => dialog.openEdit(category, costCategoryFormOf(category))}
-              deleteLabel={`Delete ${category.name}`}
               onDelete={() => onDelete(category)}
             />
           </MasterRow>

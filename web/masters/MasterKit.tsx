@@ -277,6 +277,19 @@ export function TextField({ label, id, required, starred, onValue, fieldClassNam
   );
 }
 
+/** One option per item, the item's key as its value. */
+export function ChoiceOptions<T>({ items, value, text }: { items: readonly T[]; value: (item: T) => string; text: (item: T) => string }) {
+  return (
+    <>
+      {items.map((item) => (
+        <option key={value(item)} value={value(item)}>
+          {text(item)}
+        </option>
+      ))}
+    </>
+  );
+}
+
 /** The parent choice of a tree master's form: the nodes indented by depth under a first "none" option. */
 export function ParentSelect<N extends { id: string; name: string }>({
   id,
@@ -294,11 +307,7 @@ export function ParentSelect<N extends { id: string; name: string }>({
   return (
     <Select id={id} value={value} onValueChange={onValueChange}>
       <option value="">{none}</option>
-      {parents.map(({ node, depth }) => (
-        <option key={node.id} value={node.id}>
-          {indentedOption(node.name, depth, 2)}
-        </option>
-      ))}
+      <ChoiceOptions items={parents} value={({ node }) => node.id} text={({ node, depth }) => indentedOption(node.name, depth, 2)} />
     </Select>
   );
 }

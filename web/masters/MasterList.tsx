@@ -4,7 +4,7 @@ import { useState, type ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
 import { Search } from "lucide-react";
 import { Button, cn } from "@/ui";
-import { MasterBody, MasterCard, MasterEmpty, RowActions, type MasterQueryState, type RowActionsProps } from "./MasterKit";
+import { MasterBody, MasterCard, MasterEmpty, RowActions, type MasterQueryState } from "./MasterKit";
 
 export interface MasterListBodyProps {
   canWrite: boolean;
@@ -78,14 +78,25 @@ export function MasterRow({ index, className, children }: { index: number; class
   return <tr className={cn("group border-b", index % 2 === 1 && "bg-muted/30", className)}>{children}</tr>;
 }
 
-export interface RowActionsCellProps extends RowActionsProps {
+export interface RowActionsCellProps {
+  canWrite: boolean;
+  /** What the row is called: its buttons are "Edit <name>" and "Delete <name>". */
+  name: string;
+  onEdit: () => void;
+  /** No delete button when absent. */
+  onDelete?: () => void;
   /** Leave the cell empty for a user who may not write (instead of invisible buttons). */
   omitWhenReadOnly?: boolean;
 }
 
 /** The last cell of a row: its edit and delete buttons. */
-export function RowActionsCell({ omitWhenReadOnly, ...actions }: RowActionsCellProps) {
-  return <td className="px-2">{omitWhenReadOnly && !actions.canWrite ? null : <RowActions {...actions} />}</td>;
+export function RowActionsCell({ canWrite, name, onEdit, onDelete, omitWhenReadOnly }: RowActionsCellProps) {
+  if (omitWhenReadOnly && !canWrite) return <td className="px-2" />;
+  return (
+    <td className="px-2">
+      <RowActions canWrite={canWrite} editLabel={`Edit ${name}`} onEdit={onEdit} deleteLabel={onDelete ? `Delete ${name}` : undefined} onDelete={onDelete} />
+    </td>
+  );
 }
 
 /** A paged list's search text and page: a new search starts again from the first page. */

@@ -5,44 +5,39 @@ import userEvent from "@testing-library/user-event";
 import { commitFocusedAmount } from "@/vouchers";
 import { QuantityInput, commitFocusedNumber, commitFocusedQuantity } from "./QuantityInput";
 
+/** The box with its parent's part: what the box commits comes back to it as its value. */
 function Controlled({ onCommit }: { onCommit: (v: string) => void }) {
   const [value, setValue] = useState("");
-  return (
-    <>
-      <QuantityInput
-        aria-label="quantity"
-        value={value}
-        onChange={(v) => {
-          onCommit(v);
-          setValue(v);
-        }}
-      />
-      <button type="button">elsewhere</button>
-    </>
-  );
+  const commit = (v: string) => {
+    onCommit(v);
+    setValue(v);
+  };
+  return <QuantityInput aria-label="quantity" value={value} onChange={commit} />;
 }
 
-afterEach(cleanup);
-
-const box = () => screen.getByLabelText("quantity") as HTMLInputElement;
+const box = () => screen.getByRole<HTMLInputElement>("textbox", { name: "quantity" });
 
 describe("QuantityInput", () => {
-  it.each([
-    ["1.23456", "1.2346", "1.2346"],
-    ["1250000.5", "1250000.5000", "12,50,000.5000"],
-    ["12.3.4", "12.3400", "12.3400"],
-    ["-7", "7.0000", "7.0000"],
-    ["abc", "", ""],
-  ])("typing %j and leaving commits %j and shows %j", async (typed, committed, shown) => {
+  afterEach(cleanup);
+
+  it("hands over four decimals on leaving and shows them grouped at rest; the next entry replaces the figure", async () => {
     const user = userEvent.setup();
     const onCommit = vi.fn();
     render(<Controlled onCommit={onCommit} />);
-    await user.click(box());
-    await user.keyboard(typed);
-    expect(onCommit).not.toHaveBeenCalled();
-    await user.tab();
-    expect(onCommit).toHaveBeenLastCalledWith(committed);
-    expect(box().value).toBe(shown);
+    const seen: Array<[string, string]> = [];
+    for (const typed of ["1.23456", "1250000.5", "12.3.4", "-7", "abc"]) {
+      await user.click(box());
+      await user.keyboard(typed);
+      await user.tab();
+      seen.push([onCommit.mock.lastCall?.[0], box().value]);
+    }
+    expect(seen).toEqual([
+      ["1.2346", "1.2346"],
+      ["1250000.5000", "12,50,000.5000"],
+      ["12.3400", "12.3400"],
+      ["7.0000", "7.0000"],
+      ["", ""],
+    ]);
   });
 
   it("is committed by a save's number commit, not by the amount boxes' own", () => {

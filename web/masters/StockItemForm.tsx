@@ -4,7 +4,7 @@ import { ApiError, useAuth } from "@/api";
 import { GST_RATE_OPTIONS } from "@/gst";
 import { AmountInput } from "@/vouchers";
 import { Button, Checkbox, Input, Kbd, Select, cn, matchesCombo, useToast, type InputProps } from "@/ui";
-import { ErrorLine, Field, TextField } from "./MasterKit";
+import { ChoiceOptions, ErrorLine, Field, TextField } from "./MasterKit";
 import { useModalKeys } from "./ModalPanel";
 import { masterErrorText } from "./masterText";
 import { commitFocusedNumber, QuantityInput } from "./QuantityInput";
@@ -58,11 +58,7 @@ function ChoiceField({ label, id, value, onValue, query, texts, options }: Choic
     <Field label={label} htmlFor={id}>
       <Select id={id} value={value} onChange={(e) => onValue(e.target.value)}>
         <option value="">{firstOption(query, options.length, texts)}</option>
-        {options.map((option) => (
-          <option key={option.id} value={option.id}>
-            {option.label}
-          </option>
-        ))}
+        <ChoiceOptions items={options} value={(option) => option.id} text={(option) => option.label} />
       </Select>
     </Field>
   );

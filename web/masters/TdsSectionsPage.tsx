@@ -167,9 +167,8 @@ export function TdsSectionsPage() {
             </td>
             <RowActionsCell
               canWrite={canWrite}
-              editLabel={`Edit ${section.code}`}
+              name={section.code}
               onEdit={() => dialog.openEdit(section, tdsSectionFormOf(section))}
-              deleteLabel={`Delete ${section.code}`}
               onDelete={() => onDelete(section)}
             />
           </MasterRow>

@@ -3,7 +3,7 @@ import { Ruler } from "lucide-react";
 import { useAuth, type Unit } from "@/api";
 import { BADGE_TONES, Badge, Checkbox, Select } from "@/ui";
 import { FlatMasterScreen, useFlatMaster, type FlatMasterTexts } from "./FlatMasterPage";
-import { Field, TextField } from "./MasterKit";
+import { ChoiceOptions, Field, TextField } from "./MasterKit";
 import { MasterRow, MasterTable, RowActionsCell } from "./MasterList";
 import {
   baseUnitChoices,
@@ -88,11 +88,7 @@ export function UnitsPage() {
                 <Field label="Base unit" required htmlFor="unit-base">
                   <Select id="unit-base" value={form.baseUnitId} onChange={(e) => setForm({ baseUnitId: e.target.value })}>
                     <option value="">{bases.length === 0 ? "Create a simple unit first" : "Select base unit"}</option>
-                    {bases.map((u) => (
-                      <option key={u.id} value={u.id}>
-                        {`${u.symbol} — ${u.name}`}
-                      </option>
-                    ))}
+                    <ChoiceOptions items={bases} value={(u) => u.id} text={(u) => `${u.symbol} — ${u.name}`} />
                   </Select>
                 </Field>
                 <TextField
@@ -129,10 +125,9 @@ export function UnitsPage() {
             <RowActionsCell
               omitWhenReadOnly
               canWrite={canWrite}
-              editLabel={`Edit ${unit.symbol}`}
+              name={unit.symbol}
               onEdit={() => dialog.openEdit(unit, unitFormOf(unit))}
-              deleteLabel={unit.isSystem ? undefined : `Delete ${unit.symbol}`}
-              onDelete={() => onDelete(unit)}
+              onDelete={unit.isSystem ? undefined : () => onDelete(unit)}
             />
           </MasterRow>
         ))}
