@@ -31,7 +31,7 @@ export function useFlatMaster<R, F>(empty: F, { canCreate = true, newForm }: Fla
   const submit = (save: MasterSave) => void dialog.save(save);
   const confirmDelete = (flow: Omit<DeleteAfterAsking, "toast">) => void deleteAfterAsking({ ...flow, toast });
 
-  return { canWrite, toast, dialog, openCreate, submit, confirmDelete };
+  return { canWrite, dialog, openCreate, submit, confirmDelete };
 }
 
 /** What the frame reads of `useFlatMaster`. */

@@ -1,5 +1,5 @@
-// The parts the master screens share: heading with the "New …" button, the four-state body,
-// the hover row actions, the form dialog and the Alt+N binding.
+// The parts the master screens share: heading with the "New …" button, the four-state body, the
+// hover row actions, the form dialog with its fields (text, parent and option choices) and Alt+N.
 import { useMemo, useRef, type FormEvent, type ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
 import { Pencil, Plus, Trash2 } from "lucide-react";
