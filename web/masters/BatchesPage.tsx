@@ -10,6 +10,7 @@ import { batchCreateBody, batchFormOf, batchRefusal, batchUpdateBody, emptyBatch
 import { batchesQuery, batchTrackedItemsQuery, useDeleteBatch, useSaveBatch } from "./inventoryQueries";
 
 const TEXTS: FlatMasterTexts = {
+  entity: "batch",
   icon: Boxes,
   title: "Batches & Lots",
   description:
@@ -39,7 +40,7 @@ export function BatchesPage() {
   const save = useSaveBatch(companyId, itemId);
   const remove = useDeleteBatch(companyId, itemId);
 
-  const master = useFlatMaster<Batch, BatchFormState>(emptyBatchForm, { canCreate: itemId !== "" });
+  const master = useFlatMaster<Batch, BatchFormState>(TEXTS, emptyBatchForm, { canCreate: itemId !== "" });
   const { canWrite, dialog } = master;
   const { editing, form, setForm } = dialog;
 
@@ -48,18 +49,12 @@ export function BatchesPage() {
       refusal: batchRefusal(form),
       send: () =>
         save.mutateAsync(editing ? { id: editing.id, body: batchUpdateBody(form) } : { id: null, body: batchCreateBody(itemId, form) }),
-      successText: editing ? "Batch updated" : "Batch created",
-      errors: { CONFLICT: "A batch with this name already exists for this item.", fallback: "Could not save the batch." },
+      conflict: "A batch with this name already exists for this item.",
     });
   };
 
   const onDelete = (batch: Batch) =>
-    master.confirmDelete({
-      question: `Delete batch '${batch.name}'?`,
-      remove: () => remove.mutateAsync(batch.id),
-      successText: "Batch deleted",
-      errors: { IN_USE: "This batch has stock movements and cannot be deleted.", fallback: "Could not delete the batch." },
-    });
+    master.confirmDelete(batch.name, () => remove.mutateAsync(batch.id), "This batch has stock movements and cannot be deleted.");
 
   const firstOption = items.isError
     ? "Could not load items"
@@ -92,7 +87,6 @@ export function BatchesPage() {
   return (
     <FlatMasterScreen
       master={master}
-      texts={TEXTS}
       newDisabled={itemId === ""}
       filters={
         <Select aria-label="Stock item" className="w-64" value={itemId} onChange={(e) => setChosen({ companyId, itemId: e.target.value })}>

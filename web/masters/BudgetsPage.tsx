@@ -22,6 +22,7 @@ import { accountGroupTreeQuery, budgetsQuery, financialYearsQuery, useDeleteBudg
 import { flattenTree, indentedOption } from "./trees";
 
 const TEXTS: FlatMasterTexts = {
+  entity: "budget",
   icon: Target,
   title: "Budgets",
   description:
@@ -62,7 +63,7 @@ export function BudgetsPage() {
   const remove = useDeleteBudget(companyId);
   const rows = budgets.data?.data ?? [];
   const newForm = useMemo(() => ({ ...emptyBudgetForm, financialYearId: yearId }), [yearId]);
-  const master = useFlatMaster<Budget, BudgetForm>(emptyBudgetForm, { newForm });
+  const master = useFlatMaster<Budget, BudgetForm>(TEXTS, emptyBudgetForm, { newForm });
   const { canWrite, dialog } = master;
   const { editing, form, setForm } = dialog;
 
@@ -83,17 +84,11 @@ export function BudgetsPage() {
     master.submit({
       refusal: checkBudgetForm(form),
       send: () => save.mutateAsync(editing ? { id: editing.id, body: budgetUpdateBody(form) } : { id: null, body: budgetCreateBody(form) }),
-      successText: editing ? "Budget updated" : "Budget created",
-      errors: { CONFLICT: "A budget already exists for this target, period and scenario.", fallback: "Could not save the budget." },
+      conflict: "A budget already exists for this target, period and scenario.",
     });
 
   const onDelete = (budget: Budget) =>
-    master.confirmDelete({
-      question: `Delete budget '${budget.name}'?`,
-      remove: () => remove.mutateAsync(budget.id),
-      successText: "Budget deleted",
-      errors: { fallback: "Could not delete the budget." },
-    });
+    master.confirmDelete(budget.name, () => remove.mutateAsync(budget.id));
 
   // The list waits for the company's years and then for the chosen year's budgets; a failure of
   // either is the list's failure.
@@ -108,7 +103,6 @@ export function BudgetsPage() {
   return (
     <FlatMasterScreen
       master={master}
-      texts={TEXTS}
       filters={
         <Select aria-label="Financial year filter" className="w-36" value={yearId} onValueChange={(id) => setChoice({ companyId, yearId: id })}>
           <ChoiceOptions items={yearList} value={(y) => y.id} text={(y) => y.label} />

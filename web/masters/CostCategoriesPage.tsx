@@ -9,6 +9,7 @@ import { costCategoryBody, costCategoryFormOf, emptyCostCategoryForm, type CostC
 import { costCategoriesQuery, useDeleteCostCategory, useSaveCostCategory } from "./queries";
 
 const TEXTS: FlatMasterTexts = {
+  entity: "category",
   icon: Layers,
   title: "Cost Categories",
   description:
@@ -32,7 +33,7 @@ export function CostCategoriesPage() {
   const save = useSaveCostCategory(companyId);
   const remove = useDeleteCostCategory(companyId);
   const rows = list.data?.data ?? [];
-  const master = useFlatMaster<CostCategory, CostCategoryForm>(emptyCostCategoryForm);
+  const master = useFlatMaster<CostCategory, CostCategoryForm>(TEXTS, emptyCostCategoryForm);
   const { canWrite, dialog } = master;
   const { editing, form, setForm } = dialog;
 
@@ -41,23 +42,16 @@ export function CostCategoriesPage() {
     master.submit({
       refusal: body.name === "" ? "Name is required." : null,
       send: () => save.mutateAsync(editing ? { id: editing.id, body } : { id: null, body }),
-      successText: editing ? "Category updated" : "Category created",
-      errors: { CONFLICT: "A category with this name already exists.", fallback: "Could not save the category." },
+      conflict: "A category with this name already exists.",
     });
   };
 
   const onDelete = (category: CostCategory) =>
-    master.confirmDelete({
-      question: `Delete category '${category.name}'?`,
-      remove: () => remove.mutateAsync(category.id),
-      successText: "Category deleted",
-      errors: { IN_USE: "A cost centre still uses this category — reassign it first.", fallback: "Could not delete the category." },
-    });
+    master.confirmDelete(category.name, () => remove.mutateAsync(category.id), "A cost centre still uses this category — reassign it first.");
 
   return (
     <FlatMasterScreen
       master={master}
-      texts={TEXTS}
       query={list}
       isEmpty={rows.length === 0}
       formTitle={editing ? "Edit category" : "Create category"}

@@ -12,6 +12,7 @@ import { useToggledIds } from "./useMasterForm";
 import { currenciesQuery, useDeleteCurrency, useSaveCurrency } from "./queries";
 
 const TEXTS: FlatMasterTexts = {
+  entity: "currency",
   icon: Coins,
   title: "Currencies & Exchange Rates",
   description:
@@ -37,7 +38,7 @@ export function CurrenciesPage() {
   const remove = useDeleteCurrency(companyId);
   const rows = list.data?.data ?? [];
   const [openRates, toggleRates] = useToggledIds();
-  const master = useFlatMaster<Currency, CurrencyForm>(emptyCurrencyForm);
+  const master = useFlatMaster<Currency, CurrencyForm>(TEXTS, emptyCurrencyForm);
   const { canWrite, dialog } = master;
   const { editing, form, setForm } = dialog;
 
@@ -47,21 +48,15 @@ export function CurrenciesPage() {
       send: () =>
         save.mutateAsync(editing ? { id: editing.id, body: currencyUpdateBody(form) } : { id: null, body: currencyCreateBody(form) }),
       successText: editing ? "Currency updated" : "Currency added",
-      errors: { CONFLICT: "A currency with this code already exists.", fallback: "Could not save the currency." },
+      conflict: "A currency with this code already exists.",
     });
 
   const onDelete = (currency: Currency) =>
-    master.confirmDelete({
-      question: `Delete currency '${currency.code}'?`,
-      remove: () => remove.mutateAsync(currency.id),
-      successText: "Currency deleted",
-      errors: { IN_USE: "This currency is used by a voucher or ledger — deactivate it instead.", fallback: "Could not delete the currency." },
-    });
+    master.confirmDelete(currency.code, () => remove.mutateAsync(currency.id), "This currency is used by a voucher or ledger — deactivate it instead.");
 
   return (
     <FlatMasterScreen
       master={master}
-      texts={TEXTS}
       query={list}
       isEmpty={rows.length === 0}
       formTitle={editing ? `Edit ${editing.code}` : "Add currency"}

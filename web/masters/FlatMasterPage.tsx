@@ -5,9 +5,10 @@ import { useCallback, type ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
 import { useCan } from "@/api";
 import { useToast } from "@/ui";
-import { deleteAfterAsking, type DeleteAfterAsking } from "./deleteFlow";
+import { deleteAfterAsking } from "./deleteFlow";
 import { MasterFormDialog, MasterHeader, useNewHotkey, type MasterQueryState } from "./MasterKit";
 import { MasterListBody } from "./MasterList";
+import { capitalise } from "./masterText";
 import { useMasterForm, type MasterSave } from "./useMasterForm";
 
 export interface FlatMasterOptions<F> {
@@ -17,8 +18,23 @@ export interface FlatMasterOptions<F> {
   newForm?: F;
 }
 
-/** A flat master's create/edit dialog state, its Alt+N binding and its delete flow. */
-export function useFlatMaster<R, F>(empty: F, { canCreate = true, newForm }: FlatMasterOptions<F> = {}) {
+export interface FlatMasterSave {
+  /** The form's own refusal (checked before anything is sent), or null. */
+  refusal: string | null;
+  send: () => Promise<unknown>;
+  /** The text for a record that clashes with one already there. */
+  conflict: string;
+  /** The toast's text, when not "<Entity> created" or "<Entity> updated". */
+  successText?: MasterSave["successText"];
+}
+
+/**
+ * A flat master's create/edit dialog state, its Alt+N binding, its save and its delete flow; the
+ * messages of both name the screen's entity ("Could not save the unit.", "Delete unit 'Box'?").
+ */
+export function useFlatMaster<R, F>(texts: FlatMasterTexts, empty: F, { canCreate = true, newForm }: FlatMasterOptions<F> = {}) {
+  const { entity } = texts;
+  const Entity = capitalise(entity);
   const canWrite = useCan("masters:write");
   const toast = useToast();
   const dialog = useMasterForm<R, F>(empty);
@@ -28,20 +44,38 @@ export function useFlatMaster<R, F>(empty: F, { canCreate = true, newForm }: Fla
   }, [canCreate, newForm, openForm]);
   useNewHotkey(canWrite && canCreate, openCreate);
 
-  const submit = (save: MasterSave) => void dialog.save(save);
-  const confirmDelete = (flow: Omit<DeleteAfterAsking, "toast">) => void deleteAfterAsking({ ...flow, toast });
+  const submit = ({ refusal, send, conflict, successText }: FlatMasterSave) =>
+    void dialog.save({
+      refusal,
+      send,
+      successText: successText ?? `${Entity} ${dialog.editing ? "updated" : "created"}`,
+      errors: { CONFLICT: conflict, fallback: `Could not save the ${entity}.` },
+    });
 
-  return { canWrite, dialog, openCreate, submit, confirmDelete };
+  /** Asks before deleting the record called `name`; `inUse` is the text for a record still in use. */
+  const confirmDelete = (name: string, remove: () => Promise<unknown>, inUse?: string) =>
+    void deleteAfterAsking({
+      question: `Delete ${entity} '${name}'?`,
+      remove,
+      successText: `${Entity} deleted`,
+      errors: { IN_USE: inUse, fallback: `Could not delete the ${entity}.` },
+      toast,
+    });
+
+  return { texts, canWrite, dialog, openCreate, submit, confirmDelete };
 }
 
 /** What the frame reads of `useFlatMaster`. */
 export interface FlatMasterHandle {
+  texts: FlatMasterTexts;
   canWrite: boolean;
   openCreate: () => void;
   dialog: { open: boolean; editing: unknown; error: string; close: () => void };
 }
 
 export interface FlatMasterTexts {
+  /** What one record is called, in lower case ("currency", "unit"). */
+  entity: string;
   icon: LucideIcon;
   title: string;
   description: string;
@@ -59,7 +93,6 @@ export interface FlatMasterTexts {
 
 export interface FlatMasterScreenProps {
   master: FlatMasterHandle;
-  texts: FlatMasterTexts;
   /** Filters shown before the create button. */
   filters?: ReactNode;
   /** The create button shows but cannot be pressed. */
@@ -80,8 +113,8 @@ export interface FlatMasterScreenProps {
 }
 
 /** The heading with its filters and "New …" button, the list in its states, and the create/edit dialog. */
-export function FlatMasterScreen({ master, texts, filters, newDisabled, query, isEmpty, instead, formTitle, formClassName, busy, onSubmit, fields, children }: FlatMasterScreenProps) {
-  const { dialog } = master;
+export function FlatMasterScreen({ master, filters, newDisabled, query, isEmpty, instead, formTitle, formClassName, busy, onSubmit, fields, children }: FlatMasterScreenProps) {
+  const { dialog, texts } = master;
   return (
     <div className="flex flex-col gap-4 p-6">
       <MasterHeader

@@ -20,6 +20,7 @@ import { tdsSectionsQuery, useDeleteTdsSection, useSaveTdsSection } from "./quer
 type TypeFilter = "all" | "tds" | "tcs";
 
 const TEXTS: FlatMasterTexts = {
+  entity: "section",
   icon: BadgePercent,
   title: "TDS / TCS Sections",
   description:
@@ -50,7 +51,7 @@ export function TdsSectionsPage() {
   const save = useSaveTdsSection(companyId);
   const remove = useDeleteTdsSection(companyId);
   const [filter, setFilter] = useState<TypeFilter>("all");
-  const master = useFlatMaster<TdsSection, TdsSectionForm>(emptyTdsSectionForm);
+  const master = useFlatMaster<TdsSection, TdsSectionForm>(TEXTS, emptyTdsSectionForm);
   const { canWrite, dialog } = master;
   const { editing, form, setForm } = dialog;
   const rows = (list.data?.data ?? []).filter((s) => filter === "all" || s.sectionType === filter);
@@ -60,22 +61,15 @@ export function TdsSectionsPage() {
       refusal: checkTdsSectionForm(form, editing === null),
       send: () =>
         save.mutateAsync(editing ? { id: editing.id, body: tdsSectionUpdateBody(form) } : { id: null, body: tdsSectionCreateBody(form) }),
-      successText: editing ? "Section updated" : "Section created",
-      errors: { CONFLICT: "A section with this code already exists.", fallback: "Could not save the section." },
+      conflict: "A section with this code already exists.",
     });
 
   const onDelete = (section: TdsSection) =>
-    master.confirmDelete({
-      question: `Delete section '${section.code}'?`,
-      remove: () => remove.mutateAsync(section.id),
-      successText: "Section deleted",
-      errors: { IN_USE: "This section has deductions recorded — disable it instead of deleting.", fallback: "Could not delete the section." },
-    });
+    master.confirmDelete(section.code, () => remove.mutateAsync(section.id), "This section has deductions recorded — disable it instead of deleting.");
 
   return (
     <FlatMasterScreen
       master={master}
-      texts={TEXTS}
       filters={
         <Select aria-label="Section type filter" className="w-28" value={filter} onValueChange={(v) => setFilter(v === "tds" || v === "tcs" ? v : "all")}>
           <option value="all">All</option>

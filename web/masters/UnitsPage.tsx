@@ -19,6 +19,7 @@ import {
 import { unitsQuery, useDeleteUnit, useSaveUnit } from "./inventoryQueries";
 
 const TEXTS: FlatMasterTexts = {
+  entity: "unit",
   icon: Ruler,
   title: "Units of Measure",
   description: "Simple units (Pcs, Kg) or compound units where 1 Box = 12 Pcs.",
@@ -37,7 +38,7 @@ export function UnitsPage() {
   const save = useSaveUnit(companyId);
   const remove = useDeleteUnit(companyId);
   const units = list.data?.data ?? [];
-  const master = useFlatMaster<Unit, UnitFormState>(emptyUnitForm);
+  const master = useFlatMaster<Unit, UnitFormState>(TEXTS, emptyUnitForm);
   const { canWrite, dialog } = master;
   const { editing, form, setForm } = dialog;
 
@@ -51,22 +52,16 @@ export function UnitsPage() {
       refusal: unitRefusal(form),
       send: () => save.mutateAsync({ id: editing ? editing.id : null, body }),
       successText: (saved) => `Unit '${(saved as { symbol?: string } | undefined)?.symbol ?? body.symbol}' ${verb}`,
-      errors: { CONFLICT: "A unit with this name or symbol already exists.", fallback: "Could not save the unit." },
+      conflict: "A unit with this name or symbol already exists.",
     });
   };
 
   const onDelete = (unit: Unit) =>
-    master.confirmDelete({
-      question: `Delete unit '${unit.symbol}'?`,
-      remove: () => remove.mutateAsync(unit.id),
-      successText: "Unit deleted",
-      errors: { IN_USE: "This unit is used by an item or another unit and cannot be deleted.", fallback: "Could not delete the unit." },
-    });
+    master.confirmDelete(unit.symbol, () => remove.mutateAsync(unit.id), "This unit is used by an item or another unit and cannot be deleted.");
 
   return (
     <FlatMasterScreen
       master={master}
-      texts={TEXTS}
       query={list}
       isEmpty={units.length === 0}
       formTitle={editing ? "Edit unit" : "Create unit"}
