@@ -8,10 +8,8 @@ import {
   Button,
   Dialog,
   DialogContent,
-  DialogDescription,
   DialogFooter,
-  DialogHeader,
-  DialogTitle,
+  DialogHeading,
   Select,
   cn,
   formatDate,
@@ -256,12 +254,10 @@ function RemovePanel({ row, onClose }: { row: MemberRow; onClose: () => void }) 
   return (
     <DialogContent aria-label="Remove member?">
       <div ref={panelRef} className="grid gap-4" onKeyDown={onKeyDown}>
-        <DialogHeader>
-          <DialogTitle>Remove member?</DialogTitle>
-          <DialogDescription>
-            {row.displayName} will lose access to this firm immediately. Their past vouchers and audit trail stay intact.
-          </DialogDescription>
-        </DialogHeader>
+        <DialogHeading
+          title="Remove member?"
+          description={`${row.displayName} will lose access to this firm immediately. Their past vouchers and audit trail stay intact.`}
+        />
         <DialogFooter>
           <Button variant="secondary" autoFocus onClick={onClose}>
             Keep member

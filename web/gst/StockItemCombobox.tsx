@@ -2,7 +2,7 @@ import { forwardRef, useEffect, useId, useImperativeHandle, useRef, useState, ty
 import { useQuery } from "@tanstack/react-query";
 import { Package, TriangleAlert } from "lucide-react";
 import { stockItemKeys, stockItemsApi, useAuth, type StockItemRow } from "@/api";
-import { cn, formatAmount } from "@/ui";
+import { cn, formatAmount, useCloseDelay } from "@/ui";
 import { MatchHighlight } from "@/vouchers";
 import { bestHitIndex } from "./bestHit";
 
@@ -50,7 +50,8 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
   // Enter or Tab pressed before the answer to the typed text came in.
   const [waiting, setWaiting] = useState(false);
   const inputRef = useRef<HTMLInputElement>(null);
-  const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const closer = useCloseDelay(ITEM_CLOSE_DELAY_MS);
+  const cancelClose = closer.cancel;
   const listRef = useRef<HTMLUListElement>(null);
   const listId = useId();
   const onSelectRef = useRef(onSelect);
@@ -77,18 +78,6 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
   const answered = search === wanted && !query.isPlaceholderData && (query.isSuccess || query.isError);
   const failed = search === wanted && query.isError && !query.isPlaceholderData;
   const current = highlight ?? bestHitIndex(hits.map((h) => h.name), typed);
-
-  useEffect(
-    () => () => {
-      if (closeTimer.current) clearTimeout(closeTimer.current);
-    },
-    [],
-  );
-
-  const cancelClose = () => {
-    if (closeTimer.current) clearTimeout(closeTimer.current);
-    closeTimer.current = null;
-  };
 
   const choose = (hit: StockItemRow) => {
     cancelClose();
@@ -205,11 +194,7 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
           box.onFocus?.(event);
         }}
         onBlur={(event) => {
-          cancelClose();
-          closeTimer.current = setTimeout(() => {
-            closeTimer.current = null;
-            setOpenState(false);
-          }, ITEM_CLOSE_DELAY_MS);
+          closer.later(() => setOpenState(false));
           box.onBlur?.(event);
         }}
         onChange={(event) => {

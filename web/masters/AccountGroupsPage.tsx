@@ -2,12 +2,12 @@ import { useCallback, useMemo, useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { ChevronDown, ChevronRight, FolderTree } from "lucide-react";
 import { useAuth, useCan, type AccountGroup } from "@/api";
-import { Input, Select, cn, useToast } from "@/ui";
-import { Field, MasterBody, MasterCard, MasterEmpty, MasterFormDialog, MasterHeader, useNewHotkey } from "./MasterKit";
+import { cn, useToast } from "@/ui";
+import { Field, MasterBody, MasterCard, MasterEmpty, MasterFormDialog, MasterHeader, ParentSelect, TextField, useNewHotkey } from "./MasterKit";
 import { masterErrorText } from "./masterText";
 import { accountGroupTreeQuery, useCreateAccountGroup } from "./queries";
 import { useToggledIds } from "./useMasterForm";
-import { flattenTreeNodes, indentedOption, treeRowIndent } from "./trees";
+import { flattenTreeNodes, treeRowIndent } from "./trees";
 
 /** The colours of a nature badge. */
 export const NATURE_BADGE_CLASS: Readonly<Record<string, string>> = {
@@ -156,18 +156,9 @@ export function AccountGroupsPage() {
         busyLabel="Creating…"
         onSubmit={submit}
       >
-        <Field label="Name" required htmlFor="group-name">
-          <Input id="group-name" required autoFocus autoComplete="off" value={name} onChange={(e) => setName(e.target.value)} />
-        </Field>
+        <TextField label="Name" id="group-name" required autoFocus value={name} onValue={setName} />
         <Field label="Under group" required htmlFor="group-parent">
-          <Select id="group-parent" value={parentId} onValueChange={setParentId}>
-            <option value="">Select parent</option>
-            {parents.map(({ node, depth }) => (
-              <option key={node.id} value={node.id}>
-                {indentedOption(node.name, depth, 2)}
-              </option>
-            ))}
-          </Select>
+          <ParentSelect id="group-parent" value={parentId} onValueChange={setParentId} parents={parents} none="Select parent" />
         </Field>
       </MasterFormDialog>
     </div>

@@ -1,11 +1,12 @@
 import { useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { useQuery } from "@tanstack/react-query";
-import { BookOpen, Search } from "lucide-react";
+import { BookOpen } from "lucide-react";
 import { useAuth, useCan, type Ledger, type PageMeta } from "@/api";
-import { Button, FunctionKeyBar, cn, formatAmount, isZeroAmount, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
+import { FunctionKeyBar, cn, formatAmount, isZeroAmount, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
 import { CreateLedgerDialog } from "./CreateLedgerDialog";
 import { LoadFailure, NewButton, useNewHotkey } from "./MasterKit";
+import { MasterPager, MasterSearchBox, usePagedSearch } from "./MasterList";
 import { pagerText } from "./forms";
 import { accountGroupTreeQuery, ledgerPageQuery } from "./queries";
 import { flattenTree } from "./trees";
@@ -43,8 +44,7 @@ export function LedgersPage() {
   const { companyId } = useAuth();
   const canWrite = useCan("masters:write");
   const navigate = useNavigate();
-  const [search, setSearch] = useState("");
-  const [page, setPage] = useState(1);
+  const { search, setSearch, page, setPage } = usePagedSearch();
   const [creating, setCreating] = useState(false);
   const [focused, setFocused] = useState(0);
 
@@ -165,21 +165,12 @@ export function LedgersPage() {
       <div className="flex flex-1 flex-col gap-4 overflow-auto p-6">
         <h1 className="text-lg font-semibold tracking-tight">Ledgers</h1>
         <div className="flex items-center justify-between gap-3">
-          <label className="relative w-80">
-            <Search className="pointer-events-none absolute left-2.5 top-2.5 h-4 w-4 text-muted-foreground" aria-hidden />
-            <input
-              type="text"
-              aria-label="Search ledgers"
-              placeholder="Search ledgers"
-              autoComplete="off"
-              value={search}
-              onChange={(e) => {
-                setSearch(e.target.value);
-                setPage(1);
-              }}
-              className="h-9 w-full rounded-md border border-input bg-background pl-8 pr-3 text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
-            />
-          </label>
+          <MasterSearchBox
+            label="Search ledgers"
+            placeholder="Search ledgers"
+            value={search}
+            onSearch={setSearch}
+          />
           {canWrite ? <NewButton label="New ledger" onClick={() => setCreating(true)} /> : null}
         </div>
         {/* The table takes the focus as a whole (Tab from the search box), so that the arrows and
@@ -197,23 +188,7 @@ export function LedgersPage() {
             <tbody>{body}</tbody>
           </table>
         </div>
-        {pager && pagerMeta ? (
-          <div className="flex items-center justify-end gap-2 text-sm text-muted-foreground">
-            <span>{pager}</span>
-            <Button size="inline" variant="secondary" title="Previous page" disabled={pagerMeta.page <= 1} onClick={() => setPage(pagerMeta.page - 1)}>
-              ‹
-            </Button>
-            <Button
-              size="inline"
-              variant="secondary"
-              title="Next page"
-              disabled={pagerMeta.page >= pagerMeta.totalPages}
-              onClick={() => setPage(pagerMeta.page + 1)}
-            >
-              ›
-            </Button>
-          </div>
-        ) : null}
+        {pager && pagerMeta ? <MasterPager text={pager} page={pagerMeta.page} totalPages={pagerMeta.totalPages} onPage={setPage} /> : null}
       </div>
       {creating ? <CreateLedgerDialog onClose={() => setCreating(false)} /> : null}
       <FunctionKeyBar keys={fnKeys} rightKeys={RIGHT_KEYS} />

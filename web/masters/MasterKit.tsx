@@ -1,5 +1,5 @@
-// The parts the master screens share: heading with the "New …" button, the four-state body,
-// the hover row actions, the form dialog and the Alt+N binding.
+// The parts the master screens share: heading with the "New …" button, the four-state body, the
+// hover row actions, the form dialog with its fields (text, parent and option choices) and Alt+N.
 import { useMemo, useRef, type FormEvent, type ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
 import { Pencil, Plus, Trash2 } from "lucide-react";
@@ -7,17 +7,19 @@ import {
   Button,
   Dialog,
   DialogContent,
-  DialogDescription,
   DialogFooter,
-  DialogHeader,
-  DialogTitle,
+  DialogHeading,
   FieldLabel,
+  Input,
   Kbd,
+  Select,
   cn,
   useHotkeys,
   type HotkeyBinding,
+  type InputProps,
 } from "@/ui";
 import { loadFailureText } from "./masterText";
+import { indentedOption } from "./trees";
 import { useModalKeys } from "./ModalPanel";
 
 /** Alt+N opens the create form for a user who may write masters; swallowed for everyone else. */
@@ -48,12 +50,14 @@ export interface MasterHeaderProps {
   /** Shown only when set: the caller leaves it out for a user without "masters:write". */
   newLabel?: string;
   onNew?: () => void;
+  /** The button shows but cannot be pressed (nothing chosen yet that a new record belongs to). */
+  newDisabled?: boolean;
   /** Filters shown before the button. */
   children?: ReactNode;
   description?: ReactNode;
 }
 
-export function MasterHeader({ icon: Icon, title, newLabel, onNew, children, description }: MasterHeaderProps) {
+export function MasterHeader({ icon: Icon, title, newLabel, onNew, newDisabled, children, description }: MasterHeaderProps) {
   return (
     <header className="flex flex-col gap-1">
       <div className="flex items-center justify-between gap-3">
@@ -63,7 +67,7 @@ export function MasterHeader({ icon: Icon, title, newLabel, onNew, children, des
         </h1>
         <div className="flex items-center gap-2">
           {children}
-          {newLabel && onNew ? <NewButton label={newLabel} onClick={onNew} /> : null}
+          {newLabel && onNew ? <NewButton label={newLabel} onClick={onNew} disabled={newDisabled} /> : null}
         </div>
       </div>
       {description ? <p className="text-sm text-muted-foreground">{description}</p> : null}
@@ -147,34 +151,23 @@ export function RowActions({ canWrite, editLabel, onEdit, deleteLabel, onDelete 
   const hidden = !canWrite;
   const shown = "opacity-0 transition-opacity group-hover:opacity-100 focus-visible:opacity-100";
   const cls = cn("h-7 w-7", hidden ? "invisible pointer-events-none" : shown);
+  const button = (label: string, onClick: (() => void) | undefined, icon: ReactNode, className = cls) => (
+    <Button
+      size="icon"
+      variant="ghost"
+      className={className}
+      aria-label={label}
+      title={label}
+      tabIndex={hidden ? -1 : undefined}
+      onClick={hidden ? undefined : onClick}
+    >
+      {icon}
+    </Button>
+  );
   return (
     <span className="flex items-center justify-end gap-1" aria-hidden={hidden ? true : undefined}>
-      {editLabel ? (
-        <Button
-          size="icon"
-          variant="ghost"
-          className={cls}
-          aria-label={editLabel}
-          title={editLabel}
-          tabIndex={hidden ? -1 : undefined}
-          onClick={hidden ? undefined : onEdit}
-        >
-          <Pencil className="h-3.5 w-3.5" aria-hidden />
-        </Button>
-      ) : null}
-      {deleteLabel ? (
-        <Button
-          size="icon"
-          variant="ghost"
-          className={cn(cls, "hover:text-destructive")}
-          aria-label={deleteLabel}
-          title={deleteLabel}
-          tabIndex={hidden ? -1 : undefined}
-          onClick={hidden ? undefined : onDelete}
-        >
-          <Trash2 className="h-3.5 w-3.5" aria-hidden />
-        </Button>
-      ) : null}
+      {editLabel ? button(editLabel, onEdit, <Pencil className="h-3.5 w-3.5" aria-hidden />) : null}
+      {deleteLabel ? button(deleteLabel, onDelete, <Trash2 className="h-3.5 w-3.5" aria-hidden />, cn(cls, "hover:text-destructive")) : null}
     </span>
   );
 }
@@ -236,10 +229,7 @@ function MasterFormPanel({
   return (
     <DialogContent aria-label={title} className={className}>
       <form ref={panelRef} className="grid gap-4" onSubmit={submit} onKeyDown={onKeyDown}>
-        <DialogHeader>
-          <DialogTitle>{title}</DialogTitle>
-          <DialogDescription>{description}</DialogDescription>
-        </DialogHeader>
+        <DialogHeading title={title} description={description} />
         {children}
         <ErrorLine text={error} />
         <DialogFooter>
@@ -264,5 +254,60 @@ export function Field({ label, required, htmlFor, children, className }: { label
       </FieldLabel>
       {children}
     </div>
+  );
+}
+
+export interface TextFieldProps extends Omit<InputProps, "id" | "onChange" | "required"> {
+  label: string;
+  id: string;
+  /** Marks the label and lets the browser check the field before the form is sent. */
+  required?: boolean;
+  /** Marks the label only: the form checks the field itself. */
+  starred?: boolean;
+  onValue: (text: string) => void;
+  fieldClassName?: string;
+}
+
+/** A labelled one-line text field; the browser offers no autocompletion in it. */
+export function TextField({ label, id, required, starred, onValue, fieldClassName, ...input }: TextFieldProps) {
+  return (
+    <Field label={label} required={required || starred} htmlFor={id} className={fieldClassName}>
+      <Input id={id} required={required} autoComplete="off" {...input} onChange={(e) => onValue(e.target.value)} />
+    </Field>
+  );
+}
+
+/** One option per item, the item's key as its value. */
+export function ChoiceOptions<T>({ items, value, text }: { items: readonly T[]; value: (item: T) => string; text: (item: T) => string }) {
+  return (
+    <>
+      {items.map((item) => (
+        <option key={value(item)} value={value(item)}>
+          {text(item)}
+        </option>
+      ))}
+    </>
+  );
+}
+
+/** The parent choice of a tree master's form: the nodes indented by depth under a first "none" option. */
+export function ParentSelect<N extends { id: string; name: string }>({
+  id,
+  value,
+  onValueChange,
+  parents,
+  none,
+}: {
+  id: string;
+  value: string;
+  onValueChange: (id: string) => void;
+  parents: ReadonlyArray<{ node: N; depth: number }>;
+  none: string;
+}) {
+  return (
+    <Select id={id} value={value} onValueChange={onValueChange}>
+      <option value="">{none}</option>
+      <ChoiceOptions items={parents} value={({ node }) => node.id} text={({ node, depth }) => indentedOption(node.name, depth, 2)} />
+    </Select>
   );
 }

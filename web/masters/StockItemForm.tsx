@@ -3,8 +3,8 @@ import { useQuery } from "@tanstack/react-query";
 import { ApiError, useAuth } from "@/api";
 import { GST_RATE_OPTIONS } from "@/gst";
 import { AmountInput } from "@/vouchers";
-import { Button, Checkbox, Input, Kbd, Select, cn, matchesCombo, useToast } from "@/ui";
-import { ErrorLine, Field } from "./MasterKit";
+import { Button, Checkbox, Input, Kbd, Select, cn, matchesCombo, useToast, type InputProps } from "@/ui";
+import { ChoiceOptions, ErrorLine, Field, TextField } from "./MasterKit";
 import { useModalKeys } from "./ModalPanel";
 import { masterErrorText } from "./masterText";
 import { commitFocusedNumber, QuantityInput } from "./QuantityInput";
@@ -39,6 +39,34 @@ function firstOption(query: ChoiceQuery, count: number, texts: { loading: string
   if (query.isError) return texts.failed;
   if (query.isPending) return texts.loading;
   return count === 0 ? texts.none : texts.pick;
+}
+
+interface ChoiceFieldProps {
+  label: string;
+  id: string;
+  value: string;
+  onValue: (id: string) => void;
+  /** The list the choices come from, for the first option's text. */
+  query: ChoiceQuery;
+  texts: { loading: string; failed: string; none: string; pick: string };
+  options: ReadonlyArray<{ id: string; label: string }>;
+}
+
+/** A labelled choice from a loaded list, "none" first. */
+function ChoiceField({ label, id, value, onValue, query, texts, options }: ChoiceFieldProps) {
+  return (
+    <Field label={label} htmlFor={id}>
+      <Select id={id} value={value} onChange={(e) => onValue(e.target.value)}>
+        <option value="">{firstOption(query, options.length, texts)}</option>
+        <ChoiceOptions items={options} value={(option) => option.id} text={(option) => option.label} />
+      </Select>
+    </Field>
+  );
+}
+
+/** A percentage box: digits and one dot, no autocompletion. */
+function RateInput({ onRate, ...input }: Omit<InputProps, "onChange" | "value"> & { value: string; onRate: (rate: string) => void }) {
+  return <Input autoComplete="off" inputMode="decimal" {...input} onChange={(e) => onRate(rateText(e.target.value))} />;
 }
 
 const VALUATIONS: ReadonlyArray<[ValuationMethod, string]> = [
@@ -105,75 +133,40 @@ export function StockItemForm({ item, onSaved, onCancel, compact }: StockItemFor
 
   return (
     <form ref={panelRef} className="grid gap-4" onSubmit={onFormSubmit} onKeyDown={onKeyDown} noValidate>
-      <Field label="Name" required htmlFor="stock-item-name">
-        <Input id="stock-item-name" autoFocus autoComplete="off" value={form.name} onChange={(e) => setForm({ name: e.target.value })} />
-      </Field>
+      <TextField label="Name" id="stock-item-name" starred autoFocus value={form.name} onValue={(name) => setForm({ name })} />
       <div className="grid grid-cols-3 gap-3">
-        <Field label="Stock group" htmlFor="stock-item-group">
-          <Select id="stock-item-group" value={form.groupId} onChange={(e) => setForm({ groupId: e.target.value })}>
-            <option value="">
-              {firstOption(groups, groupOptions.length, {
-                loading: "Loading groups…",
-                failed: "Could not load groups",
-                none: "No groups — optional",
-                pick: "Select group (optional)",
-              })}
-            </option>
-            {groupOptions.map((g) => (
-              <option key={g.id} value={g.id}>
-                {indentedOption(g.name, g.depth, 2)}
-              </option>
-            ))}
-          </Select>
-        </Field>
-        <Field label="Category" htmlFor="stock-item-category">
-          <Select id="stock-item-category" value={form.categoryId} onChange={(e) => setForm({ categoryId: e.target.value })}>
-            <option value="">
-              {firstOption(categories, categoryOptions.length, {
-                loading: "Loading categories…",
-                failed: "Could not load categories",
-                none: "No categories — optional",
-                pick: "Select category (optional)",
-              })}
-            </option>
-            {categoryOptions.map((c) => (
-              <option key={c.id} value={c.id}>
-                {indentedOption(c.name, c.depth, 2)}
-              </option>
-            ))}
-          </Select>
-        </Field>
-        <Field label="Unit" htmlFor="stock-item-unit">
-          <Select id="stock-item-unit" value={form.unitId} onChange={(e) => setForm({ unitId: e.target.value })}>
-            <option value="">
-              {firstOption(units, unitRows.length, {
-                loading: "Loading units…",
-                failed: "Could not load units",
-                none: "No units — create one first",
-                pick: "Select unit",
-              })}
-            </option>
-            {unitRows.map((u) => (
-              <option key={u.id} value={u.id}>
-                {`${u.symbol} — ${u.name}`}
-              </option>
-            ))}
-          </Select>
-        </Field>
+        <ChoiceField
+          label="Stock group"
+          id="stock-item-group"
+          value={form.groupId}
+          onValue={(groupId) => setForm({ groupId })}
+          query={groups}
+          texts={{ loading: "Loading groups…", failed: "Could not load groups", none: "No groups — optional", pick: "Select group (optional)" }}
+          options={groupOptions.map((g) => ({ id: g.id, label: indentedOption(g.name, g.depth, 2) }))}
+        />
+        <ChoiceField
+          label="Category"
+          id="stock-item-category"
+          value={form.categoryId}
+          onValue={(categoryId) => setForm({ categoryId })}
+          query={categories}
+          texts={{ loading: "Loading categories…", failed: "Could not load categories", none: "No categories — optional", pick: "Select category (optional)" }}
+          options={categoryOptions.map((c) => ({ id: c.id, label: indentedOption(c.name, c.depth, 2) }))}
+        />
+        <ChoiceField
+          label="Unit"
+          id="stock-item-unit"
+          value={form.unitId}
+          onValue={(unitId) => setForm({ unitId })}
+          query={units}
+          texts={{ loading: "Loading units…", failed: "Could not load units", none: "No units — create one first", pick: "Select unit" }}
+          options={unitRows.map((u) => ({ id: u.id, label: `${u.symbol} — ${u.name}` }))}
+        />
       </div>
       <div className="grid grid-cols-3 gap-3">
-        <Field label="HSN / SAC" htmlFor="stock-item-hsn">
-          <Input id="stock-item-hsn" className="font-mono" autoComplete="off" placeholder="7318" value={form.hsnCode} onChange={(e) => setForm({ hsnCode: e.target.value })} />
-        </Field>
+        <TextField label="HSN / SAC" id="stock-item-hsn" className="font-mono" placeholder="7318" value={form.hsnCode} onValue={(hsnCode) => setForm({ hsnCode })} />
         <Field label="GST %" htmlFor="stock-item-gst">
-          <Input
-            id="stock-item-gst"
-            list="stock-item-gst-rates"
-            autoComplete="off"
-            inputMode="decimal"
-            value={form.gstRate}
-            onChange={(e) => setForm({ gstRate: rateText(e.target.value) })}
-          />
+          <RateInput id="stock-item-gst" list="stock-item-gst-rates" value={form.gstRate} onRate={(gstRate) => setForm({ gstRate })} />
           <datalist id="stock-item-gst-rates">
             {GST_RATE_OPTIONS.map((rate) => (
               <option key={rate} value={rate} />
@@ -181,14 +174,7 @@ export function StockItemForm({ item, onSaved, onCancel, compact }: StockItemFor
           </datalist>
         </Field>
         <Field label="Cess %" htmlFor="stock-item-cess">
-          <Input
-            id="stock-item-cess"
-            autoComplete="off"
-            inputMode="decimal"
-            placeholder="0"
-            value={form.cessRatePct}
-            onChange={(e) => setForm({ cessRatePct: rateText(e.target.value) })}
-          />
+          <RateInput id="stock-item-cess" placeholder="0" value={form.cessRatePct} onRate={(cessRatePct) => setForm({ cessRatePct })} />
         </Field>
       </div>
       <div className="grid grid-cols-2 gap-3">

@@ -1,12 +1,23 @@
 import { memo, useCallback, useMemo, useRef, useState } from "react";
 import { keepPreviousData, useQuery, useQueryClient } from "@tanstack/react-query";
-import { AlertTriangle, Box, Search } from "lucide-react";
+import { AlertTriangle, Box } from "lucide-react";
 import { stockItemKeys, useAuth, useCan, type StockItemRow } from "@/api";
-import { Button, Dialog, DialogContent, DialogHeader, DialogTitle, cn, formatAmount, useHotkeys, type HotkeyBinding } from "@/ui";
-import { LoadFailure, MasterCard, NewButton, useNewHotkey } from "./MasterKit";
+import { Dialog, DialogContent, DialogHeading, cn, formatAmount, useHotkeys, type HotkeyBinding } from "@/ui";
+import { NewButton, useNewHotkey } from "./MasterKit";
+import { MasterListBody, MasterPager, MasterSearchBox, MasterTable, usePagedSearch } from "./MasterList";
 import { StockItemForm } from "./StockItemForm";
 import { pagerText } from "./forms";
 import { stockItemDetailQuery, stockItemPageQuery } from "./inventoryQueries";
+
+const COLUMNS = [
+  { label: "Name", className: "w-[30%]" },
+  { label: "HSN" },
+  { label: "Unit" },
+  { label: "GST%", align: "right" },
+  { label: "Closing Qty", align: "right" },
+  { label: "Closing Value", align: "right" },
+  { label: "Reorder", align: "right" },
+] as const;
 
 const Dash = () => <span className="text-muted-foreground">—</span>;
 
@@ -55,8 +66,7 @@ export function StockItemsPage() {
   const { companyId } = useAuth();
   const canWrite = useCan("masters:write");
   const queryClient = useQueryClient();
-  const [search, setSearch] = useState("");
-  const [page, setPage] = useState(1);
+  const { search, setSearch, page, setPage } = usePagedSearch();
   const [highlight, setHighlight] = useState(0);
   const [creating, setCreating] = useState(false);
   const [openId, setOpenId] = useState<string | null>(null);
@@ -117,77 +127,27 @@ export function StockItemsPage() {
 
   const pager = pagerText(meta);
 
-  let body;
-  if (list.isError && !list.isPlaceholderData) {
-    body = (
-      <MasterCard className="p-4">
-        <LoadFailure error={list.error} onRetry={() => void list.refetch()} />
-      </MasterCard>
-    );
-  } else if (list.isPending) {
-    body = <MasterCard className="p-4 text-sm text-muted-foreground">Loading stock items…</MasterCard>;
-  } else if (rows.length === 0) {
-    body = (
-      <MasterCard className="flex flex-col items-center gap-3 p-8 text-center text-sm text-muted-foreground">
-        <Box className="h-8 w-8" aria-hidden />
-        <p>{search !== "" ? `No item matches '${search}'.` : "No stock items yet. Create your first item."}</p>
-        {canWrite ? (
-          <Button size="sm" onClick={openCreate}>
-            Create item
-          </Button>
-        ) : null}
-      </MasterCard>
-    );
-  } else {
-    body = (
-      <>
-        <MasterCard className="overflow-x-auto">
-          <table className="w-full min-w-[720px] table-fixed text-sm" aria-label="Stock items">
-            <thead className="bg-muted/50 text-xs uppercase text-muted-foreground">
-              <tr>
-                <th className="w-[30%] px-3 py-2 text-left font-medium">Name</th>
-                <th className="px-3 py-2 text-left font-medium">HSN</th>
-                <th className="px-3 py-2 text-left font-medium">Unit</th>
-                <th className="px-3 py-2 text-right font-medium">GST%</th>
-                <th className="px-3 py-2 text-right font-medium">Closing Qty</th>
-                <th className="px-3 py-2 text-right font-medium">Closing Value</th>
-                <th className="px-3 py-2 text-right font-medium">Reorder</th>
-              </tr>
-            </thead>
-            <tbody>
-              {rows.map((row, index) => (
-                <StockItemRowView
-                  key={row.id}
-                  row={row}
-                  index={index}
-                  highlighted={index === highlight}
-                  onPick={pick}
-                />
-              ))}
-            </tbody>
-          </table>
-        </MasterCard>
-        {pager && meta ? (
-          <div className="flex items-center justify-end gap-2 text-sm text-muted-foreground">
-            <span>{pager}</span>
-            <Button size="inline" variant="secondary" aria-label="Previous page" title="Previous page" disabled={meta.page <= 1} onClick={() => setPage(meta.page - 1)}>
-              ‹
-            </Button>
-            <Button
-              size="inline"
-              variant="secondary"
-              aria-label="Next page"
-              title="Next page"
-              disabled={meta.page >= meta.totalPages}
-              onClick={() => setPage(meta.page + 1)}
-            >
-              ›
-            </Button>
-          </div>
-        ) : null}
-      </>
-    );
-  }
+  // A failed next page or search keeps the rows shown; only a list with nothing to show fails.
+  const listState = { isPending: list.isPending, isError: list.isError && !list.isPlaceholderData, error: list.error, refetch: list.refetch };
+  const body = (
+    <MasterListBody
+      canWrite={canWrite}
+      onCreate={openCreate}
+      query={listState}
+      loadingText="Loading stock items…"
+      isEmpty={rows.length === 0}
+      icon={Box}
+      emptyText={search !== "" ? `No item matches '${search}'.` : "No stock items yet. Create your first item."}
+      emptyAction="Create item"
+    >
+      <MasterTable columns={COLUMNS} cardClassName="overflow-x-auto" className="w-full min-w-[720px] table-fixed text-sm" aria-label="Stock items">
+        {rows.map((row, index) => (
+          <StockItemRowView key={row.id} row={row} index={index} highlighted={index === highlight} onPick={pick} />
+        ))}
+      </MasterTable>
+      {pager && meta ? <MasterPager text={pager} page={meta.page} totalPages={meta.totalPages} onPage={setPage} namedArrows /> : null}
+    </MasterListBody>
+  );
 
   let dialogBody;
   if (creating) dialogBody = <StockItemForm onSaved={onSaved} onCancel={close} compact />;
@@ -204,30 +164,19 @@ export function StockItemsPage() {
         Stock Items
       </h1>
       <div className="flex items-center justify-between gap-3">
-        <label className="relative w-80">
-          <Search className="pointer-events-none absolute left-2.5 top-2.5 h-4 w-4 text-muted-foreground" aria-hidden />
-          <input
-            type="text"
-            aria-label="Search stock items"
-            placeholder="Search name or HSN…"
-            autoComplete="off"
-            value={search}
-            onChange={(e) => {
-              setSearch(e.target.value);
-              setPage(1);
-            }}
-            className="h-9 w-full rounded-md border border-input bg-background pl-8 pr-3 text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
-          />
-        </label>
+        <MasterSearchBox
+          label="Search stock items"
+          placeholder="Search name or HSN…"
+          value={search}
+          onSearch={setSearch}
+        />
         {canWrite ? <NewButton label="New item" onClick={openCreate} /> : null}
       </div>
       {body}
       <Dialog open={dialogOpen} onOpenChange={(open) => (open ? undefined : close())}>
         {dialogOpen ? (
           <DialogContent aria-label={title} className="max-w-2xl">
-            <DialogHeader>
-              <DialogTitle>{title}</DialogTitle>
-            </DialogHeader>
+            <DialogHeading title={title} />
             {dialogBody}
           </DialogContent>
         ) : null}

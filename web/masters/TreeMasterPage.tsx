@@ -4,12 +4,13 @@ import { memo, useCallback, useMemo, useState, type ReactNode } from "react";
 import { useQuery, useQueryClient, type QueryKey } from "@tanstack/react-query";
 import { ChevronDown, ChevronRight, Lock, type LucideIcon } from "lucide-react";
 import { useCan, type MasterTreeNode, type TreeList } from "@/api";
-import { Button, Input, Select, cn, useToast } from "@/ui";
+import { cn, useToast } from "@/ui";
 import { deleteAfterAsking } from "./deleteFlow";
-import { Field, MasterBody, MasterCard, MasterEmpty, MasterFormDialog, MasterHeader, RowActions, useNewHotkey } from "./MasterKit";
+import { Field, MasterCard, MasterFormDialog, MasterHeader, ParentSelect, RowActions, TextField, useNewHotkey } from "./MasterKit";
+import { MasterListBody } from "./MasterList";
 import { capitalise, masterErrorText } from "./masterText";
 import { useToggledIds } from "./useMasterForm";
-import { flattenTreeNodes, indentedOption, treeRowIndent } from "./trees";
+import { flattenTreeNodes, treeRowIndent } from "./trees";
 
 export type { MasterTreeNode };
 
@@ -251,22 +252,20 @@ export function TreeMasterPage(config: TreeMasterConfig) {
     </MasterCard>
   );
   body = (
-    <MasterBody
+    <MasterListBody
+      canWrite={canWrite}
+      onCreate={openCreate}
       query={tree}
       loadingText="Loading…"
       isEmpty={nodes.length === 0}
-      empty={
-        <MasterEmpty
-          icon={Icon}
-          text={`No ${entity}s yet.`}
-          action={canWrite ? <Button size="sm" onClick={openCreate}>{`Create ${entity}`}</Button> : undefined}
-        />
-      }
+      icon={Icon}
+      emptyText={`No ${entity}s yet.`}
+      emptyAction={`Create ${entity}`}
     >
       <div role="treegrid" aria-label={title}>
         {body}
       </div>
-    </MasterBody>
+    </MasterListBody>
   );
 
   return (
@@ -289,26 +288,16 @@ export function TreeMasterPage(config: TreeMasterConfig) {
         submitLabel={form.renaming ? "Rename" : `Create ${entity}`}
         onSubmit={() => void save()}
       >
-        <Field label="Name" required htmlFor="tree-master-name">
-          <Input
-            id="tree-master-name"
-            required
-            autoFocus
-            autoComplete="off"
-            value={form.name}
-            onChange={(e) => setForm((f) => ({ ...f, name: e.target.value }))}
-          />
-        </Field>
+        <TextField label="Name" id="tree-master-name" required autoFocus value={form.name} onValue={(name) => setForm((f) => ({ ...f, name }))} />
         {form.renaming ? null : (
           <Field label="Under (optional)" htmlFor="tree-master-parent">
-            <Select id="tree-master-parent" value={form.parentId} onValueChange={(parentId) => setForm((f) => ({ ...f, parentId }))}>
-              <option value="">Top level</option>
-              {parents.map(({ node, depth }) => (
-                <option key={node.id} value={node.id}>
-                  {indentedOption(node.name, depth, 2)}
-                </option>
-              ))}
-            </Select>
+            <ParentSelect
+              id="tree-master-parent"
+              value={form.parentId}
+              onValueChange={(parentId) => setForm((f) => ({ ...f, parentId }))}
+              parents={parents}
+              none="Top level"
+            />
           </Field>
         )}
       </MasterFormDialog>

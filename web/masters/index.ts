@@ -15,8 +15,15 @@ export {
   ErrorLine,
   Field,
   MasterFormDialog,
+  TextField,
+  ChoiceOptions,
+  ParentSelect,
 } from "./MasterKit";
-export type { MasterHeaderProps, MasterBodyProps, MasterQueryState, RowActionsProps, MasterFormDialogProps } from "./MasterKit";
+export type { MasterHeaderProps, MasterBodyProps, MasterQueryState, RowActionsProps, MasterFormDialogProps, TextFieldProps } from "./MasterKit";
+export { MasterListBody, MasterTable, MasterRow, RowActionsCell, MasterSearchBox, MasterPager, usePagedSearch } from "./MasterList";
+export type { MasterListBodyProps, MasterColumn, MasterTableProps, RowActionsCellProps, MasterPagerProps } from "./MasterList";
+export { FlatMasterScreen, useFlatMaster } from "./FlatMasterPage";
+export type { FlatMasterScreenProps, FlatMasterTexts, FlatMasterHandle, FlatMasterOptions } from "./FlatMasterPage";
 export { useModalKeys } from "./ModalPanel";
 export { useMasterForm, useToggledIds } from "./useMasterForm";
 export type { MasterFormState, MasterSave } from "./useMasterForm";

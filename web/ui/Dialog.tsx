@@ -94,6 +94,26 @@ export function DialogDescription({ className, ...props }: HTMLAttributes<HTMLPa
   return <p className={cn("text-xs text-muted-foreground", className)} {...props} />;
 }
 
+export interface DialogHeadingProps {
+  title: ReactNode;
+  /** The line under the title; none when absent. */
+  description?: ReactNode;
+  titleId?: string;
+  titleClassName?: string;
+}
+
+/** The dialog's title over its description. */
+export function DialogHeading({ title, description, titleId, titleClassName }: DialogHeadingProps) {
+  return (
+    <DialogHeader>
+      <DialogTitle id={titleId} className={titleClassName}>
+        {title}
+      </DialogTitle>
+      {description === undefined ? null : <DialogDescription>{description}</DialogDescription>}
+    </DialogHeader>
+  );
+}
+
 export function DialogFooter({ className, ...props }: HTMLAttributes<HTMLDivElement>) {
   return <div className={cn("flex justify-end gap-2", className)} {...props} />;
 }

@@ -32,8 +32,8 @@ export { Button, buttonVariants } from "./Button";
 export type { ButtonProps, ButtonVariant, ButtonSize } from "./Button";
 export { Input, FieldLabel, Checkbox, Select, Textarea } from "./form";
 export type { InputProps, FieldLabelProps, CheckboxProps, SelectProps, TextareaProps } from "./form";
-export { Dialog, DialogContent, DialogHeader, DialogTitle, DialogDescription, DialogFooter } from "./Dialog";
-export type { DialogProps } from "./Dialog";
+export { Dialog, DialogContent, DialogHeader, DialogTitle, DialogDescription, DialogFooter, DialogHeading } from "./Dialog";
+export type { DialogProps, DialogHeadingProps } from "./Dialog";
 export {
   useEscapeLayer,
   useOverlayLayer,
@@ -51,9 +51,11 @@ export type { OverlayLayerOptions } from "./escapeLayers";
 export { useModal } from "./modal";
 export type { ModalOptions, ModalBehaviour } from "./modal";
 export { askUser, confirmDiscard, confirmLeave, hasUnsavedWork, useUnsavedWork } from "./askUser";
-export { usePickerSearch, rankByName, matchRank, PICK_WAIT_LIMIT_MS } from "./picker";
-export type { PickerSearch, PickerSearchOptions } from "./picker";
+export { usePickerSearch, useCloseDelay, rankByName, matchRank, PICK_WAIT_LIMIT_MS } from "./picker";
+export type { PickerSearch, PickerSearchOptions, CloseDelay } from "./picker";
 export { DateInput, parseDateText, DATE_TEXTS } from "./DateInput";
+export { DecimalInput, createDecimalBoxRegistry, filterDecimalText } from "./DecimalInput";
+export type { DecimalInputProps, DecimalBoxRegistry } from "./DecimalInput";
 export type { DateInputProps, DateInputHandle } from "./DateInput";
 export { Kbd, StatCard, Badge, BADGE_TONES, AmountCell } from "./display";
 export type { DrCr, StatCardProps, BadgeTone, AmountCellProps } from "./display";

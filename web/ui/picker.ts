@@ -169,3 +169,39 @@ export function usePickerSearch<TData, T>({ text, query, hitsOf, nameOf, open }:
 
   return { hits, answered, highlight, setHighlight, commit, waiting };
 }
+
+export interface CloseDelay {
+  /** Runs `close` after the delay, replacing one still pending. */
+  later: (close: () => void) => void;
+  /** Drops the pending close (the box took the focus back, or a hit was chosen). */
+  cancel: () => void;
+}
+
+/**
+ * A picker's list stays a moment after its box loses the focus, so that a click on a hit still
+ * lands; a picker that goes away drops its pending close.
+ */
+export function useCloseDelay(delayMs: number): CloseDelay {
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  useEffect(
+    () => () => {
+      if (timer.current) clearTimeout(timer.current);
+    },
+    [],
+  );
+  const cancel = useCallback(() => {
+    if (timer.current) clearTimeout(timer.current);
+    timer.current = null;
+  }, []);
+  const later = useCallback(
+    (close: () => void) => {
+      cancel();
+      timer.current = setTimeout(() => {
+        timer.current = null;
+        close();
+      }, delayMs);
+    },
+    [cancel, delayMs],
+  );
+  return { later, cancel };
+}

@@ -4,10 +4,8 @@ import {
   Button,
   Dialog,
   DialogContent,
-  DialogDescription,
   DialogFooter,
-  DialogHeader,
-  DialogTitle,
+  DialogHeading,
   FieldLabel,
   Select,
   cn,
@@ -84,15 +82,17 @@ export function CostCentreAllocationDialog({
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
       <DialogContent aria-labelledby="allocation-title" className="max-w-xl">
-        <DialogHeader>
-          <DialogTitle id="allocation-title" className="flex items-center gap-2">
-            <Layers aria-hidden className="h-4 w-4" />
-            Allocate to cost centres
-          </DialogTitle>
-          <DialogDescription>
-            Assign this entry of {formatAmount(entryAmount)} wholly to one centre or split it across several.
-          </DialogDescription>
-        </DialogHeader>
+        <DialogHeading
+          titleId="allocation-title"
+          titleClassName="flex items-center gap-2"
+          title={
+            <>
+              <Layers aria-hidden className="h-4 w-4" />
+              Allocate to cost centres
+            </>
+          }
+          description={`Assign this entry of ${formatAmount(entryAmount)} wholly to one centre or split it across several.`}
+        />
         <div className="flex gap-2">
           <Button size="sm" variant={mode === "single" ? "default" : "secondary"} onClick={() => setMode("single")}>
             One centre

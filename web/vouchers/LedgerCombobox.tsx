@@ -1,8 +1,8 @@
-import { forwardRef, useEffect, useId, useImperativeHandle, useRef, useState, type KeyboardEvent } from "react";
+import { forwardRef, useId, useImperativeHandle, useRef, useState, type KeyboardEvent } from "react";
 import { Search } from "lucide-react";
 import { useAuth, type Ledger } from "@/api";
 import { ledgerPickerQueryOptions } from "@/offline";
-import { cn, formatAmount, usePickerSearch } from "@/ui";
+import { cn, formatAmount, useCloseDelay, usePickerSearch } from "@/ui";
 import type { LedgerRef } from "./entries";
 
 /** How long the list stays after the box loses focus, so that a click on a hit still lands. */
@@ -48,7 +48,8 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
   const [open, setOpen] = useState(false);
   const [search, setSearch] = useState("");
   const inputRef = useRef<HTMLInputElement>(null);
-  const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const closer = useCloseDelay(CLOSE_DELAY_MS);
+  const cancelClose = closer.cancel;
   const listId = useId();
 
   useImperativeHandle(ref, () => ({ focus: () => inputRef.current?.focus() }), []);
@@ -63,18 +64,6 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
     open,
   });
   const { hits, answered, highlight, setHighlight } = picker;
-
-  useEffect(
-    () => () => {
-      if (closeTimer.current) clearTimeout(closeTimer.current);
-    },
-    [],
-  );
-
-  const cancelClose = () => {
-    if (closeTimer.current) clearTimeout(closeTimer.current);
-    closeTimer.current = null;
-  };
 
   const choose = (hit: Ledger) => {
     cancelClose();
@@ -159,13 +148,7 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
           cancelClose();
           setOpen(true);
         }}
-        onBlur={() => {
-          cancelClose();
-          closeTimer.current = setTimeout(() => {
-            closeTimer.current = null;
-            setOpen(false);
-          }, CLOSE_DELAY_MS);
-        }}
+        onBlur={() => closer.later(() => setOpen(false))}
         onChange={(event) => {
           setSearch(event.target.value);
           setOpen(true);

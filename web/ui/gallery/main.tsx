@@ -15,10 +15,8 @@ import {
   Checkbox,
   Dialog,
   DialogContent,
-  DialogDescription,
   DialogFooter,
-  DialogHeader,
-  DialogTitle,
+  DialogHeading,
   FieldLabel,
   FunctionKeyBar,
   Input,
@@ -194,10 +192,7 @@ function Gallery() {
       </div>
       <Dialog open={dialogOpen} onOpenChange={setDialogOpen}>
         <DialogContent>
-          <DialogHeader>
-            <DialogTitle>Change period</DialogTitle>
-            <DialogDescription>Reports show figures for the period chosen here.</DialogDescription>
-          </DialogHeader>
+          <DialogHeading title="Change period" description="Reports show figures for the period chosen here." />
           <div className="grid grid-cols-2 gap-3">
             <div>
               <FieldLabel htmlFor="g-from">From</FieldLabel>
