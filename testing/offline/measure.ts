@@ -5,7 +5,7 @@
 // `window.qv.testing`). Nothing here prints; bench/offline/figures.ts does that in Node.
 import { localStore } from "@/offline/localStore";
 import { CACHE_DB_URL, SqliteStore, UPSERT_CHUNK_ROWS } from "@/offline/sqliteStore";
-import { SyncEngine } from "@/offline/syncEngine";
+import { SyncEngine, defaultSyncEngineDeps } from "@/offline/syncEngine";
 import { signInThroughClient } from "@/offline/testing/session";
 import type { LocalStore, MirroredLedger } from "@/offline/types";
 import { clockSource, now } from "./clock";
@@ -45,6 +45,26 @@ export interface DrainFigures {
   floorBefore: number;
   floorAfter: number;
   drain: number;
+  /** Where a second, instrumented push spends its time, per voucher (ms). */
+  steps?: DrainSteps;
+}
+
+/**
+ * Per voucher (ms): the claim, the send through the API client (of it, the
+ * platform's fetch up to the answer's head), the mark after the answer, the
+ * outbox reads around the loop, and what is left: the engine's own work
+ * between those steps. `post` is a bare POST of the floor's loop, for scale.
+ */
+export interface DrainSteps {
+  clock: string;
+  push: number;
+  claim: number;
+  send: number;
+  fetch: number;
+  mark: number;
+  reads: number;
+  engine: number;
+  post: number;
 }
 
 // After a pause Node's fetch may reuse a kept-alive socket that the double has
@@ -125,6 +145,65 @@ export async function drainWithEngines(target: DrainTarget, count: number, store
 }
 
 /**
+ * Queues `count` vouchers, then pushes them with every store call, every send
+ * and every platform fetch timed on the page's clock: the share of each step
+ * in a voucher's time. The timing wrappers add a little to each step; the
+ * uninstrumented push is the figure to compare with the floor.
+ */
+export async function drainSteps(target: DrainTarget, count: number): Promise<DrainSteps> {
+  const spent = { claim: 0, send: 0, fetch: 0, mark: 0, reads: 0 };
+  const timedCall = <A extends unknown[], T>(step: keyof typeof spent, call: (...args: A) => Promise<T>) =>
+    async (...args: A): Promise<T> => {
+      const start = now();
+      try {
+        return await call(...args);
+      } finally {
+        spent[step] += now() - start;
+      }
+    };
+  const base = localStore();
+  const store: LocalStore = Object.create(base) as LocalStore;
+  store.claimOutbox = timedCall("claim", base.claimOutbox.bind(base));
+  store.updateOutbox = timedCall("mark", base.updateOutbox.bind(base));
+  store.listAllOutbox = timedCall("reads", base.listAllOutbox.bind(base));
+  let online = false;
+  const engine = new SyncEngine({
+    store: () => store,
+    createVoucher: timedCall("send", defaultSyncEngineDeps.createVoucher),
+    events: () => null,
+    networkAvailable: () => online,
+  });
+  const { companyId } = target;
+  await engine.start(companyId);
+  for (let i = 0; i < count; i++) await engine.enqueueVoucher(companyId, target.body(i), `Steps ${i}`);
+  online = true;
+  await warmUp(target.apiUrl);
+  const platformFetch = globalThis.fetch;
+  globalThis.fetch = timedCall("fetch", platformFetch);
+  Object.assign(spent, { claim: 0, send: 0, fetch: 0, mark: 0, reads: 0 });
+  let push: number;
+  try {
+    push = (await timed(() => engine.push())).ms;
+  } finally {
+    globalThis.fetch = platformFetch;
+    engine.stop();
+  }
+  const post = (await postLoop(target, Math.min(count, 200))) / Math.min(count, 200);
+  const per = (ms: number) => ms / count;
+  return {
+    clock: clockSource(),
+    push: per(push),
+    claim: per(spent.claim),
+    send: per(spent.send),
+    fetch: per(spent.fetch),
+    mark: per(spent.mark),
+    reads: per(spent.reads),
+    engine: per(push - spent.claim - spent.send - spent.mark - spent.reads),
+    post,
+  };
+}
+
+/**
  * In a page: signs in, warms both sides up, and times a push of `count` queued
  * copies of `body` between two bare POST loops of the same size.
  */
@@ -142,7 +221,8 @@ export async function measureDrainInPage(args: {
   const floorBefore = await postLoop(target, count);
   const drain = await drainOutbox(target, count);
   const floorAfter = await postLoop(target, count);
-  return { count, floorBefore, floorAfter, drain };
+  const steps = await drainSteps(target, count);
+  return { count, floorBefore, floorAfter, drain, steps };
 }
 
 // ---- the SQLite mirror ---------------------------------------------------

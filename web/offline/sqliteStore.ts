@@ -10,10 +10,12 @@ import type {
   MirroredAccountGroup,
   MirroredLedger,
   MirroredVoucherType,
+  OutboxClaim,
   OutboxPatch,
   OutboxRecord,
   OutboxStatus,
   PullAnswer,
+  SyncedPatch,
 } from "./types";
 
 export const CACHE_DB_URL = "sqlite:quorvantix-cache.db";
@@ -253,6 +255,25 @@ export class SqliteStore implements LocalStore {
       [now, clientId, staleBefore],
     );
     return rowsAffected === 1;
+  }
+
+  async markSyncedAndClaim(clientId: string, synced: SyncedPatch, next: OutboxClaim): Promise<boolean> {
+    const db = await this.handle();
+    // One statement, so the mark and the claim are one write: a failure leaves
+    // the sent record unmarked (and reported) and the next one unclaimed. The
+    // claim's condition is claimOutbox's; RETURNING tells which rows changed.
+    const changed = await db.select<{ client_id: unknown }>(
+      "UPDATE outbox SET " +
+        "status = CASE WHEN client_id = $1 THEN 'synced' ELSE 'syncing' END, " +
+        "server_id = CASE WHEN client_id = $1 THEN $2 ELSE server_id END, " +
+        "server_number = CASE WHEN client_id = $1 THEN $3 ELSE server_number END, " +
+        "last_error = CASE WHEN client_id = $1 THEN NULL ELSE last_error END, " +
+        "updated_at = CASE WHEN client_id = $1 THEN $4 ELSE $5 END " +
+        "WHERE client_id = $1 OR (client_id = $6 AND " +
+        "(status = 'pending' OR (status = 'syncing' AND updated_at < $7))) RETURNING client_id",
+      [clientId, synced.serverId, synced.serverNumber, synced.updatedAt, next.now, next.clientId, next.staleBefore],
+    );
+    return next.clientId !== clientId && changed.some((row) => row.client_id === next.clientId);
   }
 
   async adoptOutbox(origin: string): Promise<void> {

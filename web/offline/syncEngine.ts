@@ -3,7 +3,7 @@
 import { ApiError, NETWORK_ERROR_MESSAGE, SESSION_EXPIRED_EVENT, localSettings, syncApi, vouchersApi } from "@/api";
 import type { VoucherWriteResult } from "@/api";
 import { localStore } from "./localStore";
-import type { LocalStore, OutboxRecord, OutboxStatus, PullAnswer } from "./types";
+import type { LocalStore, OutboxClaim, OutboxRecord, OutboxStatus, PullAnswer, SyncedPatch } from "./types";
 
 export const PROBE_INTERVAL_MS = 30_000;
 export const PULL_INTERVAL_MS = 300_000;
@@ -56,6 +56,12 @@ export type EnqueueResult =
 
 /** "taken": another sender (another window) holds the record; it was not sent here. */
 export type PushOutcome = "synced" | "offline" | "conflict" | "taken";
+
+interface SendResult {
+  outcome: PushOutcome;
+  /** Whether the mark after the send claimed the next record too. */
+  nextClaimed: boolean;
+}
 
 export type SyncListener = (state: SyncState) => void;
 
@@ -358,19 +364,29 @@ export class SyncEngine {
     if (!companyId || this.pushing || this.halted) return;
     this.pushing = true;
     this.emit({ syncing: true });
+    let claimed: OutboxRecord | null = null;
     try {
       const origin = this.origin();
       const waiting = await this.deps.store().listAllOutbox(["pending", "syncing"]);
-      for (const record of waiting.filter((candidate) => this.sendable(candidate, origin))) {
-        if (this.halted) break;
-        let outcome: PushOutcome;
+      const queue = waiting.filter((candidate) => this.sendable(candidate, origin));
+      for (let i = 0; i < queue.length; i++) {
+        const record = queue[i];
+        const preclaimed = claimed === record;
+        claimed = null;
+        if (this.halted) {
+          // Claimed with the last mark, then stopped: it goes back to wait, unsent.
+          if (preclaimed) await this.release(record);
+          break;
+        }
+        let sent: SendResult;
         try {
-          outcome = await this.pushOne(record);
+          sent = await this.send(record, preclaimed, queue[i + 1] ?? null);
         } catch (error) {
           // For a push, a mark that failed after the send is a failure of the store like any other.
           throw error instanceof UnrecordedSendError ? error.storeError : error;
         }
-        if (outcome === "offline") break;
+        if (sent.nextClaimed) claimed = queue[i + 1];
+        if (sent.outcome === "offline") break;
       }
       this.emit({ lastSyncAt: nowIso() });
     } finally {
@@ -380,13 +396,42 @@ export class SyncEngine {
     }
   }
 
+  /** A record claimed but not sent waits again at once, rather than until its claim expires. */
+  private async release(record: OutboxRecord): Promise<void> {
+    try {
+      await this.deps.store().updateOutbox(record.clientId, { status: "pending", updatedAt: nowIso() });
+    } catch {
+      // Its mark expires as a dead sender's would; then it is sent.
+    }
+  }
+
+  /** The claim of a record: taken from "pending", or from a "syncing" mark left by a sender that died. */
+  private claimOf(clientId: string): OutboxClaim {
+    const now = Date.now();
+    return {
+      clientId,
+      staleBefore: new Date(now - SEND_TIMEOUT_MS - CLAIM_MARGIN_MS).toISOString(),
+      now: new Date(now).toISOString(),
+    };
+  }
+
   async pushOne(record: OutboxRecord): Promise<PushOutcome> {
+    return (await this.send(record, false, null)).outcome;
+  }
+
+  /**
+   * Claims `record` (unless the last mark claimed it already), sends it and
+   * records the answer. After a readable answer the mark may claim `next` in
+   * the same write, saving the next send a round trip to the store.
+   */
+  private async send(record: OutboxRecord, claimed: boolean, next: OutboxRecord | null): Promise<SendResult> {
     const store = this.deps.store();
     // The claim is the one step that decides who sends: of two windows on one
     // cache database only one wins it, and a crash-left mark expires.
-    const now = Date.now();
-    const staleBefore = new Date(now - SEND_TIMEOUT_MS - CLAIM_MARGIN_MS).toISOString();
-    if (!(await store.claimOutbox(record.clientId, staleBefore, new Date(now).toISOString()))) return "taken";
+    if (!claimed) {
+      const claim = this.claimOf(record.clientId);
+      if (!(await store.claimOutbox(record.clientId, claim.staleBefore, claim.now))) return { outcome: "taken", nextClaimed: false };
+    }
     let answer: VoucherWriteResult | null;
     const abort = new AbortController();
     try {
@@ -411,7 +456,7 @@ export class SyncEngine {
           updatedAt: nowIso(),
         });
         if (error.status === 0) this.emit({ online: false });
-        return "offline";
+        return { outcome: "offline", nextClaimed: false };
       }
       await store.updateOutbox(record.clientId, {
         status: "conflict",
@@ -419,7 +464,7 @@ export class SyncEngine {
         lastError: isApiError(error) ? `${error.code}: ${error.message}` : "Unexpected error",
         updatedAt: nowIso(),
       });
-      return "conflict";
+      return { outcome: "conflict", nextClaimed: false };
     }
     if (!readableAnswer(answer)) {
       // A success without a voucher in it (a proxy's page, an empty body, {})
@@ -431,21 +476,26 @@ export class SyncEngine {
         updatedAt: nowIso(),
       });
       this.emit({ online: true });
-      return "conflict";
+      return { outcome: "conflict", nextClaimed: false };
     }
+    const synced: SyncedPatch = {
+      serverId: String(answer.id),
+      serverNumber: answer.number == null ? null : String(answer.number),
+      updatedAt: nowIso(),
+    };
+    let nextClaimed = false;
     try {
-      await store.updateOutbox(record.clientId, {
-        status: "synced",
-        serverId: String(answer.id),
-        serverNumber: answer.number == null ? null : String(answer.number),
-        lastError: null,
-        updatedAt: nowIso(),
-      });
+      // A stop during the send claims nothing more.
+      if (next && store.markSyncedAndClaim && !this.halted) {
+        nextClaimed = await store.markSyncedAndClaim(record.clientId, synced, this.claimOf(next.clientId));
+      } else {
+        await store.updateOutbox(record.clientId, { status: "synced", ...synced, lastError: null });
+      }
     } catch (error) {
       throw new UnrecordedSendError(error, answer);
     }
     this.emit({ online: true });
-    return "synced";
+    return { outcome: "synced", nextClaimed };
   }
 
   async syncNow(): Promise<void> {

@@ -29,6 +29,20 @@ export type OutboxPatch = Partial<
   Pick<OutboxRecord, "status" | "serverId" | "serverNumber" | "attempts" | "lastError" | "updatedAt">
 >;
 
+/** What a record takes when its server's answer has come: its server's id and number, and when. */
+export interface SyncedPatch {
+  serverId: string;
+  serverNumber: string | null;
+  updatedAt: string;
+}
+
+/** A claim of a record: taken from a "pending" record, or a "syncing" one marked before `staleBefore`. */
+export interface OutboxClaim {
+  clientId: string;
+  staleBefore: string;
+  now: string;
+}
+
 /** Members of a mirrored ledger that the store reads; the record is kept whole. */
 export interface MirroredLedger {
   id: string;
@@ -76,6 +90,12 @@ export interface LocalStore {
    * (a sender that died mid-send). True when this caller won.
    */
   claimOutbox(clientId: string, staleBefore: string, now: string): Promise<boolean>;
+  /**
+   * Marks a sent record synced and claims the next one (as `claimOutbox` does)
+   * in one statement: both happen or, on a failure, neither. True when the
+   * next record was claimed. Stores without it take the two steps apart.
+   */
+  markSyncedAndClaim?(clientId: string, synced: SyncedPatch, next: OutboxClaim): Promise<boolean>;
   /** Records saved before origins were recorded become the given origin's. */
   adoptOutbox(origin: string): Promise<void>;
   upsertLedgers(companyId: string, ledgers: readonly MirroredLedger[]): Promise<void>;
