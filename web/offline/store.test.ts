@@ -3,7 +3,7 @@ import { BrowserStore, LOCAL_STORE_KEY } from "./browserStore";
 import { SqliteStore, UPSERT_CHUNK_ROWS } from "./sqliteStore";
 import { createSqliteBridge, type SqliteBridgeStandIn } from "./testing/sqliteBridge";
 import { ledger, outboxRecord } from "./testing/records";
-import type { LocalStore, MirroredVoucherType } from "./types";
+import type { LocalStore, MirroredVoucherType, OutboxRecord } from "./types";
 
 interface Backend {
   name: string;
@@ -411,5 +411,57 @@ describe("BrowserStore document", () => {
     };
     await expect(new BrowserStore(locked).upsertLedgers("co-1", [ledger("l1", "Cash")])).rejects.toThrow("denied");
     expect(window.localStorage.getItem(LOCAL_STORE_KEY)).toBe(held);
+  });
+});
+
+describe("SqliteStore's mark of a sent record with the claim of the next", () => {
+  const before = "2026-04-01T09:00:00.000Z";
+  const at = "2026-04-01T10:00:00.000Z";
+  const after = "2026-04-01T11:00:00.000Z";
+  const synced = { serverId: "v-1", serverNumber: "PAY/1", updatedAt: after };
+
+  it("marks the sent record whatever the next one is, and claims the next only where claimOutbox would", async () => {
+    const cases: Array<[next: Partial<OutboxRecord> | null, staleBefore: string, claimed: boolean]> = [
+      [{ status: "pending" }, before, true],
+      [{ status: "syncing", updatedAt: at }, before, false],
+      [{ status: "syncing", updatedAt: at }, after, true],
+      [{ status: "conflict" }, after, false],
+      [{ status: "synced", serverId: "v-0" }, after, false],
+      [null, after, false],
+    ];
+    for (const [next, staleBefore, claimed] of cases) {
+      sqlite = createSqliteBridge();
+      window.hostBridge = sqlite.bridge;
+      const store = new SqliteStore();
+      await store.enqueue(outboxRecord({ clientId: "sent", status: "syncing", attempts: 1, lastError: "earlier" }));
+      if (next) await store.enqueue(outboxRecord({ clientId: "next", ...next }));
+      const claim = { clientId: "next", staleBefore, now: after };
+      expect([next, staleBefore, await store.markSyncedAndClaim("sent", synced, claim)]).toEqual([next, staleBefore, claimed]);
+
+      const rows = Object.fromEntries((await store.listAllOutbox()).map((r) => [r.clientId, r]));
+      expect(rows.sent).toEqual(
+        outboxRecord({ clientId: "sent", status: "synced", attempts: 1, lastError: null, serverId: "v-1", serverNumber: "PAY/1", updatedAt: after }),
+      );
+      if (next) {
+        const untouched = outboxRecord({ clientId: "next", ...next });
+        expect(rows.next).toEqual(claimed ? { ...untouched, status: "syncing", updatedAt: after } : untouched);
+      }
+      sqlite.close();
+      sqlite = null;
+    }
+  });
+
+  it("lets only one of two writers claim the next record", async () => {
+    sqlite = createSqliteBridge();
+    window.hostBridge = sqlite.bridge;
+    const store = new SqliteStore();
+    for (const clientId of ["a", "b", "next"]) await store.enqueue(outboxRecord({ clientId, status: clientId === "next" ? "pending" : "syncing" }));
+    const claim = { clientId: "next", staleBefore: before, now: after };
+    const won = await Promise.all([
+      store.markSyncedAndClaim("a", { ...synced, serverId: "v-a" }, claim),
+      store.markSyncedAndClaim("b", { ...synced, serverId: "v-b" }, claim),
+    ]);
+    expect(won.sort()).toEqual([false, true]);
+    expect((await store.listAllOutbox(["synced"])).map((r) => r.serverId).sort()).toEqual(["v-a", "v-b"]);
   });
 });

@@ -17,7 +17,7 @@ import {
 import { useSyncStatus } from "./useSyncStatus";
 import { ledger, outboxRecord } from "./testing/records";
 import { ScriptedServer, deferred, emptyPull, failingStore, unreachable } from "./testing/scriptedServer";
-import type { LocalStore } from "./types";
+import type { LocalStore, OutboxClaim, SyncedPatch } from "./types";
 
 const HEALTH = "GET http://server.test/health";
 
@@ -448,5 +448,44 @@ describe("figures", () => {
       CLAIM_MARGIN_MS: 30_000,
     });
     expect(SYNC_STATUS_DOT).toEqual({ online: "bg-credit", offline: "bg-muted-foreground", syncing: "bg-primary" });
+  });
+});
+
+describe("a drain that marks and claims in one write", () => {
+  /** The browser store with the one-write step, run as its two parts; `during` runs first. */
+  function markingStore(during: () => void = () => {}): LocalStore & { marks: string[] } {
+    const marks: string[] = [];
+    return Object.assign(Object.create(store) as LocalStore, {
+      marks,
+      async markSyncedAndClaim(clientId: string, synced: SyncedPatch, next: OutboxClaim) {
+        during();
+        marks.push(`${clientId}+${next.clientId}`);
+        await store.updateOutbox(clientId, { status: "synced", ...synced, lastError: null });
+        return store.claimOutbox(next.clientId, next.staleBefore, next.now);
+      },
+    });
+  }
+
+  it("claims each next record with the mark of the last, and sends it without a claim of its own", async () => {
+    for (const [clientId, minute] of [["a", 1], ["b", 2], ["c", 3]] as const) await queued(clientId, minute);
+    const marking = markingStore();
+    const claims = vi.spyOn(marking, "claimOutbox");
+    makeEngine(marking);
+    await engine.start("co-1");
+    expect(server.log.filter((line) => line.startsWith("create"))).toEqual(["create co-1 a", "create co-1 b", "create co-1 c"]);
+    expect(marking.marks).toEqual(["a+b", "b+c"]);
+    expect(claims.mock.calls.map(([clientId]) => clientId)).toEqual(["a"]);
+    expect((await store.listOutbox("co-1", ["synced"])).map((r) => r.clientId)).toEqual(["a", "b", "c"]);
+  });
+
+  it("puts a record claimed by the mark back to wait, unsent, when the engine stops meanwhile", async () => {
+    await queued("a", 1);
+    await queued("b", 2);
+    const marking = markingStore(() => engine.stop());
+    makeEngine(marking);
+    await engine.start("co-1");
+    expect(server.log.filter((line) => line.startsWith("create"))).toEqual(["create co-1 a"]);
+    expect(await record("a")).toMatchObject({ status: "synced" });
+    expect(await record("b")).toMatchObject({ status: "pending" });
   });
 });
