@@ -41,10 +41,10 @@ export function reportDrain(
   const us = (ms: number) => `${(ms * 1000).toFixed(0)} µs`;
   report(`Where an instrumented push spends a voucher's time (${steps.clock} clock)`, [
     ["whole push, per voucher", us(steps.push)],
-    ["  claim (one UPDATE over the bridge)", us(steps.claim)],
+    ["  claim alone (one UPDATE over the bridge)", us(steps.claim)],
     ["  send through the API client", us(steps.send)],
     ["    of it, the platform's fetch to the answer's head", us(steps.fetch)],
-    ["  mark synced (one UPDATE over the bridge)", us(steps.mark)],
+    ["  mark synced, with the next claim where the store can (one UPDATE)", us(steps.mark)],
     ["  outbox reads (list before, count after)", us(steps.reads)],
     ["  the engine's own work between the steps", us(steps.engine)],
     ["bare POST of the floor's loop, for scale", us(steps.post)],

@@ -166,6 +166,7 @@ export async function drainSteps(target: DrainTarget, count: number): Promise<Dr
   store.claimOutbox = timedCall("claim", base.claimOutbox.bind(base));
   store.updateOutbox = timedCall("mark", base.updateOutbox.bind(base));
   store.listAllOutbox = timedCall("reads", base.listAllOutbox.bind(base));
+  if (base.markSyncedAndClaim) store.markSyncedAndClaim = timedCall("mark", base.markSyncedAndClaim.bind(base));
   let online = false;
   const engine = new SyncEngine({
     store: () => store,
