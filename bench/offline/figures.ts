@@ -48,6 +48,8 @@ export function reportDrain(
     ["  outbox reads (list before, count after)", us(steps.reads)],
     ["  the engine's own work between the steps", us(steps.engine)],
     ["bare POST of the floor's loop, for scale", us(steps.post)],
+    ["an outbox UPDATE alone, back to back", us(steps.bareWrite)],
+    ["a no-op bridge command, back to back", us(steps.bareHop)],
   ]);
 }
 

@@ -65,6 +65,9 @@ export interface DrainSteps {
   reads: number;
   engine: number;
   post: number;
+  /** An outbox UPDATE through the store, and a bridge command that does nothing, each back to back. */
+  bareWrite: number;
+  bareHop: number;
 }
 
 // After a pause Node's fetch may reuse a kept-alive socket that the double has
@@ -190,6 +193,15 @@ export async function drainSteps(target: DrainTarget, count: number): Promise<Dr
     engine.stop();
   }
   const post = (await postLoop(target, Math.min(count, 200))) / Math.min(count, 200);
+  // The same write back to back, with no request between: what the write costs by itself.
+  const sent = (await base.listOutbox(companyId, ["synced"])).slice(0, 200);
+  const bareWrite = sent.length === 0 ? 0 : (await timed(async () => {
+    for (const record of sent) await base.updateOutbox(record.clientId, { updatedAt: record.updatedAt });
+  })).ms / sent.length;
+  const bridge = typeof window === "undefined" ? undefined : window.hostBridge;
+  const bareHop = !bridge ? 0 : (await timed(async () => {
+    for (let i = 0; i < 200; i++) await bridge.invoke("plugin:app|version");
+  })).ms / 200;
   const per = (ms: number) => ms / count;
   return {
     clock: clockSource(),
@@ -201,6 +213,8 @@ export async function drainSteps(target: DrainTarget, count: number): Promise<Dr
     reads: per(spent.reads),
     engine: per(push - spent.claim - spent.send - spent.mark - spent.reads),
     post,
+    bareWrite,
+    bareHop,
   };
 }
 
