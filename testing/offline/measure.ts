@@ -5,7 +5,7 @@
 // `window.qv.testing`). Nothing here prints; bench/offline/figures.ts does that in Node.
 import { localStore } from "@/offline/localStore";
 import { CACHE_DB_URL, SqliteStore, UPSERT_CHUNK_ROWS } from "@/offline/sqliteStore";
-import { SyncEngine, defaultSyncEngineDeps } from "@/offline/syncEngine";
+import { SyncEngine, defaultSyncEngineDeps, type SyncEngineDeps } from "@/offline/syncEngine";
 import { signInThroughClient } from "@/offline/testing/session";
 import type { LocalStore, MirroredLedger } from "@/offline/types";
 import { clockSource, now } from "./clock";
@@ -98,22 +98,24 @@ export async function postLoop(target: DrainTarget, count: number): Promise<numb
   return ms;
 }
 
+/** An engine with `count` vouchers queued while it counted itself offline, online now and the double warm. */
+async function queuedEngine(target: DrainTarget, count: number, deps: Partial<SyncEngineDeps>): Promise<SyncEngine> {
+  let online = false;
+  const engine = new SyncEngine({ ...deps, events: () => null, networkAvailable: () => online });
+  await engine.start(target.companyId);
+  for (let i = 0; i < count; i++) await engine.enqueueVoucher(target.companyId, target.body(i), `Drain ${i}`);
+  online = true;
+  await warmUp(target.apiUrl);
+  return engine;
+}
+
 /**
  * Queues `count` vouchers while the engine counts itself offline, then times one
  * push of them all (ms). Without `store` the engine uses the page's own local store.
  */
 export async function drainOutbox(target: DrainTarget, count: number, store?: LocalStore): Promise<number> {
-  let online = false;
-  const engine = new SyncEngine({
-    ...(store ? { store: () => store } : {}),
-    events: () => null,
-    networkAvailable: () => online,
-  });
+  const engine = await queuedEngine(target, count, store ? { store: () => store } : {});
   const { companyId } = target;
-  await engine.start(companyId);
-  for (let i = 0; i < count; i++) await engine.enqueueVoucher(companyId, target.body(i), `Drain ${i}`);
-  online = true;
-  await warmUp(target.apiUrl);
   const { ms } = await timed(() => engine.push());
   engine.stop();
   const used = store ?? localStore();
@@ -170,18 +172,11 @@ export async function drainSteps(target: DrainTarget, count: number): Promise<Dr
   store.updateOutbox = timedCall("mark", base.updateOutbox.bind(base));
   store.listAllOutbox = timedCall("reads", base.listAllOutbox.bind(base));
   if (base.markSyncedAndClaim) store.markSyncedAndClaim = timedCall("mark", base.markSyncedAndClaim.bind(base));
-  let online = false;
-  const engine = new SyncEngine({
+  const engine = await queuedEngine(target, count, {
     store: () => store,
     createVoucher: timedCall("send", defaultSyncEngineDeps.createVoucher),
-    events: () => null,
-    networkAvailable: () => online,
   });
   const { companyId } = target;
-  await engine.start(companyId);
-  for (let i = 0; i < count; i++) await engine.enqueueVoucher(companyId, target.body(i), `Steps ${i}`);
-  online = true;
-  await warmUp(target.apiUrl);
   const platformFetch = globalThis.fetch;
   globalThis.fetch = timedCall("fetch", platformFetch);
   Object.assign(spent, { claim: 0, send: 0, fetch: 0, mark: 0, reads: 0 });

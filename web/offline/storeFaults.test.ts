@@ -32,6 +32,23 @@ function storeFailingAt(inner: LocalStore, n: number) {
   return { store, fired: () => fired };
 }
 
+/** An engine on `store` whose server answers `v-<client id>` and counts the creates per client id. */
+function countingEngine(server: ScriptedServer, store: LocalStore) {
+  const created = new Map<string, number>();
+  const deps = server.deps(store);
+  const engine = new SyncEngine({
+    ...deps,
+    events: () => null,
+    createVoucher: async (body, companyId) => {
+      const answer = await deps.createVoucher!(body, companyId);
+      const clientId = String(body.clientId);
+      created.set(clientId, (created.get(clientId) ?? 0) + 1);
+      return { id: `v-${clientId}`, number: answer.number };
+    },
+  });
+  return { engine, created };
+}
+
 afterEach(() => {
   window.localStorage.clear();
   vi.useRealTimers();
@@ -44,18 +61,7 @@ it("recovers from a failure of any single store operation while saving and sendi
     const inner = new BrowserStore(window.localStorage);
     const { store, fired } = storeFailingAt(inner, n);
     const server = new ScriptedServer();
-    const created = new Map<string, number>();
-    const deps = server.deps(store);
-    const engine = new SyncEngine({
-      ...deps,
-      events: () => null,
-      createVoucher: async (body, companyId) => {
-        const answer = await deps.createVoucher!(body, companyId);
-        const clientId = String(body.clientId);
-        created.set(clientId, (created.get(clientId) ?? 0) + 1);
-        return { id: `v-${clientId}`, number: answer.number };
-      },
-    });
+    const { engine, created } = countingEngine(server, store);
 
     const outcomes = await Promise.allSettled([
       engine.start("co-1"),
@@ -125,18 +131,7 @@ describe.each([
       server.networkUp = true;
 
       const { store, fired } = storeFailingAt(inner, n);
-      const created = new Map<string, number>();
-      const deps = server.deps(store);
-      const engine = new SyncEngine({
-        ...deps,
-        events: () => null,
-        createVoucher: async (body, companyId) => {
-          const answer = await deps.createVoucher!(body, companyId);
-          const clientId = String(body.clientId);
-          created.set(clientId, (created.get(clientId) ?? 0) + 1);
-          return { id: `v-${clientId}`, number: answer.number };
-        },
-      });
+      const { engine, created } = countingEngine(server, store);
       await engine.start("co-1").catch((error: unknown) => expect(error).toEqual(new Error("disk I/O error")));
       if (!fired()) break;
       runs += 1;
