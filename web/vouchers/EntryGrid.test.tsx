@@ -15,10 +15,10 @@ const LEDGERS = [
 
 let latest: EntryRow[] = [];
 
-function Grid({ initial, onExit }: { initial: EntryRow[]; onExit?: () => void }) {
+function Grid({ initial, onExit, errors }: { initial: EntryRow[]; onExit?: () => void; errors?: Record<string, string> }) {
   const [rows, setRows] = useState(initial);
   latest = rows;
-  return <EntryGrid entries={rows} onChange={setRows} onExit={onExit} />;
+  return <EntryGrid entries={rows} onChange={setRows} onExit={onExit} errors={errors} />;
 }
 
 function row(drCr: "dr" | "cr", amount: string, ledger: string | null): EntryRow {
@@ -176,8 +176,7 @@ describe("EntryGrid", () => {
     await waitFor(() => expect(amountBox(21, "Credit").value).toBe("25.00"));
     expect(document.querySelector('[data-total="cr"]')?.textContent).toBe(formatAmount("125.00"));
 
-    const rows = latest;
-    rerenderWith(<EntryGrid entries={rows} onChange={() => {}} errors={{ [rows[17].id]: "Enter an amount" }} />);
+    rerenderWith(<Grid initial={initial} errors={{ [latest[17].id]: "Enter an amount" }} />);
     expect(amountBox(18, "Debit")).toHaveAttribute("aria-invalid", "true");
     expect(screen.getByText("Enter an amount")).toBeInTheDocument();
   });
