@@ -130,8 +130,8 @@ export const EntryGrid = forwardRef<EntryGridHandle, EntryGridProps>(function En
         <span className="text-right">Debit</span>
         <span className="text-right">Credit</span>
       </div>
-      {chunkStarts(entries.length).map((start) => (
-        <RowChunk key={start} rows={entries} start={start} errors={errors} actions={actions} />
+      {entries.map((row, index) => (
+        <GridRow key={row.id} row={row} index={index} error={errors?.[row.id]} actions={actions} />
       ))}
       <div className={cn(COLUMNS, "border-t bg-table-header px-2 py-1.5 text-sm font-semibold")}>
         <span />
@@ -163,43 +163,6 @@ interface RowActions {
   escapeClosed: (id: string) => void;
   amountKeys: (id: string, event: KeyboardEvent<HTMLInputElement>) => void;
 }
-
-// The rows are drawn in runs of a few, each run redrawn only when one of its rows changes, so that a
-// commit in a long voucher walks a handful of runs instead of comparing every row of the list.
-const CHUNK_ROWS = 10;
-
-function chunkStarts(count: number): number[] {
-  const starts: number[] = [];
-  for (let start = 0; start < count; start += CHUNK_ROWS) starts.push(start);
-  return starts;
-}
-
-interface RowChunkProps {
-  rows: ReadonlyArray<EntryRow>;
-  start: number;
-  errors: Readonly<Record<string, string>> | undefined;
-  actions: RowActions;
-}
-
-function sameChunk(a: RowChunkProps, b: RowChunkProps): boolean {
-  if (a.start !== b.start || a.actions !== b.actions) return false;
-  for (let i = a.start; i < a.start + CHUNK_ROWS; i++) {
-    const row = a.rows[i];
-    if (row !== b.rows[i]) return false;
-    if (row && a.errors?.[row.id] !== b.errors?.[row.id]) return false;
-  }
-  return true;
-}
-
-const RowChunk = memo(function RowChunk({ rows, start, errors, actions }: RowChunkProps) {
-  return (
-    <>
-      {rows.slice(start, start + CHUNK_ROWS).map((row, offset) => (
-        <GridRow key={row.id} row={row} index={start + offset} error={errors?.[row.id]} actions={actions} />
-      ))}
-    </>
-  );
-}, sameChunk);
 
 interface GridRowProps {
   row: EntryRow;
