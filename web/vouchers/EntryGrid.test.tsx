@@ -168,7 +168,7 @@ describe("EntryGrid", () => {
     expect(picker(5).value).toBe("HDFC Bank");
     expect(picker(23).value).toBe("HDFC Bank");
 
-    // An edit in the third run of rows reaches its row and the totals.
+    // An edit far down the list reaches its row and the totals.
     // Row 21 is a Credit row (the 22nd of the alternating list), the 18th a Debit row.
     await user.click(amountBox(21, "Credit"));
     await user.keyboard("{Control>}a{/Control}25{Tab}");
