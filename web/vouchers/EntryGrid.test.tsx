@@ -2,6 +2,7 @@ import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { formatAmount } from "@/ui";
 import { EntryGrid } from "./EntryGrid";
 import { newEntryRow, type EntryRow } from "./entries";
 import { fakeServer, renderWithApp, searchByName } from "./testing/render";
@@ -14,10 +15,10 @@ const LEDGERS = [
 
 let latest: EntryRow[] = [];
 
-function Grid({ initial, onExit }: { initial: EntryRow[]; onExit?: () => void }) {
+function Grid({ initial, onExit, errors }: { initial: EntryRow[]; onExit?: () => void; errors?: Record<string, string> }) {
   const [rows, setRows] = useState(initial);
   latest = rows;
-  return <EntryGrid entries={rows} onChange={setRows} onExit={onExit} />;
+  return <EntryGrid entries={rows} onChange={setRows} onExit={onExit} errors={errors} />;
 }
 
 function row(drCr: "dr" | "cr", amount: string, ledger: string | null): EntryRow {
@@ -149,6 +150,35 @@ describe("EntryGrid", () => {
     await user.click(picker(2));
     await user.keyboard("{Escape}{Escape}");
     expect(onExit).toHaveBeenCalledTimes(1);
+  });
+
+  it("a long voucher: rows far down follow a removal above them, their own edits and their errors", async () => {
+    const user = userEvent.setup();
+    const ledgers = ["rent", "cash", "bank"];
+    const initial = Array.from({ length: 24 }, (_, i) => row(i % 2 === 0 ? "dr" : "cr", "10.00", ledgers[i % 3]));
+    const labels = () => screen.getAllByRole("combobox").map((box) => box.getAttribute("aria-label"));
+    const { rerenderWith } = renderWithApp(<Grid initial={initial} />);
+    expect(latest).toHaveLength(25);
+
+    await user.click(amountBox(4, "Credit"));
+    await user.keyboard("{Alt>}d{/Alt}");
+    await waitFor(() => expect(document.activeElement).toBe(picker(4)));
+    // Every row below is numbered again, in the list's order, and shows its own ledger.
+    expect(labels()).toEqual(latest.map((_, i) => `Ledger of row ${i + 1}`));
+    expect(picker(5).value).toBe("HDFC Bank");
+    expect(picker(23).value).toBe("HDFC Bank");
+
+    // An edit far down the list reaches its row and the totals.
+    // Row 21 is a Credit row (the 22nd of the alternating list), the 18th a Debit row.
+    await user.click(amountBox(21, "Credit"));
+    await user.keyboard("{Control>}a{/Control}25{Tab}");
+    expect(latest[20].amount).toBe("25.00");
+    await waitFor(() => expect(amountBox(21, "Credit").value).toBe("25.00"));
+    expect(document.querySelector('[data-total="cr"]')?.textContent).toBe(formatAmount("125.00"));
+
+    rerenderWith(<Grid initial={initial} errors={{ [latest[17].id]: "Enter an amount" }} />);
+    expect(amountBox(18, "Debit")).toHaveAttribute("aria-invalid", "true");
+    expect(screen.getByText("Enter an amount")).toBeInTheDocument();
   });
 
   it("shows per-row errors under their rows and marks the boxes invalid", () => {
