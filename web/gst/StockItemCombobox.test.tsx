@@ -78,7 +78,8 @@ describe("StockItemCombobox", () => {
     server.releaseAll();
     // The exact name wins over the server's first hit.
     await waitFor(() => expect(onSelect).toHaveBeenCalledWith(expect.objectContaining({ id: "t2" })), SLOW);
-    expect(box()).toHaveAttribute("aria-expanded", "false");
+    // The pick is reported before the closed list is drawn.
+    await waitFor(() => expect(box()).toHaveAttribute("aria-expanded", "false"), SLOW);
     expect(box().value).toBe("Toner");
   });
 

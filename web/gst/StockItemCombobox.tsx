@@ -60,11 +60,18 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
   useImperativeHandle(ref, () => inputRef.current as HTMLInputElement);
 
   const wanted = typed.trim();
+  // Text typed after a failed search, even back to the same words: the search is asked again.
+  const [retyped, setRetyped] = useState(false);
+  const refetchRef = useRef<() => unknown>(() => undefined);
   useEffect(() => {
-    if (wanted === search) return;
-    const timer = setTimeout(() => setSearch(wanted), ITEM_SEARCH_DELAY_MS);
+    if (wanted === search && !retyped) return;
+    const timer = setTimeout(() => {
+      setRetyped(false);
+      if (wanted !== search) setSearch(wanted);
+      else refetchRef.current();
+    }, ITEM_SEARCH_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [wanted, search]);
+  }, [wanted, search, retyped]);
 
   // A closed picker does not listen: a grid of many lines shares the empty search.
   const query = useQuery({
@@ -77,6 +84,7 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
   const hits = query.data?.data ?? [];
   const answered = search === wanted && !query.isPlaceholderData && (query.isSuccess || query.isError);
   const failed = search === wanted && query.isError && !query.isPlaceholderData;
+  refetchRef.current = query.refetch;
   const current = highlight ?? bestHitIndex(hits.map((h) => h.name), typed);
 
   const choose = (hit: StockItemRow) => {
@@ -109,6 +117,8 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
   };
 
   const waitForAnswer = () => {
+    // The failed answer is not the one to wait for: the typed text is asked again.
+    if (failed) void query.refetch();
     setSearch(wanted);
     setWaiting(true);
   };
@@ -129,7 +139,7 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
         return;
       case "Enter":
         if (!open) return;
-        if (answered && !waiting) {
+        if (answered && !waiting && !failed) {
           if (hits[current]) {
             event.preventDefault();
             event.stopPropagation();
@@ -144,7 +154,7 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
       case "Tab":
         // Tab leaves the box at once; the typed text is still settled by its own answer.
         if (!open || wanted === "" || event.shiftKey) return;
-        if (answered && !waiting) {
+        if (answered && !waiting && !failed) {
           if (hits[current]) choose(hits[current]);
         } else {
           waitForAnswer();
@@ -201,6 +211,7 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
           setTyped(event.target.value);
           setHighlight(null);
           setWaiting(false);
+          if (failed) setRetyped(true);
           if (!open) setOpen(true);
         }}
         onKeyDown={handleKeyDown}

@@ -80,6 +80,8 @@ interface Pending<T> {
   text: string;
   act: (hit: T | null) => void;
   done: () => void;
+  /** When the failure that was already shown at the key press came in: that one is asked again, not taken. */
+  failedAt: number;
 }
 
 export function usePickerSearch<TData, T>({ text, query, hitsOf, nameOf, open }: PickerSearchOptions<TData, T>): PickerSearch<T> {
@@ -121,6 +123,7 @@ export function usePickerSearch<TData, T>({ text, query, hitsOf, nameOf, open }:
   const pending = useRef<Pending<T> | null>(null);
   const [waiting, setWaiting] = useState(false);
   const failed = open && result.isError && !result.isFetching;
+  const { errorUpdatedAt, refetch } = result;
 
   const settle = useCallback((hit: T | null, run: boolean) => {
     const current = pending.current;
@@ -135,8 +138,8 @@ export function usePickerSearch<TData, T>({ text, query, hitsOf, nameOf, open }:
     const current = pending.current;
     if (!current) return;
     if (answered && current.text === text) settle(hits[0] ?? null, true);
-    else if (failed) settle(null, true);
-  }, [answered, failed, hits, text, settle]);
+    else if (failed && errorUpdatedAt !== current.failedAt) settle(null, true);
+  }, [answered, failed, errorUpdatedAt, hits, text, settle]);
 
   // A picker that goes away never keeps the keyboard.
   useEffect(() => () => settle(null, false), [settle]);
@@ -160,11 +163,13 @@ export function usePickerSearch<TData, T>({ text, query, hitsOf, nameOf, open }:
           clearTimeout(timer);
           done();
         },
+        failedAt: failed ? errorUpdatedAt : -1,
       };
       setWaiting(true);
       holdKeysUntil(released);
+      if (failed) void refetch();
     },
-    [answered, hits, highlight, text, settle],
+    [answered, failed, errorUpdatedAt, refetch, hits, highlight, text, settle],
   );
 
   return { hits, answered, highlight, setHighlight, commit, waiting };
