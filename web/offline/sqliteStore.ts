@@ -399,12 +399,19 @@ export class SqliteStore implements LocalStore {
   }
 
   /**
-   * Upserts `records` a chunk per batch, each awaited before the next; a single
-   * record goes as a plain statement (no transaction to open and close).
+   * Upserts `records` a chunk per batch, each awaited before the next. A single
+   * record goes as a plain statement (no transaction to open and close), and
+   * once the database is open it is sent at once, with no wait for the opening
+   * first: a lone record is what the page saves while the user waits.
    */
-  private async upsertRows(table: MirrorTable, companyId: string, records: readonly unknown[]): Promise<void> {
-    const db = await this.handle();
+  private upsertRows(table: MirrorTable, companyId: string, records: readonly unknown[]): Promise<unknown> {
     const statement = UPSERT.get(table)!;
+    if (records.length === 1 && this.db) return this.db.execute(statement, [companyId, JSON.stringify(records[0])]);
+    return this.upsertChunks(statement, companyId, records);
+  }
+
+  private async upsertChunks(statement: string, companyId: string, records: readonly unknown[]): Promise<void> {
+    const db = await this.handle();
     const values = (record: unknown): SqlValue[] => [companyId, JSON.stringify(record)];
     if (records.length === 1) {
       await db.execute(statement, values(records[0]));
