@@ -1,5 +1,11 @@
 // Printing benchmark figures, in Node.
-import { BROAD_HITS, type DrainFigures, type MirrorFigures, type SingleFigures } from "../../testing/offline/measure";
+import {
+  BROAD_HITS,
+  type DrainFigures,
+  type MirrorFigures,
+  type SingleFigures,
+  type Timings,
+} from "../../testing/offline/measure";
 
 export const ms = (n: number) => `${n.toFixed(3)} ms`;
 
@@ -84,24 +90,44 @@ export function reportMirror(title: string, figures: MirrorFigures): void {
   ]);
 }
 
-/** A single upsert through the store against the no-op bridge command. */
-export function reportSingle(title: string, figures: SingleFigures): void {
-  const per = (total: number) => (total / figures.count) * 1000;
+/** The statement of the single upsert timed in process (µs each), and the page's pace it was run at. */
+export interface InProcessStatement {
+  paced: number[];
+  hot: number[];
+  gapUs: number;
+}
+
+/**
+ * A single upsert through the store against the no-op bridge command, and the
+ * upsert taken apart into its floors, each measured in this run: the no-op,
+ * the upsert's bytes, the way to a pool connection and back, and the statement
+ * in process; what is left over is our own code's share.
+ */
+export function reportSingle(title: string, figures: SingleFigures, statement: InProcessStatement): void {
+  const mean = (t: Timings) => (t.total / figures.count) * 1000;
+  const p50 = (t: Timings) => median(t.samples) * 1000;
+  const avg = (samples: number[]) => samples.reduce((a, b) => a + b, 0) / samples.length;
   const us = (n: number) => `${n.toFixed(0)} µs`;
-  const fine = figures.clock === "native";
-  report(`${title} (clock: ${figures.clock})`, [
-    [`no-op bridge command, mean of ${figures.count}`, us(per(figures.noop))],
-    ["single upsert through the store, mean", us(per(figures.upsert))],
-    ["  ratio upsert / no-op (goal <= 1.5)", `${(figures.upsert / figures.noop).toFixed(2)}x`],
-    ["SELECT 1 through the SQL plugin, mean", us(per(figures.select1))],
-    ["  ratio SELECT 1 / no-op (the way to a pool connection)", `${(figures.select1 / figures.noop).toFixed(2)}x`],
-    ["  upsert over SELECT 1 (the statement's own share)", us(per(figures.upsert - figures.select1))],
-    ...(fine
-      ? ([
-          ["no-op p50 / p95", `${us(median(figures.noopSamples) * 1000)} / ${us(percentile(figures.noopSamples, 95) * 1000)}`],
-          ["SELECT 1 p50 / p95", `${us(median(figures.select1Samples) * 1000)} / ${us(percentile(figures.select1Samples, 95) * 1000)}`],
-          ["upsert p50 / p95", `${us(median(figures.upsertSamples) * 1000)} / ${us(percentile(figures.upsertSamples, 95) * 1000)}`],
-        ] as Array<[string, string]>)
-      : []),
+  const both = (m: number, p: number) => `${us(m)} / ${us(p)}`;
+  const { upsert, noop, noopBytes, blank, select1 } = figures;
+  const bytes = [mean(noopBytes) - mean(noop), p50(noopBytes) - p50(noop)];
+  const trip = [mean(blank) - mean(noopBytes), p50(blank) - p50(noopBytes)];
+  const stmt = [avg(statement.paced), median(statement.paced)];
+  const floor = [mean(noop) + bytes[0] + trip[0] + stmt[0], p50(noop) + bytes[1] + trip[1] + stmt[1]];
+  report(`${title} (clock: ${figures.clock}; ${figures.count} of each, mean / p50)`, [
+    ["no-op bridge command (the transport's floor)", both(mean(noop), p50(noop))],
+    ["single upsert through the store", both(mean(upsert), p50(upsert))],
+    ["  ratio upsert / no-op (goal <= 1.5)", `${(mean(upsert) / mean(noop)).toFixed(2)}x / ${(p50(upsert) / p50(noop)).toFixed(2)}x`],
+    ["the upsert taken apart, each piece measured in this run:", ""],
+    ["  the no-op command", both(mean(noop), p50(noop))],
+    ["  + its bytes (the no-op carrying the upsert's arguments, less the no-op)", both(bytes[0], bytes[1])],
+    ["  + to a pool connection and back (a blank statement of the same size, less that)", both(trip[0], trip[1])],
+    [`  + the statement in process, own connection, one every ${statement.gapUs} µs`, both(stmt[0], stmt[1])],
+    ["  = the floor", both(floor[0], floor[1])],
+    ["    ratio floor / no-op", `${(floor[0] / mean(noop)).toFixed(2)}x / ${(floor[1] / p50(noop)).toFixed(2)}x`],
+    ["  what our code adds (upsert less the floor)", both(mean(upsert) - floor[0], p50(upsert) - floor[1])],
+    ["the statement in process back to back, for scale", both(avg(statement.hot), median(statement.hot))],
+    ["SELECT 1 through the SQL plugin", both(mean(select1), p50(select1))],
+    ["p95: no-op / upsert / blank statement", [noop, upsert, blank].map((t) => us(percentile(t.samples, 95) * 1000)).join(" / ")],
   ]);
 }

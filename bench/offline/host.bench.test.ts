@@ -4,7 +4,7 @@
 // single-row statement per record, and the offline search over the 10,000
 // mirrored ledgers (every word against the selective words); a single upsert
 // through the store against a bridge command that does nothing (the
-// transport's floor); then a drain of 1,000 queued vouchers to the API double
+// transport's floor), beside the floors it is made of; then a drain of 1,000 queued vouchers to the API double
 // against a bare loop of the same POSTs from the host's page (the floor).
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -31,12 +31,35 @@ it.skipIf(!existsSync(executable))("mirrors and searches 10,000 ledgers inside t
       600_000,
     );
     reportMirror("Offline mirror inside the desktop host (real bridge, real SQL plugin)", figures);
+  } finally {
+    await host.stop();
+    rmSync(outDir, { recursive: true, force: true });
+  }
+});
+
+it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host, beside its floors", async () => {
+  const outDir = mkdtempSync(join(tmpdir(), "qv-offline-hostsingle-"));
+  const bundle = await buildOfflineBundle(outDir, "http://127.0.0.1:1");
+  const host = await startHost({ executable });
+  try {
+    await host.eval(`${bundle.script}\nreturn true;`);
     const single = await host.send<SingleFigures>(
       "eval",
       { script: 'return await window.qv.testing.measureSingleUpserts("plugin:app|version", 2000);' },
       600_000,
     );
-    reportSingle("One ledger upserted through the store inside the desktop host", single);
+    // The statement alone, in process on a connection of its own to the same
+    // database: paced as the page sends it (a connection idles between the
+    // page's commands), and back to back.
+    const gapUs = Math.round((single.upsert.total / single.count) * 1000);
+    const time = (rows: unknown[][], gap: number) =>
+      host.send<number[]>("time_statement", { query: single.statement, rows, gap_us: gap }, 600_000);
+    const paced = await time(single.floorRows, gapUs);
+    const hot = await time(
+      single.floorRows.map((row) => row.map((value) => String(value).replace(/single-floor/g, "single-hot"))),
+      0,
+    );
+    reportSingle("One ledger upserted through the store inside the desktop host", single, { paced, hot, gapUs });
   } finally {
     await host.stop();
     rmSync(outDir, { recursive: true, force: true });

@@ -4,7 +4,8 @@
 // host's page (the offline test bundle, e2e/offline/bundle, hands them out as
 // `window.qv.testing`). Nothing here prints; bench/offline/figures.ts does that in Node.
 import { localStore } from "@/offline/localStore";
-import { CACHE_DB_URL, SqliteStore, UPSERT_CHUNK_ROWS } from "@/offline/sqliteStore";
+import type { SqlValue } from "@/host/sql";
+import { CACHE_DB_URL, LEDGER_UPSERT, SqliteStore, UPSERT_CHUNK_ROWS } from "@/offline/sqliteStore";
 import { SyncEngine, defaultSyncEngineDeps, type SyncEngineDeps } from "@/offline/syncEngine";
 import { signInThroughClient } from "@/offline/testing/session";
 import type { LocalStore, MirroredLedger } from "@/offline/types";
@@ -353,57 +354,79 @@ export async function measureMirror(count = 10_000, rounds = 70, reps = 5): Prom
 
 // ---- one record at a time ------------------------------------------------
 
+/** One kind of command, timed `count` times: the total (ms) and each time (ms). */
+export interface Timings {
+  total: number;
+  samples: number[];
+}
+
 export interface SingleFigures {
   clock: string;
   count: number;
-  /** Totals over `count` operations each (ms), and each operation's time (ms). */
-  upsert: number;
-  noop: number;
-  /** `SELECT 1` through the SQL plugin: the no-op plus the way to a pool connection and back. */
-  select1: number;
-  upsertSamples: number[];
-  noopSamples: number[];
-  select1Samples: number[];
+  /** A single-record upsert through the store. */
+  upsert: Timings;
+  /** A bridge command that does nothing: the transport's floor. */
+  noop: Timings;
+  /** The same command carrying the upsert's arguments: the floor plus the message's size. */
+  noopBytes: Timings;
+  /**
+   * An execute of the upsert's size through the SQL plugin whose statement is
+   * only blanks: the way to a pool connection and back with the same bytes,
+   * nothing run there.
+   */
+  blank: Timings;
+  /** `SELECT 1` through the SQL plugin. */
+  select1: Timings;
+  /** The statement and value rows of the in-process floor: the store's ledger upsert on fresh ids. */
+  statement: string;
+  floorRows: SqlValue[][];
 }
 
+const timings = (): Timings => ({ total: 0, samples: [] });
+
 /**
- * A single-record upsert through the store against a bridge command that does
- * nothing (`noop`: the transport's floor) and against `SELECT 1` through the
- * SQL plugin (the floor and the way to a pool connection), `count` of each,
- * awaited one by one, in alternating blocks so that a busy machine weighs on
- * all alike.
+ * A single-record upsert through the store, beside the floors it is made of,
+ * `count` of each, awaited one by one, in alternating blocks so that a busy
+ * machine weighs on all alike: a bridge command that does nothing (`noop`),
+ * the same carrying the upsert's arguments, the same bytes taken to a pool
+ * connection and back with nothing to run, and `SELECT 1`. The mirror holds
+ * `mirrored` ledgers of another company first, as after a pull.
  */
-export async function measureSingleUpserts(noop: string, count = 2_000): Promise<SingleFigures> {
+export async function measureSingleUpserts(noop: string, count = 2_000, mirrored = 10_000): Promise<SingleFigures> {
   const bridge = bridgeOfPage();
   const store = new SqliteStore();
   await store.ready();
-  const ledgers = syntheticLedgers(count, "single");
+  if (mirrored > 0) await measurePulls("single-mirror", syntheticLedgers(mirrored, "single-mirror"), 1);
+  const args = (ledger: MirroredLedger) => ({ db, query: LEDGER_UPSERT, values: ["single", JSON.stringify(ledger)] });
+  const blank = " ".repeat(LEDGER_UPSERT.length);
+  const kinds: Array<[Timings, (ledger: MirroredLedger) => Promise<unknown>]> = [];
   const figures: SingleFigures = {
     clock: clockSource(),
     count,
-    upsert: 0,
-    noop: 0,
-    select1: 0,
-    upsertSamples: [],
-    noopSamples: [],
-    select1Samples: [],
+    upsert: timings(),
+    noop: timings(),
+    noopBytes: timings(),
+    blank: timings(),
+    select1: timings(),
+    statement: LEDGER_UPSERT,
+    floorRows: syntheticLedgers(count, "single-floor").map((ledger) => ["single", JSON.stringify(ledger)]),
   };
+  kinds.push(
+    [figures.upsert, (ledger) => store.upsertLedgers("single", [ledger])],
+    [figures.noop, () => bridge.invoke(noop)],
+    [figures.noopBytes, (ledger) => bridge.invoke(noop, args(ledger))],
+    [figures.blank, (ledger) => bridge.invoke("plugin:sql|execute", { ...args(ledger), query: blank })],
+    [figures.select1, () => bridge.invoke("plugin:sql|select", { db, query: "SELECT 1", values: [] })],
+  );
+  const ledgers = syntheticLedgers(count, "single");
   const block = 250;
   for (let from = 0; from < count; from += block) {
-    for (const ledger of ledgers.slice(from, from + block)) {
-      const { ms } = await timed(() => store.upsertLedgers("single", [ledger]));
-      figures.upsert += ms;
-      figures.upsertSamples.push(ms);
-    }
-    for (let i = from; i < Math.min(count, from + block); i++) {
-      const { ms } = await timed(() => bridge.invoke(noop));
-      figures.noop += ms;
-      figures.noopSamples.push(ms);
-    }
-    for (let i = from; i < Math.min(count, from + block); i++) {
-      const { ms } = await timed(() => bridge.invoke("plugin:sql|select", { db, query: "SELECT 1", values: [] }));
-      figures.select1 += ms;
-      figures.select1Samples.push(ms);
+    for (const [spent, run] of kinds) {
+      for (const ledger of ledgers.slice(from, from + block)) {
+        const { ms } = await timed(() => run(ledger));
+        spent.total += ms;
+        spent.samples.push(ms);
+      }
     }
   }
   return figures;

@@ -103,6 +103,8 @@ function upsertStatement({ table, members }: MirrorTable): string {
 
 const TABLES = [LEDGER_TABLE, GROUP_TABLE, VOUCHER_TYPE_TABLE];
 const UPSERT = new Map(TABLES.map((t) => [t, upsertStatement(t)]));
+/** The statement of a ledger's upsert (the benchmarks time it alone). */
+export const LEDGER_UPSERT = UPSERT.get(LEDGER_TABLE)!;
 
 /** The three cursors of a pull, in one statement so they are always stored together. */
 const PULL_CURSORS =
