@@ -85,19 +85,21 @@ const VOUCHER_TYPE_TABLE: MirrorTable = {
 
 /**
  * Upserts one record, $2 the JSON text of the record, for company $1: the text
- * goes to `json` as it was sent, its members to their columns (a member that
- * is absent or null gives NULL); a row whose id is there already takes the new
- * values. The record travels once, as its text: sending its members as values
- * of their own as well would carry half as much again over the bridge, which
- * costs more there than SQLite takes to read them out of the text.
+ * goes to `json` as it was sent, its members to their columns (`->>` reads a
+ * member as json_extract does: a member that is absent or null gives NULL); a
+ * row whose id is there already takes the new values. The record travels
+ * once, as its text: sending its members as values of their own as well would
+ * carry half as much again over the bridge, which costs more there than
+ * SQLite takes to read them out of the text. For the same reason the
+ * statement is written without blanks: it travels with every lone record.
  */
 function upsertStatement({ table, members }: MirrorTable): string {
   const columns = ["company_id", ...members.map(([column]) => column), "json"];
-  const values = ["$1", ...members.map(([, member]) => `json_extract($2, '$.${member}')`), "$2"];
-  const updates = columns.filter((column) => column !== "id").map((column) => `${column} = excluded.${column}`);
+  const values = ["$1", ...members.map(([, member]) => `$2->>'${member}'`), "$2"];
+  const updates = columns.filter((column) => column !== "id").map((column) => `${column}=excluded.${column}`);
   return (
-    `INSERT INTO ${table} (${columns.join(", ")}) VALUES (${values.join(", ")}) ` +
-    `ON CONFLICT(id) DO UPDATE SET ${updates.join(", ")}`
+    `INSERT INTO ${table}(${columns.join(",")})VALUES(${values.join(",")})` +
+    `ON CONFLICT(id)DO UPDATE SET ${updates.join(",")}`
   );
 }
 
