@@ -3,8 +3,7 @@ import {
   BROAD_HITS,
   type DrainFigures,
   type MirrorFigures,
-  type SingleFigures,
-  type Timings,
+  type SingleBlock,
 } from "../../testing/offline/measure";
 
 export const ms = (n: number) => `${n.toFixed(3)} ms`;
@@ -90,12 +89,15 @@ export function reportMirror(title: string, figures: MirrorFigures): void {
   ]);
 }
 
-/** The statement of the single upsert timed in process (µs each), and the page's pace it was run at. */
-export interface InProcessStatement {
+/**
+ * The single upsert and its floors (ms each): the pieces of SingleBlock, and
+ * the store's statement timed in process, paced as the page sends it and back
+ * to back.
+ */
+export type SingleFigures = Pick<SingleBlock, "clock" | "upsert" | "noop" | "noopBytes" | "blank" | "select1"> & {
   paced: number[];
   hot: number[];
-  gapUs: number;
-}
+};
 
 /**
  * A single upsert through the store against the no-op bridge command, and the
@@ -103,31 +105,36 @@ export interface InProcessStatement {
  * the upsert's bytes, the way to a pool connection and back, and the statement
  * in process; what is left over is our own code's share.
  */
-export function reportSingle(title: string, figures: SingleFigures, statement: InProcessStatement): void {
-  const mean = (t: Timings) => (t.total / figures.count) * 1000;
-  const p50 = (t: Timings) => median(t.samples) * 1000;
-  const avg = (samples: number[]) => samples.reduce((a, b) => a + b, 0) / samples.length;
+export function reportSingle(title: string, figures: SingleFigures): void {
+  const mean = (samples: number[]) => (samples.reduce((a, b) => a + b, 0) / samples.length) * 1000;
+  const p50 = (samples: number[]) => median(samples) * 1000;
   const us = (n: number) => `${n.toFixed(0)} µs`;
-  const both = (m: number, p: number) => `${us(m)} / ${us(p)}`;
-  const { upsert, noop, noopBytes, blank, select1 } = figures;
-  const bytes = [mean(noopBytes) - mean(noop), p50(noopBytes) - p50(noop)];
-  const trip = [mean(blank) - mean(noopBytes), p50(blank) - p50(noopBytes)];
-  const stmt = [avg(statement.paced), median(statement.paced)];
-  const floor = [mean(noop) + bytes[0] + trip[0] + stmt[0], p50(noop) + bytes[1] + trip[1] + stmt[1]];
-  report(`${title} (clock: ${figures.clock}; ${figures.count} of each, mean / p50)`, [
-    ["no-op bridge command (the transport's floor)", both(mean(noop), p50(noop))],
-    ["single upsert through the store", both(mean(upsert), p50(upsert))],
-    ["  ratio upsert / no-op (goal <= 1.5)", `${(mean(upsert) / mean(noop)).toFixed(2)}x / ${(p50(upsert) / p50(noop)).toFixed(2)}x`],
+  const both = (samples: number[]) => `${us(mean(samples))} / ${us(p50(samples))}`;
+  const { upsert, noop, noopBytes, blank, select1, paced, hot } = figures;
+  const pieces = (of: (samples: number[]) => number) => {
+    const bytes = of(noopBytes) - of(noop);
+    const trip = of(blank) - of(noopBytes);
+    const floor = of(noop) + bytes + trip + of(paced);
+    return { bytes, trip, floor, ours: of(upsert) - floor };
+  };
+  const m = pieces(mean);
+  const p = pieces(p50);
+  const pair = (a: number, b: number) => `${us(a)} / ${us(b)}`;
+  const ratio = (a: number, b: number) => `${a.toFixed(2)}x`.padEnd(6) + ` / ${b.toFixed(2)}x`;
+  report(`${title} (clock: ${figures.clock}; ${upsert.length} of each in blocks taken in turn; mean / p50)`, [
+    ["no-op bridge command (the transport's floor)", both(noop)],
+    ["single upsert through the store", both(upsert)],
+    ["  ratio upsert / no-op (goal <= 1.5)", ratio(mean(upsert) / mean(noop), p50(upsert) / p50(noop))],
     ["the upsert taken apart, each piece measured in this run:", ""],
-    ["  the no-op command", both(mean(noop), p50(noop))],
-    ["  + its bytes (the no-op carrying the upsert's arguments, less the no-op)", both(bytes[0], bytes[1])],
-    ["  + to a pool connection and back (a blank statement of the same size, less that)", both(trip[0], trip[1])],
-    [`  + the statement in process, own connection, one every ${statement.gapUs} µs`, both(stmt[0], stmt[1])],
-    ["  = the floor", both(floor[0], floor[1])],
-    ["    ratio floor / no-op", `${(floor[0] / mean(noop)).toFixed(2)}x / ${(floor[1] / p50(noop)).toFixed(2)}x`],
-    ["  what our code adds (upsert less the floor)", both(mean(upsert) - floor[0], p50(upsert) - floor[1])],
-    ["the statement in process back to back, for scale", both(avg(statement.hot), median(statement.hot))],
-    ["SELECT 1 through the SQL plugin", both(mean(select1), p50(select1))],
-    ["p95: no-op / upsert / blank statement", [noop, upsert, blank].map((t) => us(percentile(t.samples, 95) * 1000)).join(" / ")],
+    ["  the no-op command", both(noop)],
+    ["  + its bytes (the no-op carrying the upsert's arguments, less the no-op)", pair(m.bytes, p.bytes)],
+    ["  + to a pool connection and back (a blank statement of the same size, less that)", pair(m.trip, p.trip)],
+    ["  + the statement in process, own connection, one every upsert's time", both(paced)],
+    ["  = the floor", pair(m.floor, p.floor)],
+    ["    ratio floor / no-op", ratio(m.floor / mean(noop), p.floor / p50(noop))],
+    ["  what our code adds (upsert less the floor)", pair(m.ours, p.ours)],
+    ["the statement in process back to back, for scale", both(hot)],
+    ["SELECT 1 through the SQL plugin", both(select1)],
+    ["p95: no-op / upsert / blank statement", [noop, upsert, blank].map((t) => us(percentile(t, 95) * 1000)).join(" / ")],
   ]);
 }

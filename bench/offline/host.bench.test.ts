@@ -14,8 +14,8 @@ import { startDouble } from "../../double/server";
 import { startHost } from "../../e2e/host/hostDriver";
 import { paymentVoucherBody } from "../../e2e/support/seedOutbox";
 import { buildOfflineBundle } from "../../e2e/offline/buildBundle";
-import { reportDrain, reportMirror, reportSingle } from "./figures";
-import type { DrainFigures, MirrorFigures, SingleFigures } from "../../testing/offline/measure";
+import { reportDrain, reportMirror, reportSingle, type SingleFigures } from "./figures";
+import type { DrainFigures, MirrorFigures, SingleBlock } from "../../testing/offline/measure";
 
 const executable = process.env.QV_HOST_EXE ?? resolve(process.cwd(), "build", "quorvantix-test");
 
@@ -43,23 +43,35 @@ it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host
   const host = await startHost({ executable });
   try {
     await host.eval(`${bundle.script}\nreturn true;`);
-    const single = await host.send<SingleFigures>(
-      "eval",
-      { script: 'return await window.qv.testing.measureSingleUpserts("plugin:app|version", 2000);' },
-      600_000,
-    );
-    // The statement alone, in process on a connection of its own to the same
-    // database: paced as the page sends it (a connection idles between the
-    // page's commands), and back to back.
-    const gapUs = Math.round((single.upsert.total / single.count) * 1000);
-    const time = (rows: unknown[][], gap: number) =>
-      host.send<number[]>("time_statement", { query: single.statement, rows, gap_us: gap }, 600_000);
-    const paced = await time(single.floorRows, gapUs);
-    const hot = await time(
-      single.floorRows.map((row) => row.map((value) => String(value).replace(/single-floor/g, "single-hot"))),
-      0,
-    );
-    reportSingle("One ledger upserted through the store inside the desktop host", single, { paced, hot, gapUs });
+    await host.send("eval", { script: "return await window.qv.testing.prepareSingleUpserts(10000);" }, 600_000);
+    // Small blocks of each piece in turn, so that a busy machine weighs on all
+    // alike: in the page, the upsert and its floors; then, in process on a
+    // connection of its own to the same database, the same statement on other
+    // ids, one every upsert's time (a pool connection idles that long between
+    // the page's commands).
+    const figures: SingleFigures = { clock: "", upsert: [], noop: [], noopBytes: [], blank: [], select1: [], paced: [], hot: [] };
+    const count = 2000;
+    const block = 50;
+    for (let from = 0; from < count; from += block) {
+      const part = await host.send<SingleBlock>(
+        "eval",
+        { script: `return await window.qv.testing.measureSingleBlock("plugin:app|version", ${from}, ${block});` },
+        600_000,
+      );
+      const gapUs = Math.round((part.upsert.reduce((a, b) => a + b, 0) / part.upsert.length) * 1000);
+      const time = (rows: unknown[][], gap: number) =>
+        host.send<number[]>("time_statement", { query: part.statement, rows, gap_us: gap }, 600_000);
+      const paced = await time(part.floorRows, gapUs);
+      const hot = await time(
+        part.floorRows.map((row) => row.map((value) => String(value).replace(/single-floor/g, "single-hot"))),
+        0,
+      );
+      figures.clock = part.clock;
+      for (const kind of ["upsert", "noop", "noopBytes", "blank", "select1"] as const) figures[kind].push(...part[kind]);
+      figures.paced.push(...paced.map((us) => us / 1000));
+      figures.hot.push(...hot.map((us) => us / 1000));
+    }
+    reportSingle("One ledger upserted through the store inside the desktop host", figures);
   } finally {
     await host.stop();
     rmSync(outDir, { recursive: true, force: true });

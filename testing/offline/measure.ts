@@ -354,82 +354,80 @@ export async function measureMirror(count = 10_000, rounds = 70, reps = 5): Prom
 
 // ---- one record at a time ------------------------------------------------
 
-/** One kind of command, timed `count` times: the total (ms) and each time (ms). */
-export interface Timings {
-  total: number;
-  samples: number[];
-}
+/** The times of one kind of command (ms each). */
+export type Samples = number[];
 
-export interface SingleFigures {
+/** One block of single upserts beside the floors they are made of, `count` of each. */
+export interface SingleBlock {
   clock: string;
-  count: number;
   /** A single-record upsert through the store. */
-  upsert: Timings;
+  upsert: Samples;
   /** A bridge command that does nothing: the transport's floor. */
-  noop: Timings;
+  noop: Samples;
   /** The same command carrying the upsert's arguments: the floor plus the message's size. */
-  noopBytes: Timings;
+  noopBytes: Samples;
   /**
    * An execute of the upsert's size through the SQL plugin whose statement is
    * only blanks: the way to a pool connection and back with the same bytes,
    * nothing run there.
    */
-  blank: Timings;
+  blank: Samples;
   /** `SELECT 1` through the SQL plugin. */
-  select1: Timings;
-  /** The statement and value rows of the in-process floor: the store's ledger upsert on fresh ids. */
+  select1: Samples;
+  /** The store's statement and value rows for the same records on other ids: the in-process floor's work. */
   statement: string;
   floorRows: SqlValue[][];
 }
 
-const timings = (): Timings => ({ total: 0, samples: [] });
+let singleStore: SqliteStore | null = null;
+
+/** Opens the store for single upserts, the mirror holding `mirrored` ledgers of another company, as after a pull. */
+export async function prepareSingleUpserts(mirrored = 10_000): Promise<void> {
+  singleStore = new SqliteStore();
+  await singleStore.ready();
+  if (mirrored > 0) await measurePulls("single-mirror", syntheticLedgers(mirrored, "single-mirror"), 1);
+}
 
 /**
- * A single-record upsert through the store, beside the floors it is made of,
- * `count` of each, awaited one by one, in alternating blocks so that a busy
- * machine weighs on all alike: a bridge command that does nothing (`noop`),
- * the same carrying the upsert's arguments, the same bytes taken to a pool
- * connection and back with nothing to run, and `SELECT 1`. The mirror holds
- * `mirrored` ledgers of another company first, as after a pull.
+ * Ledgers `from` to `from + count` upserted one by one through the store,
+ * beside the floors they are made of, each awaited: a bridge command that does
+ * nothing (`noop`), the same carrying the upsert's arguments, the same bytes
+ * taken to a pool connection and back with nothing to run, and `SELECT 1`.
+ * The benchmark alternates small blocks of these with the statement timed in
+ * process, so that a busy machine weighs on every piece alike.
  */
-export async function measureSingleUpserts(noop: string, count = 2_000, mirrored = 10_000): Promise<SingleFigures> {
+export async function measureSingleBlock(noop: string, from: number, count: number): Promise<SingleBlock> {
   const bridge = bridgeOfPage();
-  const store = new SqliteStore();
-  await store.ready();
-  if (mirrored > 0) await measurePulls("single-mirror", syntheticLedgers(mirrored, "single-mirror"), 1);
+  const store = singleStore;
+  if (!store) throw new Error("prepareSingleUpserts first");
+  const ledgers = syntheticLedgers(from + count, "single").slice(from);
   const args = (ledger: MirroredLedger) => ({ db, query: LEDGER_UPSERT, values: ["single", JSON.stringify(ledger)] });
   const blank = " ".repeat(LEDGER_UPSERT.length);
-  const kinds: Array<[Timings, (ledger: MirroredLedger) => Promise<unknown>]> = [];
-  const figures: SingleFigures = {
+  const block: SingleBlock = {
     clock: clockSource(),
-    count,
-    upsert: timings(),
-    noop: timings(),
-    noopBytes: timings(),
-    blank: timings(),
-    select1: timings(),
+    upsert: [],
+    noop: [],
+    noopBytes: [],
+    blank: [],
+    select1: [],
     statement: LEDGER_UPSERT,
-    floorRows: syntheticLedgers(count, "single-floor").map((ledger) => ["single", JSON.stringify(ledger)]),
+    floorRows: syntheticLedgers(from + count, "single-floor")
+      .slice(from)
+      .map((ledger) => ["single", JSON.stringify(ledger)]),
   };
-  kinds.push(
-    [figures.upsert, (ledger) => store.upsertLedgers("single", [ledger])],
-    [figures.noop, () => bridge.invoke(noop)],
-    [figures.noopBytes, (ledger) => bridge.invoke(noop, args(ledger))],
-    [figures.blank, (ledger) => bridge.invoke("plugin:sql|execute", { ...args(ledger), query: blank })],
-    [figures.select1, () => bridge.invoke("plugin:sql|select", { db, query: "SELECT 1", values: [] })],
-  );
-  const ledgers = syntheticLedgers(count, "single");
-  const block = 250;
-  for (let from = 0; from < count; from += block) {
-    for (const [spent, run] of kinds) {
-      for (const ledger of ledgers.slice(from, from + block)) {
-        const { ms } = await timed(() => run(ledger));
-        spent.total += ms;
-        spent.samples.push(ms);
-      }
-    }
+  const kinds: Array<[Samples, (ledger: MirroredLedger) => Promise<unknown>]> = [
+    [block.upsert, (ledger) => store.upsertLedgers("single", [ledger])],
+    [block.noop, () => bridge.invoke(noop)],
+    [block.noopBytes, (ledger) => bridge.invoke(noop, args(ledger))],
+    [block.blank, (ledger) => bridge.invoke("plugin:sql|execute", { ...args(ledger), query: blank })],
+    [block.select1, () => bridge.invoke("plugin:sql|select", { db, query: "SELECT 1", values: [] })],
+  ];
+  // Each block starts with another kind: none is always the first after a pause.
+  const first = Math.floor(from / Math.max(1, count)) % kinds.length;
+  for (const [samples, run] of [...kinds.slice(first), ...kinds.slice(0, first)]) {
+    for (const ledger of ledgers) samples.push((await timed(() => run(ledger))).ms);
   }
-  return figures;
+  return block;
 }
 
 /**
