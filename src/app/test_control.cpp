@@ -187,7 +187,8 @@ class Control {
         std::this_thread::sleep_for(gap);
         const auto started = std::chrono::steady_clock::now();
         const framework::Response result = connection->execute(query, values);
-        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+        samples.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
         if (!result.is_ok()) return answer([fail, text = result.error_text()] { fail(text); });
       }
       answer([ok, samples = std::move(samples)] { ok(samples); });
