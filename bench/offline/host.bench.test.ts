@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { it } from "vitest";
 import { startDouble } from "../../double/server";
-import { startHost } from "../../e2e/host/hostDriver";
+import { startHost, type HostDriver } from "../../e2e/host/hostDriver";
 import { paymentVoucherBody } from "../../e2e/support/seedOutbox";
 import { buildOfflineBundle } from "../../e2e/offline/buildBundle";
 import { reportDrain, reportMirror, reportSingle, type SingleFigures } from "./figures";
@@ -19,30 +19,33 @@ import type { DrainFigures, MirrorFigures, SingleBlock } from "../../testing/off
 
 const executable = process.env.QV_HOST_EXE ?? resolve(process.cwd(), "build", "quorvantix-test");
 
-it.skipIf(!existsSync(executable))("mirrors and searches 10,000 ledgers inside the host", async () => {
-  const outDir = mkdtempSync(join(tmpdir(), "qv-offline-hostbench-"));
+/** Runs `work` against the host's page with the offline bundle loaded (no server). */
+async function withOfflinePage(name: string, work: (host: HostDriver) => Promise<void>): Promise<void> {
+  const outDir = mkdtempSync(join(tmpdir(), `qv-offline-${name}-`));
   const bundle = await buildOfflineBundle(outDir, "http://127.0.0.1:1");
   const host = await startHost({ executable });
   try {
     await host.eval(`${bundle.script}\nreturn true;`);
+    await work(host);
+  } finally {
+    await host.stop();
+    rmSync(outDir, { recursive: true, force: true });
+  }
+}
+
+it.skipIf(!existsSync(executable))("mirrors and searches 10,000 ledgers inside the host", async () => {
+  await withOfflinePage("hostbench", async (host) => {
     const figures = await host.send<MirrorFigures>(
       "eval",
       { script: "return await window.qv.testing.measureMirror(10000);" },
       600_000,
     );
     reportMirror("Offline mirror inside the desktop host (real bridge, real SQL plugin)", figures);
-  } finally {
-    await host.stop();
-    rmSync(outDir, { recursive: true, force: true });
-  }
+  });
 });
 
 it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host, beside its floors", async () => {
-  const outDir = mkdtempSync(join(tmpdir(), "qv-offline-hostsingle-"));
-  const bundle = await buildOfflineBundle(outDir, "http://127.0.0.1:1");
-  const host = await startHost({ executable });
-  try {
-    await host.eval(`${bundle.script}\nreturn true;`);
+  await withOfflinePage("hostsingle", async (host) => {
     await host.send("eval", { script: "return await window.qv.testing.prepareSingleUpserts(10000);" }, 600_000);
     // Small blocks of each piece in turn, so that a busy machine weighs on all
     // alike: in the page, the upsert and its floors; then, in process on a
@@ -72,10 +75,7 @@ it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host
       figures.hot.push(...hot.map((us) => us / 1000));
     }
     reportSingle("One ledger upserted through the store inside the desktop host", figures);
-  } finally {
-    await host.stop();
-    rmSync(outDir, { recursive: true, force: true });
-  }
+  });
 });
 
 it.skipIf(!existsSync(executable))("drains 1,000 queued vouchers from the host's page", async () => {

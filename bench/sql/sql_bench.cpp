@@ -264,24 +264,32 @@ class ThroughPlugin {
   std::unique_ptr<qv::framework::Plugin> plugin_;
 };
 
-// Runs both side by side, alternating in small blocks so that a busy machine
-// weighs on both alike.
-template <typename A, typename B>
-void run_side_by_side(A& a, Figures& fa, B& b, Figures& fb, const std::vector<Ledger>& ledgers) {
+// Times `step_a` then `step_b` over the ledgers, alternating in small blocks
+// so that a busy machine weighs on both alike.
+template <typename StepA, typename StepB>
+void alternate_blocks(const std::vector<Ledger>& ledgers, StepA step_a, std::vector<double>& a_us, StepB step_b,
+                      std::vector<double>& b_us) {
   constexpr std::size_t kBlock = 250;
   for (std::size_t from = 0; from < ledgers.size(); from += kBlock) {
     const std::size_t to = std::min(ledgers.size(), from + kBlock);
     for (std::size_t i = from; i < to; ++i) {
       const auto started = Clock::now();
-      a.upsert(ledgers[i]);
-      fa.upsert_us.push_back(elapsed_us(started));
+      step_a(ledgers[i]);
+      a_us.push_back(elapsed_us(started));
     }
     for (std::size_t i = from; i < to; ++i) {
       const auto started = Clock::now();
-      b.upsert(ledgers[i]);
-      fb.upsert_us.push_back(elapsed_us(started));
+      step_b(ledgers[i]);
+      b_us.push_back(elapsed_us(started));
     }
   }
+}
+
+// Runs both side by side: the upserts, then the searches.
+template <typename A, typename B>
+void run_side_by_side(A& a, Figures& fa, B& b, Figures& fb, const std::vector<Ledger>& ledgers) {
+  alternate_blocks(ledgers, [&a](const Ledger& l) { a.upsert(l); }, fa.upsert_us,
+                   [&b](const Ledger& l) { b.upsert(l); }, fb.upsert_us);
   for (int s = 0; s < kSearches; ++s) {
     auto started = Clock::now();
     fa.matches = a.search();
@@ -292,25 +300,13 @@ void run_side_by_side(A& a, Figures& fa, B& b, Figures& fb, const std::vector<Le
   }
 }
 
-// The store's lone-record upsert into emptied tables, alternating in blocks as above.
+// The store's lone-record upsert into emptied tables, side by side.
 template <typename A, typename B>
 void run_store_upserts(A& a, Figures& fa, B& b, Figures& fb, const std::vector<Ledger>& ledgers) {
   a.clear();
   b.clear();
-  constexpr std::size_t kBlock = 250;
-  for (std::size_t from = 0; from < ledgers.size(); from += kBlock) {
-    const std::size_t to = std::min(ledgers.size(), from + kBlock);
-    for (std::size_t i = from; i < to; ++i) {
-      const auto started = Clock::now();
-      a.store_upsert(ledgers[i]);
-      fa.store_upsert_us.push_back(elapsed_us(started));
-    }
-    for (std::size_t i = from; i < to; ++i) {
-      const auto started = Clock::now();
-      b.store_upsert(ledgers[i]);
-      fb.store_upsert_us.push_back(elapsed_us(started));
-    }
-  }
+  alternate_blocks(ledgers, [&a](const Ledger& l) { a.store_upsert(l); }, fa.store_upsert_us,
+                   [&b](const Ledger& l) { b.store_upsert(l); }, fb.store_upsert_us);
 }
 
 void print_row(const char* what, const std::vector<double>& floor, const std::vector<double>& plugin) {
