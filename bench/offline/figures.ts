@@ -94,7 +94,10 @@ export function reportMirror(title: string, figures: MirrorFigures): void {
  * the store's statement timed in process, paced as the page sends it and back
  * to back.
  */
-export type SingleFigures = Pick<SingleBlock, "clock" | "upsert" | "noop" | "noopBytes" | "blank" | "select1"> & {
+export type SingleFigures = Pick<
+  SingleBlock,
+  "clock" | "upsert" | "noop" | "noopBytes" | "blank" | "select1" | "direct"
+> & {
   paced: number[];
   hot: number[];
 };
@@ -110,7 +113,7 @@ export function reportSingle(title: string, figures: SingleFigures): void {
   const p50 = (samples: number[]) => median(samples) * 1000;
   const us = (n: number) => `${n.toFixed(0)} µs`;
   const both = (samples: number[]) => `${us(mean(samples))} / ${us(p50(samples))}`;
-  const { upsert, noop, noopBytes, blank, select1, paced, hot } = figures;
+  const { upsert, noop, noopBytes, blank, select1, direct, paced, hot } = figures;
   const pieces = (of: (samples: number[]) => number) => {
     const bytes = of(noopBytes) - of(noop);
     const trip = of(blank) - of(noopBytes);
@@ -133,6 +136,8 @@ export function reportSingle(title: string, figures: SingleFigures): void {
     ["  = the floor", pair(m.floor, p.floor)],
     ["    ratio floor / no-op", ratio(m.floor / mean(noop), p.floor / p50(noop))],
     ["  what our code adds (upsert less the floor)", pair(m.ours, p.ours)],
+    ["    of it, the store's page code (upsert less the statement sent straight)", pair(mean(upsert) - mean(direct), p50(upsert) - p50(direct))],
+    ["the statement sent straight through the bridge", both(direct)],
     ["the statement in process back to back, for scale", both(hot)],
     ["SELECT 1 through the SQL plugin", both(select1)],
     ["p95: no-op / upsert / blank statement", [noop, upsert, blank].map((t) => us(percentile(t, 95) * 1000)).join(" / ")],

@@ -52,7 +52,17 @@ it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host
     // connection of its own to the same database, the same statement on other
     // ids, one every upsert's time (a pool connection idles that long between
     // the page's commands).
-    const figures: SingleFigures = { clock: "", upsert: [], noop: [], noopBytes: [], blank: [], select1: [], paced: [], hot: [] };
+    const figures: SingleFigures = {
+      clock: "",
+      upsert: [],
+      noop: [],
+      noopBytes: [],
+      blank: [],
+      select1: [],
+      direct: [],
+      paced: [],
+      hot: [],
+    };
     const count = 2000;
     const block = 50;
     for (let from = 0; from < count; from += block) {
@@ -70,7 +80,7 @@ it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host
         0,
       );
       figures.clock = part.clock;
-      for (const kind of ["upsert", "noop", "noopBytes", "blank", "select1"] as const) figures[kind].push(...part[kind]);
+      for (const kind of ["upsert", "noop", "noopBytes", "blank", "select1", "direct"] as const) figures[kind].push(...part[kind]);
       figures.paced.push(...paced.map((us) => us / 1000));
       figures.hot.push(...hot.map((us) => us / 1000));
     }

@@ -374,6 +374,8 @@ export interface SingleBlock {
   blank: Samples;
   /** `SELECT 1` through the SQL plugin. */
   select1: Samples;
+  /** The store's statement and values sent straight through the bridge: the upsert without the store's page code. */
+  direct: Samples;
   /** The store's statement and value rows for the same records on other ids: the in-process floor's work. */
   statement: string;
   floorRows: SqlValue[][];
@@ -410,6 +412,7 @@ export async function measureSingleBlock(noop: string, from: number, count: numb
     noopBytes: [],
     blank: [],
     select1: [],
+    direct: [],
     statement: LEDGER_UPSERT,
     floorRows: syntheticLedgers(from + count, "single-floor")
       .slice(from)
@@ -421,6 +424,7 @@ export async function measureSingleBlock(noop: string, from: number, count: numb
     [block.noopBytes, (ledger) => bridge.invoke(noop, args(ledger))],
     [block.blank, (ledger) => bridge.invoke("plugin:sql|execute", { ...args(ledger), query: blank })],
     [block.select1, () => bridge.invoke("plugin:sql|select", { db, query: "SELECT 1", values: [] })],
+    [block.direct, (ledger) => bridge.invoke("plugin:sql|execute", args({ ...ledger, id: `${ledger.id}-direct` }))],
   ];
   // Each block starts with another kind: none is always the first after a pause.
   const first = Math.floor(from / Math.max(1, count)) % kinds.length;

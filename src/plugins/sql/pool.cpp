@@ -140,7 +140,9 @@ int Pool::after_commit(void* data, sqlite3* db, const char* schema, int pages) {
   if (pages < kBackgroundCheckpointPages) return SQLITE_OK;
   {
     std::lock_guard lock(pool->checkpoint_mutex_);
-    if (pool->checkpoint_due_) return SQLITE_OK;
+    // A log shorter than what was copied back has started afresh.
+    if (pages < pool->checkpointed_) pool->checkpointed_ = 0;
+    if (pool->checkpoint_due_ || pages - pool->checkpointed_ < kBackgroundCheckpointPages) return SQLITE_OK;
     pool->checkpoint_due_ = true;
   }
   pool->checkpoint_wake_.notify_one();
@@ -158,8 +160,12 @@ void Pool::checkpoint_when_due(Connection& connection) {
     // PASSIVE copies what it can without waiting for readers or writers, as
     // SQLite's own checkpoint in a commit does; commands go on meanwhile.
     // Once every page is copied, the next commit starts the log afresh.
-    sqlite3_wal_checkpoint_v2(connection.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int log_pages = 0;
+    int copied = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(connection.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_pages, &copied);
     lock.lock();
+    if (rc == SQLITE_OK && copied >= 0) checkpointed_ = copied;
   }
 }
 

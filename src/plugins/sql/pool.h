@@ -55,8 +55,9 @@ class Pool {
   // and waits for the threads. Never call it from a task.
   void close();
 
-  // Log pages (frames) after a commit at which the checkpoint thread is woken:
-  // SQLite's own default for checkpointing in the commit.
+  // Log pages (frames) written since the last checkpoint at which the
+  // checkpoint thread is woken: SQLite's own default for checkpointing in
+  // the commit, so that checkpoints come no more often than they would there.
   static constexpr int kBackgroundCheckpointPages = 1000;
   // Log pages at which the committing command checkpoints by itself: bounds
   // the log while writes outpace the checkpoint thread.
@@ -96,10 +97,11 @@ class Pool {
   std::vector<Worker*> idle_;                     // free connections' threads, the one freed last at the back
   bool closed_ = false;
 
-  std::mutex checkpoint_mutex_;  // guards the two members below
+  std::mutex checkpoint_mutex_;  // guards the three members below
   std::condition_variable checkpoint_wake_;
   bool checkpoint_due_ = false;
   bool checkpoint_stop_ = false;
+  int checkpointed_ = 0;  // log pages copied back by the last checkpoint
 
   std::mutex open_mutex_;
   std::vector<Connection*> open_;  // the connections still open, for abort()
