@@ -4,6 +4,7 @@ import {
   type DrainFigures,
   type MirrorFigures,
   type SingleBlock,
+  type SingleKind,
 } from "../../testing/offline/measure";
 
 export const ms = (n: number) => `${n.toFixed(3)} ms`;
@@ -94,10 +95,7 @@ export function reportMirror(title: string, figures: MirrorFigures): void {
  * the store's statement timed in process, paced as the page sends it and back
  * to back.
  */
-export type SingleFigures = Pick<
-  SingleBlock,
-  "clock" | "upsert" | "noop" | "noopBytes" | "blank" | "select1" | "direct"
-> & {
+export type SingleFigures = Pick<SingleBlock, "clock" | SingleKind> & {
   paced: number[];
   hot: number[];
 };

@@ -15,7 +15,13 @@ import { startHost, type HostDriver } from "../../e2e/host/hostDriver";
 import { paymentVoucherBody } from "../../e2e/support/seedOutbox";
 import { buildOfflineBundle } from "../../e2e/offline/buildBundle";
 import { reportDrain, reportMirror, reportSingle, type SingleFigures } from "./figures";
-import type { DrainFigures, MirrorFigures, SingleBlock } from "../../testing/offline/measure";
+import {
+  SINGLE_KINDS,
+  noSingleSamples,
+  type DrainFigures,
+  type MirrorFigures,
+  type SingleBlock,
+} from "../../testing/offline/measure";
 
 const executable = process.env.QV_HOST_EXE ?? resolve(process.cwd(), "build", "quorvantix-test");
 
@@ -52,17 +58,7 @@ it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host
     // connection of its own to the same database, the same statement on other
     // ids, one every upsert's time (a pool connection idles that long between
     // the page's commands).
-    const figures: SingleFigures = {
-      clock: "",
-      upsert: [],
-      noop: [],
-      noopBytes: [],
-      blank: [],
-      select1: [],
-      direct: [],
-      paced: [],
-      hot: [],
-    };
+    const figures: SingleFigures = { clock: "", ...noSingleSamples(), paced: [], hot: [] };
     const count = 2000;
     const block = 50;
     for (let from = 0; from < count; from += block) {
@@ -80,7 +76,7 @@ it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host
         0,
       );
       figures.clock = part.clock;
-      for (const kind of ["upsert", "noop", "noopBytes", "blank", "select1", "direct"] as const) figures[kind].push(...part[kind]);
+      for (const kind of SINGLE_KINDS) figures[kind].push(...part[kind]);
       figures.paced.push(...paced.map((us) => us / 1000));
       figures.hot.push(...hot.map((us) => us / 1000));
     }

@@ -381,6 +381,15 @@ export interface SingleBlock {
   floorRows: SqlValue[][];
 }
 
+/** The kinds of command a block times, each with its samples. */
+export const SINGLE_KINDS = ["upsert", "noop", "noopBytes", "blank", "select1", "direct"] as const;
+export type SingleKind = (typeof SINGLE_KINDS)[number];
+
+/** Every kind with no samples yet. */
+export function noSingleSamples(): Record<SingleKind, Samples> {
+  return Object.fromEntries(SINGLE_KINDS.map((kind) => [kind, []])) as unknown as Record<SingleKind, Samples>;
+}
+
 let singleStore: SqliteStore | null = null;
 
 /** Opens the store for single upserts, the mirror holding `mirrored` ledgers of another company, as after a pull. */
@@ -407,12 +416,7 @@ export async function measureSingleBlock(noop: string, from: number, count: numb
   const blank = " ".repeat(LEDGER_UPSERT.length);
   const block: SingleBlock = {
     clock: clockSource(),
-    upsert: [],
-    noop: [],
-    noopBytes: [],
-    blank: [],
-    select1: [],
-    direct: [],
+    ...noSingleSamples(),
     statement: LEDGER_UPSERT,
     floorRows: syntheticLedgers(from + count, "single-floor")
       .slice(from)
