@@ -122,7 +122,6 @@ for (const kind of ["upsert", "search"] as const) {
   const p = page[kind];
   console.log(`${(kind === "upsert" ? "upsert (awaited each)" : "name search").padEnd(22)} ${f(floor.mean)} ${f(p.mean)} ${f(p.p50)} ${f(p.p95)} ${r(p.mean / floor.mean)} ${r(p.p95 / floor.p95)}`);
 }
-console.log("(the page's clock ticks in whole milliseconds here: its upsert p50/p95 are coarse; the averages are exact)");
 console.log(`goals: upsert avg at most 3.00x the floor (${(page.upsert.mean / inProcess.floor.upsert.mean).toFixed(2)}x); ` +
   `name search p95 under 10 ms (${(page.search.p95 / 1000).toFixed(2)} ms)`);
 
