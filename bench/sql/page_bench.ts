@@ -35,8 +35,7 @@ const floorFile = process.argv[2];
 if (!floorFile) throw new Error("usage: page_bench.ts <floor figures.json>");
 const inProcess = JSON.parse(readFileSync(floorFile, "utf8")) as Figures;
 
-// Runs in the page. Times in microseconds; the upsert mean is the whole loop
-// over the count, so the page clock's coarse resolution does not matter there.
+// Runs in the page. Times in microseconds, on the test executable's native clock.
 const pageScript = `
 const db = "sqlite:quorvantix-cache.db";
 const invoke = (cmd, args) => window.hostBridge.invoke(cmd, args);
