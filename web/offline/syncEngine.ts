@@ -426,14 +426,6 @@ export class SyncEngine {
         await this.note(store, record, answer).catch(() => {});
         throw written.error;
       }
-      if (this.halted) {
-        try {
-          await this.note(store, record, answer);
-        } finally {
-          if (nextHeld) await this.release(store, next);
-        }
-        return;
-      }
       if (answer.kind === "accepted") {
         const after = queue[at + 2] ?? null;
         this.emit({ online: true });
