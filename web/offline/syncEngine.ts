@@ -394,8 +394,9 @@ export class SyncEngine {
    * record on, the same write marks N-1 synced), so on N's readable answer N+1
    * goes out at once and the write marking N (and claiming N+2) runs beside it.
    * The engine thus holds at most two claims, the record being sent and the
-   * next one, and before a POST or a write starts the write before it has
-   * settled, so the store sees one outbox write at a time.
+   * next one. A write has settled before the next POST or write starts: the
+   * store sees one outbox write at a time, and a record is posted only once
+   * its claim is known to be won.
    */
   private async drain(store: LocalStore, queue: readonly OutboxRecord[]): Promise<void> {
     let at = await this.claimFrom(store, queue, 0);
@@ -421,8 +422,8 @@ export class SyncEngine {
 
       if (!written.ok) {
         // The write beside the POST failed: the drain ends as on any failure of
-        // the store, and what it sent is not sent again. The answer in hand is
-        // still noted, so that record is not posted a second time later.
+        // the store and sends nothing more. The answer in hand is still noted,
+        // so that its record is not posted a second time later.
         await this.note(store, record, answer).catch(() => {});
         throw written.error;
       }
