@@ -278,7 +278,7 @@ describe.each(STORES)("a write beside the next POST, on $name", ({ make }) => {
       fail: false,
       around: "nothing",
       rejects: false,
-      events: ["post a", "answered a", "mark a", "post b", "answered b", "marked a", "post c", "answered c"],
+      events: ["post a", "answered a", "post b", "mark a", "answered b", "marked a", "post c", "answered c"],
       after: { a: { status: "synced" }, b: { status: "synced" }, c: { status: "synced" } },
       posts: { a: 1, b: 1, c: 1 },
       final: { a: "synced", b: "synced", c: "synced" },
@@ -288,7 +288,7 @@ describe.each(STORES)("a write beside the next POST, on $name", ({ make }) => {
       fail: true,
       around: "nothing",
       rejects: true,
-      events: ["post a", "answered a", "mark a", "post b", "answered b", "mark a failed"],
+      events: ["post a", "answered a", "post b", "mark a", "answered b", "mark a failed"],
       after: { a: { status: "syncing" }, b: { status: "synced" }, c: { status: "pending", attempts: 0 } },
       posts: { a: 2, b: 1, c: 1 },
       final: { a: "synced", b: "synced", c: "synced" },
@@ -298,7 +298,7 @@ describe.each(STORES)("a write beside the next POST, on $name", ({ make }) => {
       fail: false,
       around: "stop",
       rejects: false,
-      events: ["post a", "answered a", "mark a", "post b", "answered b", "marked a"],
+      events: ["post a", "answered a", "post b", "mark a", "answered b", "marked a"],
       after: { a: { status: "synced" }, b: { status: "synced" }, c: { status: "pending", attempts: 0 } },
       posts: { a: 1, b: 1, c: 1 },
       final: { a: "synced", b: "synced", c: "synced" },
@@ -308,7 +308,7 @@ describe.each(STORES)("a write beside the next POST, on $name", ({ make }) => {
       fail: false,
       around: "drop",
       rejects: false,
-      events: ["post a", "answered a", "mark a", "post b", "answered b", "marked a"],
+      events: ["post a", "answered a", "post b", "mark a", "answered b", "marked a"],
       after: { a: { status: "synced" }, b: { status: "pending", attempts: 1 }, c: { status: "pending", attempts: 0 } },
       posts: { a: 1, b: 2, c: 1 },
       final: { a: "synced", b: "synced", c: "synced" },
@@ -318,7 +318,7 @@ describe.each(STORES)("a write beside the next POST, on $name", ({ make }) => {
       fail: false,
       around: "refuse",
       rejects: false,
-      events: ["post a", "answered a", "mark a", "post b", "answered b", "marked a", "post c", "answered c"],
+      events: ["post a", "answered a", "post b", "mark a", "answered b", "marked a", "post c", "answered c"],
       after: { a: { status: "synced" }, b: { status: "conflict", attempts: 1 }, c: { status: "synced" } },
       posts: { a: 1, b: 1, c: 1 },
       final: { a: "synced", b: "conflict", c: "synced" },
@@ -337,11 +337,11 @@ describe.each(STORES)("a write beside the next POST, on $name", ({ make }) => {
       networkAvailable: () => true,
       createVoucher: async (body, forCompany, signal) => {
         const label = labelOf(String(body.clientId));
+        events.push(`post ${label}`);
         if (label === "b" && around === "drop") await double.control.fault("POST /v1/vouchers", { drop: true, times: 1 });
         if (label === "b" && around === "refuse") {
           await double.control.fault("POST /v1/vouchers", { status: 422, code: "CONFLICT", message: "Number taken", times: 1 });
         }
-        events.push(`post ${label}`);
         const sending = defaultSyncEngineDeps.createVoucher(body, forCompany, signal);
         if (label === "b" && around === "stop") engine.stop();
         try {

@@ -479,16 +479,17 @@ describe("a drain that marks and claims in one write", () => {
     expect((await store.listOutbox("co-1", ["synced"])).map((r) => r.clientId)).toEqual(["a", "b", "c", "d"]);
   });
 
-  it("puts every record claimed but not sent back to wait, unsent, when the engine stops during a mark", async () => {
-    await queued("a", 1);
-    await queued("b", 2);
-    await queued("c", 3);
+  it("sends nothing more once stopped during a mark, and puts the record that mark claimed back to wait", async () => {
+    for (const [clientId, minute] of [["a", 1], ["b", 2], ["c", 3], ["d", 4]] as const) await queued(clientId, minute);
+    // The mark of a (claiming c) runs while b's POST is out; the stop comes inside it.
     const marking = markingStore(() => engine.stop());
     makeEngine(marking);
     await engine.start("co-1");
-    expect(server.log.filter((line) => line.startsWith("create"))).toEqual(["create co-1 a"]);
+    expect(server.log.filter((line) => line.startsWith("create"))).toEqual(["create co-1 a", "create co-1 b"]);
+    expect(marking.marks).toEqual(["a+c"]);
     expect(await record("a")).toMatchObject({ status: "synced" });
-    expect(await record("b")).toMatchObject({ status: "pending" });
+    expect(await record("b")).toMatchObject({ status: "synced" });
     expect(await record("c")).toMatchObject({ status: "pending" });
+    expect(await record("d")).toMatchObject({ status: "pending" });
   });
 });

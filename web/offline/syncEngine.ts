@@ -400,24 +400,30 @@ export class SyncEngine {
    */
   private async drain(store: LocalStore, queue: readonly OutboxRecord[]): Promise<void> {
     let at = await this.claimFrom(store, queue, 0);
-    // The write running beside the POST of queue[at]; true when it claimed queue[at + 1].
-    let beside: Promise<Settled<boolean>> | null = null;
+    // The mark owed to the record before queue[at], to be written beside
+    // queue[at]'s POST with the claim of queue[at + 1]; true when it claimed.
+    // Without one, the write beside the POST is that claim alone.
+    let beside: (() => Promise<boolean>) | null = null;
     while (at < queue.length) {
       const record = queue[at];
       const next = queue[at + 1] ?? null;
+      const owed = beside;
+      beside = null;
       if (this.halted) {
-        // Claimed, then stopped before its POST: it waits again, unsent, and so
-        // does the next one if the write beside claimed it.
-        const written = beside ? await beside : null;
-        await this.release(store, record);
-        if (next && written?.ok && written.value) await this.release(store, next);
-        if (written && !written.ok) throw written.error;
+        // Claimed, then stopped before its POST: it waits again, unsent. A mark
+        // still owed is written first; stopped, it claims nothing.
+        try {
+          await owed?.();
+        } finally {
+          await this.release(store, record);
+        }
         return;
       }
-      beside ??= settle(next ? this.claim(store, next) : Promise.resolve(false));
-      const answer = await this.request(record);
-      const written = await beside;
-      beside = null;
+      // The POST first, as the longer of the two; the write then goes beside it.
+      const sending = this.request(record);
+      const writing = settle(owed ? owed() : next ? this.claim(store, next) : Promise.resolve(false));
+      const answer = await sending;
+      const written = await writing;
       const nextHeld = next !== null && written.ok && written.value;
 
       if (!written.ok) {
@@ -431,7 +437,7 @@ export class SyncEngine {
         const after = queue[at + 2] ?? null;
         this.emit({ online: true });
         if (nextHeld) {
-          beside = settle(this.markSynced(store, record, answer.synced, after));
+          beside = () => this.markSynced(store, record, answer.synced, after);
           at += 1;
         } else {
           // The next record went to another sender (or there is none): nothing
