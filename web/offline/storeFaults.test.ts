@@ -2,12 +2,12 @@
 // fires, while vouchers are saved and pushed; after each run the outbox must
 // recover: every stored record is sent once it can be, none is created twice on
 // the server, and the sending guard is free.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { startDouble, type RunningDouble } from "../../double/server";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { RunningDouble } from "../../double/server";
 import { BrowserStore } from "./browserStore";
 import { SqliteStore } from "./sqliteStore";
 import { CLAIM_MARGIN_MS, SEND_TIMEOUT_MS, SyncEngine, defaultSyncEngineDeps } from "./syncEngine";
-import { demoOnFreshDouble } from "./testing/demoOnDouble";
+import { freshDemoDoubleEachTest } from "./testing/demoOnDouble";
 import { outboxRecord } from "./testing/records";
 import { ScriptedServer, deferred } from "./testing/scriptedServer";
 import { createSqliteBridge, type SqliteBridgeStandIn } from "./testing/sqliteBridge";
@@ -186,21 +186,14 @@ describe.each(STORES)("a drain on $name", ({ make }) => {
 // or the server fails. Over real HTTP: what reached the double, how often, and
 // what the outbox holds after the drain and after the next one.
 describe.each(STORES)("a write beside the next POST, on $name", ({ make }) => {
+  const fresh = freshDemoDoubleEachTest();
   let double: RunningDouble;
   let companyId: string;
   let voucherBody: (amount: string) => Record<string, unknown>;
 
-  beforeAll(async () => {
-    double = await startDouble({ port: 0 });
-  });
-
-  afterAll(async () => {
-    await double.close();
-  });
-
-  beforeEach(async () => {
-    ({ companyId, voucherBody } = await demoOnFreshDouble(double));
-    await double.control.clearLog();
+  beforeEach(() => {
+    double = fresh.double();
+    ({ companyId, voucherBody } = fresh.demo());
   });
 
   afterEach(() => {
@@ -261,69 +254,26 @@ describe.each(STORES)("a write beside the next POST, on $name", ({ make }) => {
   }
 
   type Around = "nothing" | "stop" | "drop" | "refuse";
+  /** What every case sees first: b is posted at once on a's answer, beside a's mark, which outlasts b's POST. */
+  const UP_TO_B = ["post a", "answered a", "post b", "mark a", "answered b"];
+  /** Each record's status, with its attempts after a slash where they matter, in the order a, b, c. */
+  const states = (records: OutboxRecord[]) =>
+    LABELS.map((label) => {
+      const record = records.find((r) => labelOf(r.clientId) === label)!;
+      return record.status === "synced" || record.status === "syncing" ? record.status : `${record.status}/${record.attempts}`;
+    }).join(" ");
 
-  it.each<{
-    name: string;
-    fail: boolean;
-    around: Around;
-    rejects: boolean;
-    events: string[];
-    after: Record<Label, Partial<OutboxRecord>>;
-    /** POSTs per record by the end of the next drain, and the outbox then. */
-    posts: Record<Label, number>;
-    final: Record<Label, OutboxRecord["status"]>;
-  }>([
-    {
-      name: "a slow mark: c waits for it, then all go once",
-      fail: false,
-      around: "nothing",
-      rejects: false,
-      events: ["post a", "answered a", "post b", "mark a", "answered b", "marked a", "post c", "answered c"],
-      after: { a: { status: "synced" }, b: { status: "synced" }, c: { status: "synced" } },
-      posts: { a: 1, b: 1, c: 1 },
-      final: { a: "synced", b: "synced", c: "synced" },
-    },
-    {
-      name: "a failed mark: reported, b's answer still noted, c not sent; a alone goes again",
-      fail: true,
-      around: "nothing",
-      rejects: true,
-      events: ["post a", "answered a", "post b", "mark a", "answered b", "mark a failed"],
-      after: { a: { status: "syncing" }, b: { status: "synced" }, c: { status: "pending", attempts: 0 } },
-      posts: { a: 2, b: 1, c: 1 },
-      final: { a: "synced", b: "synced", c: "synced" },
-    },
-    {
-      name: "a stop while b's POST and a's mark are out: nothing more is sent, c waits unclaimed",
-      fail: false,
-      around: "stop",
-      rejects: false,
-      events: ["post a", "answered a", "post b", "mark a", "answered b", "marked a"],
-      after: { a: { status: "synced" }, b: { status: "synced" }, c: { status: "pending", attempts: 0 } },
-      posts: { a: 1, b: 1, c: 1 },
-      final: { a: "synced", b: "synced", c: "synced" },
-    },
-    {
-      name: "b's POST dropped while a's mark runs: a synced, b and c wait, c never tried",
-      fail: false,
-      around: "drop",
-      rejects: false,
-      events: ["post a", "answered a", "post b", "mark a", "answered b", "marked a"],
-      after: { a: { status: "synced" }, b: { status: "pending", attempts: 1 }, c: { status: "pending", attempts: 0 } },
-      posts: { a: 1, b: 2, c: 1 },
-      final: { a: "synced", b: "synced", c: "synced" },
-    },
-    {
-      name: "b refused while a's mark runs: b in conflict, c still sent once",
-      fail: false,
-      around: "refuse",
-      rejects: false,
-      events: ["post a", "answered a", "post b", "mark a", "answered b", "marked a", "post c", "answered c"],
-      after: { a: { status: "synced" }, b: { status: "conflict", attempts: 1 }, c: { status: "synced" } },
-      posts: { a: 1, b: 1, c: 1 },
-      final: { a: "synced", b: "conflict", c: "synced" },
-    },
-  ])("$name", async ({ fail, around, rejects, events: expectedEvents, after, posts, final }) => {
+  // name, the mark of a, what happens around b's POST, the events after b's answer, the outbox
+  // after the drain, POSTs of a, b and c by the end of the next drain, and the outbox then.
+  it.each<[string, "slow" | "fails", Around, string[], string, number[], string]>([
+    ["a slow mark: c waits for it, then all go once", "slow", "nothing", ["marked a", "post c", "answered c"], "synced synced synced", [1, 1, 1], "synced synced synced"],
+    ["a failed mark: reported, b's answer still noted, c not sent; only a goes again", "fails", "nothing", ["mark a failed"], "syncing synced pending/0", [2, 1, 1], "synced synced synced"],
+    ["a stop while b's POST and a's mark are out: nothing more is sent, c waits unclaimed", "slow", "stop", ["marked a"], "synced synced pending/0", [1, 1, 1], "synced synced synced"],
+    ["b's POST dropped while a's mark runs: b and c wait, c never tried", "slow", "drop", ["marked a"], "synced pending/1 pending/0", [1, 2, 1], "synced synced synced"],
+    ["b refused while a's mark runs: b in conflict, c still sent once", "slow", "refuse", ["marked a", "post c", "answered c"], "synced conflict/1 synced", [1, 1, 1], "synced conflict/1 synced"],
+  ])("%s", async (_, mark, around, then, after, posts, final) => {
+    const fail = mark === "fails";
+    const expectedEvents = [...UP_TO_B, ...then];
     const inner = make();
     await queueThree(inner);
     const events: string[] = [];
@@ -354,29 +304,27 @@ describe.each(STORES)("a write beside the next POST, on $name", ({ make }) => {
     });
 
     const drained = engine.start(companyId);
-    if (rejects) await expect(drained).rejects.toThrow("disk I/O error");
+    if (fail) await expect(drained).rejects.toThrow("disk I/O error");
     else await drained;
     engine.stop();
     expect(events).toEqual(expectedEvents);
-    const postsNow = (await double.control.log()).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
-    expect(postsNow.map((e) => labelOf(String(JSON.parse(e.body).clientId)))).toEqual(
+    const postedNow = (await double.control.log()).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
+    expect(postedNow.map((e) => labelOf(String(JSON.parse(e.body).clientId)))).toEqual(
       expectedEvents.filter((e) => e.startsWith("post ")).map((e) => e.slice(5)),
     );
-    const outbox = await inner.listAllOutbox();
-    expect(Object.fromEntries(outbox.map((r) => [labelOf(r.clientId), r]))).toMatchObject(after);
+    expect(states(await inner.listAllOutbox())).toBe(after);
 
     // The next drain, by a healthy engine once any crash-left claim has expired.
     await double.control.clearFaults();
     const next = new SyncEngine({ store: () => inner, events: () => null, networkAvailable: () => true });
     await afterClaimsExpire(() => next.start(companyId));
     next.stop();
-    const counts: Record<string, number> = { a: 0, b: 0, c: 0 };
-    for (const entry of await double.control.log()) {
-      if (entry.method === "POST" && entry.path === "/v1/vouchers") counts[labelOf(String(JSON.parse(entry.body).clientId))] += 1;
-    }
-    expect(counts).toEqual(posts);
+    const posted = (await double.control.log())
+      .filter((e) => e.method === "POST" && e.path === "/v1/vouchers")
+      .map((e) => labelOf(String(JSON.parse(e.body).clientId)));
+    expect(LABELS.map((label) => posted.filter((p) => p === label).length)).toEqual(posts);
     const done = await inner.listAllOutbox();
-    expect(Object.fromEntries(done.map((r) => [labelOf(r.clientId), r.status]))).toEqual(final);
+    expect(states(done)).toBe(final);
     expect(done.every((r) => r.status !== "synced" || r.serverId)).toBe(true);
   });
 });
