@@ -23,7 +23,9 @@ export function report(title: string, lines: Array<[string, string]>): void {
 
 /**
  * A drain's figures: the bare POST loop (mean of the runs before and after),
- * then each push as a rate and as a ratio to that floor (the first against the goal).
+ * then each push as a rate and as a ratio to that floor (the first against the
+ * goal); inside the host also the loop with a no-op bridge command after each
+ * answer, and the first push's ratio to it.
  */
 export function reportDrain(
   title: string,
@@ -34,12 +36,24 @@ export function reportDrain(
   const perSecond = (took: number) => ((figures.count / took) * 1000).toFixed(0);
   const rate = (took: number) => `${perSecond(took)} vouchers/s`;
   const floor = (figures.floorBefore + figures.floorAfter) / 2;
+  const { hopFloorBefore, hopFloorAfter } = figures;
+  const hopFloor = hopFloorBefore !== undefined && hopFloorAfter !== undefined ? (hopFloorBefore + hopFloorAfter) / 2 : null;
   report(title, [
     [floorLabel, rate(floor)],
     ["  before / after", `${perSecond(figures.floorBefore)} / ${rate(figures.floorAfter)}`],
+    ...(hopFloor === null
+      ? []
+      : ([
+          ["the same loop, a no-op bridge command awaited after each answer", rate(hopFloor)],
+          ["  before / after", `${perSecond(hopFloorBefore!)} / ${rate(hopFloorAfter!)}`],
+          ["  ratio to the floor", `${(floor / hopFloor).toFixed(2)}x`],
+        ] as Array<[string, string]>)),
     ...pushes.flatMap(([label, took], i): Array<[string, string]> => [
       [label, rate(took)],
       [i === 0 ? "  ratio to the floor (goal >= 0.7)" : "  ratio to the floor", `${(floor / took).toFixed(2)}x`],
+      ...(i === 0 && hopFloor !== null
+        ? ([["  ratio to the loop with a bridge command after each answer", `${(hopFloor / took).toFixed(2)}x`]] as Array<[string, string]>)
+        : []),
     ]),
   ]);
   const steps = figures.steps;
@@ -47,12 +61,16 @@ export function reportDrain(
   const us = (ms: number) => `${(ms * 1000).toFixed(0)} µs`;
   report(`Where an instrumented push spends a voucher's time (${steps.clock} clock)`, [
     ["whole push, per voucher", us(steps.push)],
-    ["  claim alone (one UPDATE over the bridge)", us(steps.claim)],
-    ["  send through the API client", us(steps.send)],
-    ["    of it, the platform's fetch to the answer's head", us(steps.fetch)],
-    ["  mark synced, with the next claim where the store can (one UPDATE)", us(steps.mark)],
+    ["  a send out, no store call", us(steps.sendOnly)],
+    ["  a send and a store call out together", us(steps.both)],
+    ["  a store call out, no send", us(steps.storeOnly)],
+    ["  neither: the engine's own work between the steps", us(steps.engine)],
+    ["each step summed over its calls (they overlap):", ""],
+    ["  claims alone (one UPDATE over the bridge)", us(steps.claim)],
+    ["  sends through the API client", us(steps.send)],
+    ["    of them, the platform's fetch to the answer's head", us(steps.fetch)],
+    ["  marks synced, with the next claim where the store can (one UPDATE)", us(steps.mark)],
     ["  outbox reads (list before, count after)", us(steps.reads)],
-    ["  the engine's own work between the steps", us(steps.engine)],
     ["bare POST of the floor's loop, for scale", us(steps.post)],
     ["an outbox UPDATE alone, back to back", us(steps.bareWrite)],
     ["a no-op bridge command, back to back", us(steps.bareHop)],

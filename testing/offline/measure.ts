@@ -45,16 +45,25 @@ export interface DrainFigures {
   /** Bare POST loops before and after the drain, and the push itself (ms). */
   floorBefore: number;
   floorAfter: number;
+  /**
+   * Inside the host: the same loops with a no-op bridge command awaited after
+   * each answer (ms), the least a drain costs that alternates between the
+   * network and the bridge without overlapping them.
+   */
+  hopFloorBefore?: number;
+  hopFloorAfter?: number;
   drain: number;
   /** Where a second, instrumented push spends its time, per voucher (ms). */
   steps?: DrainSteps;
 }
 
 /**
- * Per voucher (ms): the claim, the send through the API client (of it, the
- * platform's fetch up to the answer's head), the mark after the answer, the
- * outbox reads around the loop, and what is left: the engine's own work
- * between those steps. `post` is a bare POST of the floor's loop, for scale.
+ * Per voucher (ms): the claims, the send through the API client (of it, the
+ * platform's fetch up to the answer's head), the marks after the answers, the
+ * outbox reads around the loop, each summed over its calls. The writes run
+ * beside the sends, so the push's time is also split by what was out at each
+ * moment: a send alone, a store call alone, both at once, or neither (the
+ * engine's own work). `post` is a bare POST of the floor's loop, for scale.
  */
 export interface DrainSteps {
   clock: string;
@@ -64,6 +73,9 @@ export interface DrainSteps {
   fetch: number;
   mark: number;
   reads: number;
+  sendOnly: number;
+  storeOnly: number;
+  both: number;
   engine: number;
   post: number;
   /** An outbox UPDATE through the store, and a bridge command that does nothing, each back to back. */
@@ -78,8 +90,11 @@ async function warmUp(apiUrl: string): Promise<void> {
   await warm().catch(warm);
 }
 
-/** A bare loop of `count` voucher POSTs, one at a time and awaited: the floor a drain is measured against (ms). */
-export async function postLoop(target: DrainTarget, count: number): Promise<number> {
+/**
+ * A bare loop of `count` voucher POSTs, one at a time and awaited: the floor a
+ * drain is measured against (ms). With `after`, it is awaited after each answer.
+ */
+export async function postLoop(target: DrainTarget, count: number, after?: () => Promise<unknown>): Promise<number> {
   await warmUp(target.apiUrl);
   const { ms } = await timed(async () => {
     for (let i = 0; i < count; i++) {
@@ -94,6 +109,7 @@ export async function postLoop(target: DrainTarget, count: number): Promise<numb
       });
       if (!answer.ok) throw new Error(`floor POST answered ${answer.status}`);
       await answer.json();
+      if (after) await after();
     }
   });
   return ms;
@@ -158,13 +174,27 @@ export async function drainWithEngines(target: DrainTarget, count: number, store
  */
 export async function drainSteps(target: DrainTarget, count: number): Promise<DrainSteps> {
   const spent = { claim: 0, send: 0, fetch: 0, mark: 0, reads: 0 };
+  // What is out at each moment, and the time spent in each mix.
+  const out = { send: 0, store: 0 };
+  const mix = { sendOnly: 0, storeOnly: 0, both: 0, idle: 0 };
+  let since = now();
+  const shift = (kind: keyof typeof out, by: number) => {
+    const at = now();
+    const key = out.send > 0 ? (out.store > 0 ? "both" : "sendOnly") : out.store > 0 ? "storeOnly" : "idle";
+    mix[key] += at - since;
+    since = at;
+    out[kind] += by;
+  };
   const timedCall = <A extends unknown[], T>(step: keyof typeof spent, call: (...args: A) => Promise<T>) =>
     async (...args: A): Promise<T> => {
+      const kind = step === "send" ? "send" : step === "fetch" ? null : "store";
+      if (kind) shift(kind, 1);
       const start = now();
       try {
         return await call(...args);
       } finally {
         spent[step] += now() - start;
+        if (kind) shift(kind, -1);
       }
     };
   const base = localStore();
@@ -181,9 +211,12 @@ export async function drainSteps(target: DrainTarget, count: number): Promise<Dr
   const platformFetch = globalThis.fetch;
   globalThis.fetch = timedCall("fetch", platformFetch);
   Object.assign(spent, { claim: 0, send: 0, fetch: 0, mark: 0, reads: 0 });
+  Object.assign(mix, { sendOnly: 0, storeOnly: 0, both: 0, idle: 0 });
   let push: number;
   try {
+    since = now();
     push = (await timed(() => engine.push())).ms;
+    shift("send", 0);
   } finally {
     globalThis.fetch = platformFetch;
     engine.stop();
@@ -194,9 +227,9 @@ export async function drainSteps(target: DrainTarget, count: number): Promise<Dr
   const bareWrite = sent.length === 0 ? 0 : (await timed(async () => {
     for (const record of sent) await base.updateOutbox(record.clientId, { updatedAt: record.updatedAt });
   })).ms / sent.length;
-  const bridge = typeof window === "undefined" ? undefined : window.hostBridge;
-  const bareHop = !bridge ? 0 : (await timed(async () => {
-    for (let i = 0; i < 200; i++) await bridge.invoke("plugin:app|version");
+  const hop = noopHop();
+  const bareHop = !hop ? 0 : (await timed(async () => {
+    for (let i = 0; i < 200; i++) await hop();
   })).ms / 200;
   const per = (ms: number) => ms / count;
   return {
@@ -207,11 +240,20 @@ export async function drainSteps(target: DrainTarget, count: number): Promise<Dr
     fetch: per(spent.fetch),
     mark: per(spent.mark),
     reads: per(spent.reads),
-    engine: per(push - spent.claim - spent.send - spent.mark - spent.reads),
+    sendOnly: per(mix.sendOnly),
+    storeOnly: per(mix.storeOnly),
+    both: per(mix.both),
+    engine: per(mix.idle),
     post,
     bareWrite,
     bareHop,
   };
+}
+
+/** A bridge command that does nothing, awaited; none outside the host. */
+function noopHop(): (() => Promise<unknown>) | null {
+  const bridge = typeof window === "undefined" ? undefined : window.hostBridge;
+  return bridge ? () => bridge.invoke("plugin:app|version") : null;
 }
 
 /**
@@ -228,12 +270,16 @@ export async function measureDrainInPage(args: {
   const count = args.count ?? 1000;
   const signedIn = await signInThroughClient(args.apiUrl, args.email, args.password);
   const target: DrainTarget = { apiUrl: args.apiUrl, ...signedIn, body: () => args.body };
+  const hop = noopHop();
   await postLoop(target, 200); // warm-up of both sides
+  // The floors in mirror order around the drain, so that a drift weighs on each alike.
   const floorBefore = await postLoop(target, count);
+  const hopFloorBefore = hop ? await postLoop(target, count, hop) : undefined;
   const drain = await drainOutbox(target, count);
+  const hopFloorAfter = hop ? await postLoop(target, count, hop) : undefined;
   const floorAfter = await postLoop(target, count);
   const steps = await drainSteps(target, count);
-  return { count, floorBefore, floorAfter, drain, steps };
+  return { count, floorBefore, floorAfter, hopFloorBefore, hopFloorAfter, drain, steps };
 }
 
 // ---- the SQLite mirror ---------------------------------------------------

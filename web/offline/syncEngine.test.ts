@@ -466,26 +466,30 @@ describe("a drain that marks and claims in one write", () => {
     });
   }
 
-  it("claims each next record with the mark of the last, and sends it without a claim of its own", async () => {
-    for (const [clientId, minute] of [["a", 1], ["b", 2], ["c", 3]] as const) await queued(clientId, minute);
+  it("claims the first two records alone, then each record after next with the mark of the last answered", async () => {
+    for (const [clientId, minute] of [["a", 1], ["b", 2], ["c", 3], ["d", 4]] as const) await queued(clientId, minute);
     const marking = markingStore();
     const claims = vi.spyOn(marking, "claimOutbox");
     makeEngine(marking);
     await engine.start("co-1");
-    expect(server.log.filter((line) => line.startsWith("create"))).toEqual(["create co-1 a", "create co-1 b", "create co-1 c"]);
-    expect(marking.marks).toEqual(["a+b", "b+c"]);
-    expect(claims.mock.calls.map(([clientId]) => clientId)).toEqual(["a"]);
-    expect((await store.listOutbox("co-1", ["synced"])).map((r) => r.clientId)).toEqual(["a", "b", "c"]);
+    expect(server.log.filter((line) => line.startsWith("create"))).toEqual(["create co-1 a", "create co-1 b", "create co-1 c", "create co-1 d"]);
+    // b's claim runs beside a's POST; c's rides on a's mark, d's on b's; c and d are marked alone.
+    expect(claims.mock.calls.map(([clientId]) => clientId)).toEqual(["a", "b"]);
+    expect(marking.marks).toEqual(["a+c", "b+d"]);
+    expect((await store.listOutbox("co-1", ["synced"])).map((r) => r.clientId)).toEqual(["a", "b", "c", "d"]);
   });
 
-  it("puts a record claimed by the mark back to wait, unsent, when the engine stops meanwhile", async () => {
-    await queued("a", 1);
-    await queued("b", 2);
+  it("sends nothing more once stopped during a mark, and puts the record that mark claimed back to wait", async () => {
+    for (const [clientId, minute] of [["a", 1], ["b", 2], ["c", 3], ["d", 4]] as const) await queued(clientId, minute);
+    // The mark of a (claiming c) runs while b's POST is out; the stop comes inside it.
     const marking = markingStore(() => engine.stop());
     makeEngine(marking);
     await engine.start("co-1");
-    expect(server.log.filter((line) => line.startsWith("create"))).toEqual(["create co-1 a"]);
+    expect(server.log.filter((line) => line.startsWith("create"))).toEqual(["create co-1 a", "create co-1 b"]);
+    expect(marking.marks).toEqual(["a+c"]);
     expect(await record("a")).toMatchObject({ status: "synced" });
-    expect(await record("b")).toMatchObject({ status: "pending" });
+    expect(await record("b")).toMatchObject({ status: "synced" });
+    expect(await record("c")).toMatchObject({ status: "pending" });
+    expect(await record("d")).toMatchObject({ status: "pending" });
   });
 });

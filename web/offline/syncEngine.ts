@@ -57,10 +57,20 @@ export type EnqueueResult =
 /** "taken": another sender (another window) holds the record; it was not sent here. */
 export type PushOutcome = "synced" | "offline" | "conflict" | "taken";
 
-interface SendResult {
-  outcome: PushOutcome;
-  /** Whether the mark after the send claimed the next record too. */
-  nextClaimed: boolean;
+/** How a POST of a record ended, before anything of it is stored. */
+type SendAnswer =
+  | { kind: "accepted"; result: VoucherWriteResult; synced: SyncedPatch }
+  | { kind: "unreadable" }
+  | { kind: "failed"; error: unknown };
+
+type Settled<T> = { ok: true; value: T } | { ok: false; error: unknown };
+
+/** A promise that never rejects: a write may fail while nothing awaits it yet. */
+function settle<T>(work: Promise<T>): Promise<Settled<T>> {
+  return work.then(
+    (value) => ({ ok: true, value }),
+    (error: unknown) => ({ ok: false, error }),
+  );
 }
 
 export type SyncListener = (state: SyncState) => void;
@@ -364,30 +374,11 @@ export class SyncEngine {
     if (!companyId || this.pushing || this.halted) return;
     this.pushing = true;
     this.emit({ syncing: true });
-    let claimed: OutboxRecord | null = null;
     try {
       const origin = this.origin();
-      const waiting = await this.deps.store().listAllOutbox(["pending", "syncing"]);
-      const queue = waiting.filter((candidate) => this.sendable(candidate, origin));
-      for (let i = 0; i < queue.length; i++) {
-        const record = queue[i];
-        const preclaimed = claimed === record;
-        claimed = null;
-        if (this.halted) {
-          // Claimed with the last mark, then stopped: it goes back to wait, unsent.
-          if (preclaimed) await this.release(record);
-          break;
-        }
-        let sent: SendResult;
-        try {
-          sent = await this.send(record, preclaimed, queue[i + 1] ?? null);
-        } catch (error) {
-          // For a push, a mark that failed after the send is a failure of the store like any other.
-          throw error instanceof UnrecordedSendError ? error.storeError : error;
-        }
-        if (sent.nextClaimed) claimed = queue[i + 1];
-        if (sent.outcome === "offline") break;
-      }
+      const store = this.deps.store();
+      const waiting = await store.listAllOutbox(["pending", "syncing"]);
+      await this.drain(store, waiting.filter((candidate) => this.sendable(candidate, origin)));
       this.emit({ lastSyncAt: nowIso() });
     } finally {
       this.releaseGuard();
@@ -396,10 +387,95 @@ export class SyncEngine {
     }
   }
 
+  /**
+   * Sends `queue` in its order, one POST at a time, each record claimed before
+   * its POST. A voucher's POST and the outbox write after its answer are
+   * overlapped: while record N is out, one write claims N+1 (from the second
+   * record on, the same write marks N-1 synced), so on N's readable answer N+1
+   * goes out at once and the write marking N (and claiming N+2) runs beside it.
+   * The engine thus holds at most two claims, the record being sent and the
+   * next one. A write has settled before the next POST or write starts: the
+   * store sees one outbox write at a time, and a record is posted only once
+   * its claim is known to be won.
+   */
+  private async drain(store: LocalStore, queue: readonly OutboxRecord[]): Promise<void> {
+    let at = await this.claimFrom(store, queue, 0);
+    // The mark owed to the record before queue[at], to be written beside
+    // queue[at]'s POST with the claim of queue[at + 1]; true when it claimed.
+    // Without one, the write beside the POST is that claim alone.
+    let beside: (() => Promise<boolean>) | null = null;
+    while (at < queue.length) {
+      const record = queue[at];
+      const next = queue[at + 1] ?? null;
+      const owed = beside;
+      beside = null;
+      if (this.halted) {
+        // Claimed, then stopped before its POST: it waits again, unsent. A mark
+        // still owed is written first; stopped, it claims nothing.
+        try {
+          await owed?.();
+        } finally {
+          await this.release(store, record);
+        }
+        return;
+      }
+      // The POST first, as the longer of the two; the write then goes beside it.
+      const sending = this.request(record);
+      const writing = settle(owed ? owed() : next ? this.claim(store, next) : Promise.resolve(false));
+      const answer = await sending;
+      const written = await writing;
+      const nextHeld = next !== null && written.ok && written.value;
+
+      if (!written.ok) {
+        // The write beside the POST failed: the drain ends as on any failure of
+        // the store and sends nothing more. The answer in hand is still noted,
+        // so that its record is not posted a second time later.
+        await this.note(store, record, answer).catch(() => {});
+        throw written.error;
+      }
+      if (answer.kind === "accepted") {
+        const after = queue[at + 2] ?? null;
+        this.emit({ online: true });
+        if (nextHeld) {
+          beside = () => this.markSynced(store, record, answer.synced, after);
+          at += 1;
+        } else {
+          // The next record went to another sender (or there is none): nothing
+          // to send beside this mark, which tries the one after.
+          const won = await this.markSynced(store, record, answer.synced, after);
+          at = won ? at + 2 : await this.claimFrom(store, queue, at + 3);
+        }
+        continue;
+      }
+      let outcome: PushOutcome;
+      try {
+        outcome = await this.note(store, record, answer);
+      } catch (error) {
+        if (nextHeld) await this.release(store, next);
+        throw error;
+      }
+      if (outcome === "offline") {
+        // The server cannot be reached: the next record is not tried in vain.
+        if (nextHeld) await this.release(store, next);
+        return;
+      }
+      at = nextHeld ? at + 1 : await this.claimFrom(store, queue, at + 2);
+    }
+  }
+
+  /** The index of the first record from `from` on that this engine wins the claim of; the queue's length when none. */
+  private async claimFrom(store: LocalStore, queue: readonly OutboxRecord[], from: number): Promise<number> {
+    for (let at = from; at < queue.length; at++) {
+      if (this.halted) break;
+      if (await this.claim(store, queue[at])) return at;
+    }
+    return queue.length;
+  }
+
   /** A record claimed but not sent waits again at once, rather than until its claim expires. */
-  private async release(record: OutboxRecord): Promise<void> {
+  private async release(store: LocalStore, record: OutboxRecord): Promise<void> {
     try {
-      await this.deps.store().updateOutbox(record.clientId, { status: "pending", updatedAt: nowIso() });
+      await store.updateOutbox(record.clientId, { status: "pending", updatedAt: nowIso() });
     } catch {
       // Its mark expires as a dead sender's would; then it is sent.
     }
@@ -415,25 +491,40 @@ export class SyncEngine {
     };
   }
 
-  async pushOne(record: OutboxRecord): Promise<PushOutcome> {
-    return (await this.send(record, false, null)).outcome;
+  /** The claim is the one step that decides who sends: of two windows on one cache database only one wins it, and a crash-left mark expires. */
+  private claim(store: LocalStore, record: OutboxRecord): Promise<boolean> {
+    const claim = this.claimOf(record.clientId);
+    return store.claimOutbox(record.clientId, claim.staleBefore, claim.now);
   }
 
   /**
-   * Claims `record` (unless the last mark claimed it already), sends it and
-   * records the answer. After a readable answer the mark may claim `next` in
-   * the same write, saving the next send a round trip to the store.
+   * Marks a sent record synced and, when `next` is given and the engine still
+   * runs, claims it: in one write where the store can. True when `next` was claimed.
    */
-  private async send(record: OutboxRecord, claimed: boolean, next: OutboxRecord | null): Promise<SendResult> {
-    const store = this.deps.store();
-    // The claim is the one step that decides who sends: of two windows on one
-    // cache database only one wins it, and a crash-left mark expires.
-    if (!claimed) {
-      const claim = this.claimOf(record.clientId);
-      if (!(await store.claimOutbox(record.clientId, claim.staleBefore, claim.now))) return { outcome: "taken", nextClaimed: false };
+  private async markSynced(store: LocalStore, record: OutboxRecord, synced: SyncedPatch, next: OutboxRecord | null): Promise<boolean> {
+    if (next && store.markSyncedAndClaim && !this.halted) {
+      return store.markSyncedAndClaim(record.clientId, synced, this.claimOf(next.clientId));
     }
-    let answer: VoucherWriteResult | null;
+    await store.updateOutbox(record.clientId, { status: "synced", ...synced, lastError: null });
+    // A stop during the mark claims nothing more.
+    return next !== null && !this.halted && (await this.claim(store, next));
+  }
+
+  async pushOne(record: OutboxRecord): Promise<PushOutcome> {
+    const store = this.deps.store();
+    if (!(await this.claim(store, record))) return "taken";
+    const answer = await this.request(record);
+    try {
+      return await this.note(store, record, answer);
+    } catch (error) {
+      throw answer.kind === "accepted" ? new UnrecordedSendError(error, answer.result) : error;
+    }
+  }
+
+  /** POSTs a claimed record; never fails: a failure is part of the answer. */
+  private async request(record: OutboxRecord): Promise<SendAnswer> {
     const abort = new AbortController();
+    let result: VoucherWriteResult;
     try {
       const decoded: unknown = JSON.parse(record.payload);
       if (typeof decoded !== "object" || decoded === null || Array.isArray(decoded)) {
@@ -442,60 +533,63 @@ export class SyncEngine {
       const body = { ...(decoded as Record<string, unknown>), clientId: record.clientId };
       // Past the deadline the request itself is cancelled, so a server that
       // commits late never sees this record twice at once.
-      answer = await withDeadline(this.deps.createVoucher(body, record.companyId, abort.signal), SEND_TIMEOUT_MS, () => {
+      result = await withDeadline(this.deps.createVoucher(body, record.companyId, abort.signal), SEND_TIMEOUT_MS, () => {
         abort.abort();
         return new ApiError(0, "NETWORK_ERROR", NETWORK_ERROR_MESSAGE);
       });
     } catch (error) {
-      const attempts = record.attempts + 1;
-      if (isApiError(error) && isRetryableStatus(error.status)) {
-        await store.updateOutbox(record.clientId, {
-          status: "pending",
-          attempts,
-          lastError: error.message,
-          updatedAt: nowIso(),
-        });
-        if (error.status === 0) this.emit({ online: false });
-        return { outcome: "offline", nextClaimed: false };
-      }
+      return { kind: "failed", error };
+    }
+    // A success without a voucher in it (a proxy's page, an empty body, {}) proves nothing.
+    if (!readableAnswer(result)) return { kind: "unreadable" };
+    return {
+      kind: "accepted",
+      result,
+      synced: {
+        serverId: String(result.id),
+        serverNumber: result.number == null ? null : String(result.number),
+        updatedAt: nowIso(),
+      },
+    };
+  }
+
+  /** Stores what a send's answer made of the record, claiming nothing; a failure of the store is passed on. */
+  private async note(store: LocalStore, record: OutboxRecord, answer: SendAnswer): Promise<PushOutcome> {
+    if (answer.kind === "accepted") {
+      await this.markSynced(store, record, answer.synced, null);
+      this.emit({ online: true });
+      return "synced";
+    }
+    const attempts = record.attempts + 1;
+    if (answer.kind === "unreadable") {
+      // The record waits, visibly, for the user's Retry.
       await store.updateOutbox(record.clientId, {
         status: "conflict",
         attempts,
-        lastError: isApiError(error) ? `${error.code}: ${error.message}` : "Unexpected error",
-        updatedAt: nowIso(),
-      });
-      return { outcome: "conflict", nextClaimed: false };
-    }
-    if (!readableAnswer(answer)) {
-      // A success without a voucher in it (a proxy's page, an empty body, {})
-      // proves nothing: the record waits, visibly, for the user's Retry.
-      await store.updateOutbox(record.clientId, {
-        status: "conflict",
-        attempts: record.attempts + 1,
         lastError: UNREADABLE_ANSWER_ERROR,
         updatedAt: nowIso(),
       });
       this.emit({ online: true });
-      return { outcome: "conflict", nextClaimed: false };
+      return "conflict";
     }
-    const synced: SyncedPatch = {
-      serverId: String(answer.id),
-      serverNumber: answer.number == null ? null : String(answer.number),
+    const { error } = answer;
+    if (isApiError(error) && isRetryableStatus(error.status)) {
+      await store.updateOutbox(record.clientId, {
+        status: "pending",
+        attempts,
+        lastError: error.message,
+        updatedAt: nowIso(),
+      });
+      if (error.status === 0) this.emit({ online: false });
+      return "offline";
+    }
+    await store.updateOutbox(record.clientId, {
+      status: "conflict",
+      attempts,
+      lastError: isApiError(error) ? `${error.code}: ${error.message}` : "Unexpected error",
       updatedAt: nowIso(),
-    };
-    let nextClaimed = false;
-    try {
-      // A stop during the send claims nothing more.
-      if (next && store.markSyncedAndClaim && !this.halted) {
-        nextClaimed = await store.markSyncedAndClaim(record.clientId, synced, this.claimOf(next.clientId));
-      } else {
-        await store.updateOutbox(record.clientId, { status: "synced", ...synced, lastError: null });
-      }
-    } catch (error) {
-      throw new UnrecordedSendError(error, answer);
-    }
-    this.emit({ online: true });
-    return { outcome: "synced", nextClaimed };
+    });
+    return "conflict";
   }
 
   async syncNow(): Promise<void> {

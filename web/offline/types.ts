@@ -91,9 +91,9 @@ export interface LocalStore {
    */
   claimOutbox(clientId: string, staleBefore: string, now: string): Promise<boolean>;
   /**
-   * Marks a sent record synced and claims the next one (as `claimOutbox` does)
+   * Marks a sent record synced and claims another one (as `claimOutbox` does)
    * in one statement: both happen or, on a failure, neither. True when the
-   * next record was claimed. Stores without it take the two steps apart.
+   * other record was claimed. Stores without it take the two steps apart.
    */
   markSyncedAndClaim?(clientId: string, synced: SyncedPatch, next: OutboxClaim): Promise<boolean>;
   /** Records saved before origins were recorded become the given origin's. */

@@ -1,7 +1,8 @@
 // The demo owner on the API double, for the offline subsystem's tests over real HTTP: each test
 // starts from the seed, with empty browser storage and the owner signed in through the
 // application's own client.
-import type { RunningDouble } from "../../../double/server";
+import { afterAll, beforeAll, beforeEach } from "vitest";
+import { startDouble, type RunningDouble } from "../../../double/server";
 import { paymentBodies, signInThroughClient } from "./session";
 
 export interface DemoOnDouble {
@@ -21,4 +22,21 @@ export async function demoOnFreshDouble(double: RunningDouble, { dedupe = true }
   const { companyId } = await signInThroughClient(double.url, email, password);
   const payment = await paymentBodies();
   return { email, password, companyId, voucherBody: (amount) => payment(amount, `Outbox ${amount}`) };
+}
+
+/**
+ * The API double for a group of tests: started once, put back to its seed with
+ * the demo owner signed in and its log cleared before each test, closed after
+ * the last. Call inside the group; read the double and the demo in the tests.
+ */
+export function freshDemoDoubleEachTest(): { double: () => RunningDouble; demo: () => DemoOnDouble } {
+  let double: RunningDouble | null = null;
+  let demo: DemoOnDouble | null = null;
+  beforeAll(async () => void (double = await startDouble({ port: 0 })));
+  afterAll(() => double?.close());
+  beforeEach(async () => {
+    demo = await demoOnFreshDouble(double!);
+    await double!.control.clearLog();
+  });
+  return { double: () => double!, demo: () => demo! };
 }
