@@ -1,5 +1,11 @@
 // Printing benchmark figures, in Node.
-import { BROAD_HITS, type DrainFigures, type MirrorFigures, type SingleFigures } from "../../testing/offline/measure";
+import {
+  BROAD_HITS,
+  type DrainFigures,
+  type MirrorFigures,
+  type SingleBlock,
+  type SingleKind,
+} from "../../testing/offline/measure";
 
 export const ms = (n: number) => `${n.toFixed(3)} ms`;
 
@@ -102,24 +108,54 @@ export function reportMirror(title: string, figures: MirrorFigures): void {
   ]);
 }
 
-/** A single upsert through the store against the no-op bridge command. */
+/**
+ * The single upsert and its floors (ms each): the pieces of SingleBlock, and
+ * the store's statement timed in process, paced as the page sends it and back
+ * to back.
+ */
+export type SingleFigures = Pick<SingleBlock, "clock" | SingleKind> & {
+  paced: number[];
+  hot: number[];
+};
+
+/**
+ * A single upsert through the store against the no-op bridge command, and the
+ * upsert taken apart into its floors, each measured in this run: the no-op,
+ * the upsert's bytes, the way to a pool connection and back, and the statement
+ * in process; what is left over is our own code's share.
+ */
 export function reportSingle(title: string, figures: SingleFigures): void {
-  const per = (total: number) => (total / figures.count) * 1000;
+  const mean = (samples: number[]) => (samples.reduce((a, b) => a + b, 0) / samples.length) * 1000;
+  const p50 = (samples: number[]) => median(samples) * 1000;
   const us = (n: number) => `${n.toFixed(0)} µs`;
-  const fine = figures.clock === "native";
-  report(`${title} (clock: ${figures.clock})`, [
-    [`no-op bridge command, mean of ${figures.count}`, us(per(figures.noop))],
-    ["single upsert through the store, mean", us(per(figures.upsert))],
-    ["  ratio upsert / no-op (goal <= 1.5)", `${(figures.upsert / figures.noop).toFixed(2)}x`],
-    ["SELECT 1 through the SQL plugin, mean", us(per(figures.select1))],
-    ["  ratio SELECT 1 / no-op (the way to a pool connection)", `${(figures.select1 / figures.noop).toFixed(2)}x`],
-    ["  upsert over SELECT 1 (the statement's own share)", us(per(figures.upsert - figures.select1))],
-    ...(fine
-      ? ([
-          ["no-op p50 / p95", `${us(median(figures.noopSamples) * 1000)} / ${us(percentile(figures.noopSamples, 95) * 1000)}`],
-          ["SELECT 1 p50 / p95", `${us(median(figures.select1Samples) * 1000)} / ${us(percentile(figures.select1Samples, 95) * 1000)}`],
-          ["upsert p50 / p95", `${us(median(figures.upsertSamples) * 1000)} / ${us(percentile(figures.upsertSamples, 95) * 1000)}`],
-        ] as Array<[string, string]>)
-      : []),
+  const both = (samples: number[]) => `${us(mean(samples))} / ${us(p50(samples))}`;
+  const { upsert, noop, noopBytes, blank, select1, direct, paced, hot } = figures;
+  const pieces = (of: (samples: number[]) => number) => {
+    const bytes = of(noopBytes) - of(noop);
+    const trip = of(blank) - of(noopBytes);
+    const floor = of(noop) + bytes + trip + of(paced);
+    return { bytes, trip, floor, ours: of(upsert) - floor };
+  };
+  const m = pieces(mean);
+  const p = pieces(p50);
+  const pair = (a: number, b: number) => `${us(a)} / ${us(b)}`;
+  const ratio = (a: number, b: number) => `${a.toFixed(2)}x`.padEnd(6) + ` / ${b.toFixed(2)}x`;
+  report(`${title} (clock: ${figures.clock}; ${upsert.length} of each in blocks taken in turn; mean / p50)`, [
+    ["no-op bridge command (the transport's floor)", both(noop)],
+    ["single upsert through the store", both(upsert)],
+    ["  ratio upsert / no-op (goal <= 1.5)", ratio(mean(upsert) / mean(noop), p50(upsert) / p50(noop))],
+    ["the upsert taken apart, each piece measured in this run:", ""],
+    ["  the no-op command", both(noop)],
+    ["  + its bytes (the no-op carrying the upsert's arguments, less the no-op)", pair(m.bytes, p.bytes)],
+    ["  + to a pool connection and back (a blank statement of the same size, less that)", pair(m.trip, p.trip)],
+    ["  + the statement in process, own connection, one every upsert's time", both(paced)],
+    ["  = the floor", pair(m.floor, p.floor)],
+    ["    ratio floor / no-op", ratio(m.floor / mean(noop), p.floor / p50(noop))],
+    ["  what our code adds (upsert less the floor)", pair(m.ours, p.ours)],
+    ["    of it, the store's page code (upsert less the statement sent straight)", pair(mean(upsert) - mean(direct), p50(upsert) - p50(direct))],
+    ["the statement sent straight through the bridge", both(direct)],
+    ["the statement in process back to back, for scale", both(hot)],
+    ["SELECT 1 through the SQL plugin", both(select1)],
+    ["p95: no-op / upsert / blank statement", [noop, upsert, blank].map((t) => us(percentile(t, 95) * 1000)).join(" / ")],
   ]);
 }

@@ -4,43 +4,84 @@
 // single-row statement per record, and the offline search over the 10,000
 // mirrored ledgers (every word against the selective words); a single upsert
 // through the store against a bridge command that does nothing (the
-// transport's floor); then a drain of 1,000 queued vouchers to the API double
+// transport's floor), beside the floors it is made of; then a drain of 1,000 queued vouchers to the API double
 // against a bare loop of the same POSTs from the host's page (the floor).
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { it } from "vitest";
 import { startDouble } from "../../double/server";
-import { startHost } from "../../e2e/host/hostDriver";
+import { startHost, type HostDriver } from "../../e2e/host/hostDriver";
 import { paymentVoucherBody } from "../../e2e/support/seedOutbox";
 import { buildOfflineBundle } from "../../e2e/offline/buildBundle";
-import { reportDrain, reportMirror, reportSingle } from "./figures";
-import type { DrainFigures, MirrorFigures, SingleFigures } from "../../testing/offline/measure";
+import { reportDrain, reportMirror, reportSingle, type SingleFigures } from "./figures";
+import {
+  SINGLE_KINDS,
+  noSingleSamples,
+  type DrainFigures,
+  type MirrorFigures,
+  type SingleBlock,
+} from "../../testing/offline/measure";
 
 const executable = process.env.QV_HOST_EXE ?? resolve(process.cwd(), "build", "quorvantix-test");
 
-it.skipIf(!existsSync(executable))("mirrors and searches 10,000 ledgers inside the host", async () => {
-  const outDir = mkdtempSync(join(tmpdir(), "qv-offline-hostbench-"));
+/** Runs `work` against the host's page with the offline bundle loaded (no server). */
+async function withOfflinePage(name: string, work: (host: HostDriver) => Promise<void>): Promise<void> {
+  const outDir = mkdtempSync(join(tmpdir(), `qv-offline-${name}-`));
   const bundle = await buildOfflineBundle(outDir, "http://127.0.0.1:1");
   const host = await startHost({ executable });
   try {
     await host.eval(`${bundle.script}\nreturn true;`);
+    await work(host);
+  } finally {
+    await host.stop();
+    rmSync(outDir, { recursive: true, force: true });
+  }
+}
+
+it.skipIf(!existsSync(executable))("mirrors and searches 10,000 ledgers inside the host", async () => {
+  await withOfflinePage("hostbench", async (host) => {
     const figures = await host.send<MirrorFigures>(
       "eval",
       { script: "return await window.qv.testing.measureMirror(10000);" },
       600_000,
     );
     reportMirror("Offline mirror inside the desktop host (real bridge, real SQL plugin)", figures);
-    const single = await host.send<SingleFigures>(
-      "eval",
-      { script: 'return await window.qv.testing.measureSingleUpserts("plugin:app|version", 2000);' },
-      600_000,
-    );
-    reportSingle("One ledger upserted through the store inside the desktop host", single);
-  } finally {
-    await host.stop();
-    rmSync(outDir, { recursive: true, force: true });
-  }
+  });
+});
+
+it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host, beside its floors", async () => {
+  await withOfflinePage("hostsingle", async (host) => {
+    await host.send("eval", { script: "return await window.qv.testing.prepareSingleUpserts(10000);" }, 600_000);
+    // Small blocks of each piece in turn, so that a busy machine weighs on all
+    // alike: in the page, the upsert and its floors; then, in process on a
+    // connection of its own to the same database, the same statement on other
+    // ids, one every upsert's time (a pool connection idles that long between
+    // the page's commands).
+    const figures: SingleFigures = { clock: "", ...noSingleSamples(), paced: [], hot: [] };
+    const count = 2000;
+    const block = 50;
+    for (let from = 0; from < count; from += block) {
+      const part = await host.send<SingleBlock>(
+        "eval",
+        { script: `return await window.qv.testing.measureSingleBlock("plugin:app|version", ${from}, ${block});` },
+        600_000,
+      );
+      const gapUs = Math.round((part.upsert.reduce((a, b) => a + b, 0) / part.upsert.length) * 1000);
+      const time = (rows: unknown[][], gap: number) =>
+        host.send<number[]>("time_statement", { query: part.statement, rows, gap_us: gap }, 600_000);
+      const paced = await time(part.floorRows, gapUs);
+      const hot = await time(
+        part.floorRows.map((row) => row.map((value) => String(value).replace(/single-floor/g, "single-hot"))),
+        0,
+      );
+      figures.clock = part.clock;
+      for (const kind of SINGLE_KINDS) figures[kind].push(...part[kind]);
+      figures.paced.push(...paced.map((us) => us / 1000));
+      figures.hot.push(...hot.map((us) => us / 1000));
+    }
+    reportSingle("One ledger upserted through the store inside the desktop host", figures);
+  });
 });
 
 it.skipIf(!existsSync(executable))("drains 1,000 queued vouchers from the host's page", async () => {

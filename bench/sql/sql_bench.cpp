@@ -6,6 +6,8 @@
 // search is timed up to the answer text the page would receive.
 //
 //   upsert  10,000 single-row upserts into cache_ledgers, one after another
+//   store upsert  the same rows as the page's store sends a lone record: the
+//           company id and the record's JSON text, into an emptied table
 //   search  a LIKE name search over those 10,000 ledgers, repeated
 //   pull    the floor of a pull: the same 10,000 rows upserted in one
 //           transaction into an empty table, repeated (the page's pull is
@@ -49,12 +51,11 @@ constexpr const char* kUpsert =
     " opening_dr_cr = excluded.opening_dr_cr, json = excluded.json, updated_at = excluded.updated_at";
 // The store's upsert (web/offline/sqliteStore.ts): the record's JSON text read into the columns.
 constexpr const char* kStoreUpsert =
-    "INSERT INTO cache_ledgers (company_id, id, name, group_id, opening_balance, opening_dr_cr, updated_at, json)"
-    " VALUES ($1, json_extract($2, '$.id'), json_extract($2, '$.name'), json_extract($2, '$.groupId'),"
-    " json_extract($2, '$.openingBalance'), json_extract($2, '$.openingDrCr'), json_extract($2, '$.createdAt'), $2)"
-    " ON CONFLICT(id) DO UPDATE SET company_id = excluded.company_id, name = excluded.name,"
-    " group_id = excluded.group_id, opening_balance = excluded.opening_balance,"
-    " opening_dr_cr = excluded.opening_dr_cr, updated_at = excluded.updated_at, json = excluded.json";
+    "INSERT INTO cache_ledgers(company_id,id,name,group_id,opening_balance,opening_dr_cr,updated_at,json)"
+    "VALUES($1,$2->>'id',$2->>'name',$2->>'groupId',$2->>'openingBalance',$2->>'openingDrCr',$2->>'createdAt',$2)"
+    "ON CONFLICT(id)DO UPDATE SET company_id=excluded.company_id,name=excluded.name,group_id=excluded.group_id,"
+    "opening_balance=excluded.opening_balance,opening_dr_cr=excluded.opening_dr_cr,updated_at=excluded.updated_at,"
+    "json=excluded.json";
 constexpr const char* kSelect = "SELECT json FROM cache_ledgers WHERE company_id = $1 AND name LIKE $2 ORDER BY name";
 
 const char* kWords[] = {"Sharma", "Gupta", "Iyer", "Reddy", "Patel", "Nair", "Khan", "Das"};
@@ -80,6 +81,7 @@ std::vector<Ledger> make_ledgers() {
 
 struct Figures {
   std::vector<double> upsert_us;
+  std::vector<double> store_upsert_us;
   std::vector<double> search_us;
   std::size_t matches = 0;
 };
@@ -101,7 +103,9 @@ void check(int rc, sqlite3* db, const char* what) {
   }
 }
 
-// The floor: the C API with the settings the plugin uses, statements prepared once.
+// The floor: the C API with the settings the plugin uses, statements prepared once;
+// checkpoints are SQLite's own, in the commit that fills the log (the plugin makes
+// them on a thread of its own).
 class Floor {
  public:
   explicit Floor(const fs::path& folder) {
@@ -113,10 +117,12 @@ class Floor {
     check(sqlite3_exec(db_, migration.c_str(), nullptr, nullptr, nullptr), db_, "migration");
     check(sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr), db_, "prepare upsert");
     check(sqlite3_prepare_v2(db_, kSelect, -1, &search_, nullptr), db_, "prepare search");
+    check(sqlite3_prepare_v2(db_, kStoreUpsert, -1, &store_upsert_, nullptr), db_, "prepare store upsert");
   }
   ~Floor() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(search_);
+    sqlite3_finalize(store_upsert_);
     sqlite3_close(db_);
   }
 
@@ -128,6 +134,17 @@ class Floor {
     check(sqlite3_step(upsert_), db_, "upsert");
     sqlite3_reset(upsert_);
   }
+
+  void store_upsert(const Ledger& ledger) {
+    for (int k : {1, 6}) {
+      sqlite3_bind_text(store_upsert_, k == 1 ? 1 : 2, ledger.values[k].c_str(),
+                        static_cast<int>(ledger.values[k].size()), SQLITE_TRANSIENT);
+    }
+    check(sqlite3_step(store_upsert_), db_, "store upsert");
+    sqlite3_reset(store_upsert_);
+  }
+
+  void clear() { check(sqlite3_exec(db_, "DELETE FROM cache_ledgers", nullptr, nullptr, nullptr), db_, "delete"); }
 
   // Every ledger in one transaction into an empty table, as a pull would be
   // written in process: milliseconds per pull.
@@ -168,6 +185,7 @@ class Floor {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* search_ = nullptr;
+  sqlite3_stmt* store_upsert_ = nullptr;
 };
 
 // The same statements as commands through the Plugin interface, each answer
@@ -184,6 +202,10 @@ class ThroughPlugin {
   ~ThroughPlugin() { plugin_->shutdown(); }
 
   void upsert(const Ledger& ledger) { call("execute", {{"db", url_}, {"query", kUpsert}, {"values", ledger.values}}); }
+  void store_upsert(const Ledger& ledger) {
+    call("execute", {{"db", url_}, {"query", kStoreUpsert}, {"values", {ledger.values[1], ledger.values[6]}}});
+  }
+  void clear() { call("execute", {{"db", url_}, {"query", "DELETE FROM cache_ledgers"}, {"values", json::array()}}); }
 
   // A pull as the store sends it, in process: the same rows in batches of
   // `chunk` (execute_batch), each row the company id and the record's JSON
@@ -242,24 +264,32 @@ class ThroughPlugin {
   std::unique_ptr<qv::framework::Plugin> plugin_;
 };
 
-// Runs both side by side, alternating in small blocks so that a busy machine
-// weighs on both alike.
-template <typename A, typename B>
-void run_side_by_side(A& a, Figures& fa, B& b, Figures& fb, const std::vector<Ledger>& ledgers) {
+// Times `step_a` then `step_b` over the ledgers, alternating in small blocks
+// so that a busy machine weighs on both alike.
+template <typename StepA, typename StepB>
+void alternate_blocks(const std::vector<Ledger>& ledgers, StepA step_a, std::vector<double>& a_us, StepB step_b,
+                      std::vector<double>& b_us) {
   constexpr std::size_t kBlock = 250;
   for (std::size_t from = 0; from < ledgers.size(); from += kBlock) {
     const std::size_t to = std::min(ledgers.size(), from + kBlock);
     for (std::size_t i = from; i < to; ++i) {
       const auto started = Clock::now();
-      a.upsert(ledgers[i]);
-      fa.upsert_us.push_back(elapsed_us(started));
+      step_a(ledgers[i]);
+      a_us.push_back(elapsed_us(started));
     }
     for (std::size_t i = from; i < to; ++i) {
       const auto started = Clock::now();
-      b.upsert(ledgers[i]);
-      fb.upsert_us.push_back(elapsed_us(started));
+      step_b(ledgers[i]);
+      b_us.push_back(elapsed_us(started));
     }
   }
+}
+
+// Runs both side by side: the upserts, then the searches.
+template <typename A, typename B>
+void run_side_by_side(A& a, Figures& fa, B& b, Figures& fb, const std::vector<Ledger>& ledgers) {
+  alternate_blocks(ledgers, [&a](const Ledger& l) { a.upsert(l); }, fa.upsert_us,
+                   [&b](const Ledger& l) { b.upsert(l); }, fb.upsert_us);
   for (int s = 0; s < kSearches; ++s) {
     auto started = Clock::now();
     fa.matches = a.search();
@@ -268,6 +298,15 @@ void run_side_by_side(A& a, Figures& fa, B& b, Figures& fb, const std::vector<Le
     fb.matches = b.search();
     fb.search_us.push_back(elapsed_us(started));
   }
+}
+
+// The store's lone-record upsert into emptied tables, side by side.
+template <typename A, typename B>
+void run_store_upserts(A& a, Figures& fa, B& b, Figures& fb, const std::vector<Ledger>& ledgers) {
+  a.clear();
+  b.clear();
+  alternate_blocks(ledgers, [&a](const Ledger& l) { a.store_upsert(l); }, fa.store_upsert_us,
+                   [&b](const Ledger& l) { b.store_upsert(l); }, fb.store_upsert_us);
 }
 
 void print_row(const char* what, const std::vector<double>& floor, const std::vector<double>& plugin) {
@@ -300,6 +339,7 @@ int main(int argc, char** argv) {
       chunked_ms.push_back(direct.pull_in_transactions(ledgers, kBatchRows));
       batch_pulls_ms.push_back(bridged.pull_in_batches(ledgers, kBatchRows, 1)[0]);
     }
+    run_store_upserts(direct, floor, bridged, plugin, ledgers);
   }
   fs::remove_all(folder);
 
@@ -314,6 +354,7 @@ int main(int argc, char** argv) {
               "p95", "avg", "p95");
   print_row("upsert (awaited each)", floor.upsert_us, plugin.upsert_us);
   print_row("name search", floor.search_us, plugin.search_us);
+  print_row("store upsert, one row", floor.store_upsert_us, plugin.store_upsert_us);
   std::printf("plugin overhead per upsert: %.1f us over the floor\n", mean(plugin.upsert_us) - mean(floor.upsert_us));
   std::printf("pull floor: %d upserts in one transaction, median of %d: %.1f ms (%.2f us a row)\n", kLedgers, kPulls,
               percentile(pulls_ms, 0.5), percentile(pulls_ms, 0.5) * 1000.0 / kLedgers);

@@ -1,11 +1,15 @@
 #include "app/test_control.h"
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <iostream>
 #include <map>
 #include <string>
 #include <thread>
+
+#include "plugins/sql/connection.h"
+#include "plugins/sql/sql_plugin.h"
 
 namespace qv::app {
 namespace {
@@ -80,6 +84,7 @@ class Control {
       return;
     }
     if (op == "thread_faults") return ok(hooks_.off_main_thread_calls());
+    if (op == "time_statement") return time_statement(request, ok, fail);
     if (!hooks_.has_window(label)) {
       // The window is made on the loop's first turn; ask again shortly.
       if (++retries_[text] > 200) return fail("no window");
@@ -147,6 +152,47 @@ class Control {
   static std::string button_of(const Json& request) {
     auto v = request.find("button");
     return v != request.end() && v->is_string() ? v->get<std::string>() : "Ok";
+  }
+
+  // time_statement {query, rows, gap_us}: runs `query` once per row of values
+  // on a connection of its own to the cache database, opened as the SQL
+  // plugin opens its connections (checkpoints left to the plugin's own
+  // thread, as there), sleeping `gap_us` before each, as a pool connection
+  // idles between the page's commands. Answers each statement's time in
+  // microseconds: the host benchmarks' floor for a statement in process.
+  // Runs off the main loop; the page may go on meanwhile.
+  template <typename Ok, typename Fail>
+  void time_statement(const Json& request, Ok ok, Fail fail) {
+    auto query = request.find("query");
+    auto rows = request.find("rows");
+    if (query == request.end() || !query->is_string() || rows == request.end() || !rows->is_array()) {
+      return fail("time_statement takes {query, rows, gap_us}");
+    }
+    auto gap_us = request.find("gap_us");
+    const auto gap = std::chrono::microseconds(
+        gap_us != request.end() && gap_us->is_number() ? static_cast<std::int64_t>(gap_us->get<double>()) : 0);
+    std::thread([this, query = query->get<std::string>(), rows = *rows, gap, ok, fail] {
+      auto answer = [this](std::function<void()> send) { app_.backend().dispatch(std::move(send)); };
+      const std::optional<std::filesystem::path> folder = sql::default_config_dir();
+      std::string error;
+      std::unique_ptr<sql::Connection> connection =
+          folder ? sql::Connection::open(*folder / "quorvantix-cache.db", error) : nullptr;
+      if (!connection) return answer([fail, error] { fail("cannot open the cache database: " + error); });
+      if (std::string off = connection->run_script("PRAGMA wal_autocheckpoint = 0"); !off.empty()) {
+        return answer([fail, off] { fail(off); });
+      }
+      Json samples = Json::array();
+      for (const Json& row : rows) {
+        const framework::Args values = row;
+        std::this_thread::sleep_for(gap);
+        const auto started = std::chrono::steady_clock::now();
+        const framework::Response result = connection->execute(query, values);
+        samples.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+        if (!result.is_ok()) return answer([fail, text = result.error_text()] { fail(text); });
+      }
+      answer([ok, samples = std::move(samples)] { ok(samples); });
+    }).detach();
   }
 
   static Json path_answer(const Json& request) {

@@ -4,7 +4,8 @@
 // host's page (the offline test bundle, e2e/offline/bundle, hands them out as
 // `window.qv.testing`). Nothing here prints; bench/offline/figures.ts does that in Node.
 import { localStore } from "@/offline/localStore";
-import { CACHE_DB_URL, SqliteStore, UPSERT_CHUNK_ROWS } from "@/offline/sqliteStore";
+import type { SqlValue } from "@/host/sql";
+import { CACHE_DB_URL, LEDGER_UPSERT, SqliteStore, UPSERT_CHUNK_ROWS } from "@/offline/sqliteStore";
 import { SyncEngine, defaultSyncEngineDeps, type SyncEngineDeps } from "@/offline/syncEngine";
 import { signInThroughClient } from "@/offline/testing/session";
 import type { LocalStore, MirroredLedger } from "@/offline/types";
@@ -399,60 +400,88 @@ export async function measureMirror(count = 10_000, rounds = 70, reps = 5): Prom
 
 // ---- one record at a time ------------------------------------------------
 
-export interface SingleFigures {
+/** The times of one kind of command (ms each). */
+export type Samples = number[];
+
+/** One block of single upserts beside the floors they are made of, `count` of each. */
+export interface SingleBlock {
   clock: string;
-  count: number;
-  /** Totals over `count` operations each (ms), and each operation's time (ms). */
-  upsert: number;
-  noop: number;
-  /** `SELECT 1` through the SQL plugin: the no-op plus the way to a pool connection and back. */
-  select1: number;
-  upsertSamples: number[];
-  noopSamples: number[];
-  select1Samples: number[];
+  /** A single-record upsert through the store. */
+  upsert: Samples;
+  /** A bridge command that does nothing: the transport's floor. */
+  noop: Samples;
+  /** The same command carrying the upsert's arguments: the floor plus the message's size. */
+  noopBytes: Samples;
+  /**
+   * An execute of the upsert's size through the SQL plugin whose statement is
+   * only blanks: the way to a pool connection and back with the same bytes,
+   * nothing run there.
+   */
+  blank: Samples;
+  /** `SELECT 1` through the SQL plugin. */
+  select1: Samples;
+  /** The store's statement and values sent straight through the bridge: the upsert without the store's page code. */
+  direct: Samples;
+  /** The store's statement and value rows for the same records on other ids: the in-process floor's work. */
+  statement: string;
+  floorRows: SqlValue[][];
+}
+
+/** The kinds of command a block times, each with its samples. */
+export const SINGLE_KINDS = ["upsert", "noop", "noopBytes", "blank", "select1", "direct"] as const;
+export type SingleKind = (typeof SINGLE_KINDS)[number];
+
+/** Every kind with no samples yet. */
+export function noSingleSamples(): Record<SingleKind, Samples> {
+  return Object.fromEntries(SINGLE_KINDS.map((kind) => [kind, []])) as unknown as Record<SingleKind, Samples>;
+}
+
+let singleStore: SqliteStore | null = null;
+
+/** Opens the store for single upserts, the mirror holding `mirrored` ledgers of another company, as after a pull. */
+export async function prepareSingleUpserts(mirrored = 10_000): Promise<void> {
+  singleStore = new SqliteStore();
+  await singleStore.ready();
+  if (mirrored > 0) await measurePulls("single-mirror", syntheticLedgers(mirrored, "single-mirror"), 1);
 }
 
 /**
- * A single-record upsert through the store against a bridge command that does
- * nothing (`noop`: the transport's floor) and against `SELECT 1` through the
- * SQL plugin (the floor and the way to a pool connection), `count` of each,
- * awaited one by one, in alternating blocks so that a busy machine weighs on
- * all alike.
+ * Ledgers `from` to `from + count` upserted one by one through the store,
+ * beside the floors they are made of, each awaited: a bridge command that does
+ * nothing (`noop`), the same carrying the upsert's arguments, the same bytes
+ * taken to a pool connection and back with nothing to run, and `SELECT 1`.
+ * The benchmark alternates small blocks of these with the statement timed in
+ * process, so that a busy machine weighs on every piece alike.
  */
-export async function measureSingleUpserts(noop: string, count = 2_000): Promise<SingleFigures> {
+export async function measureSingleBlock(noop: string, from: number, count: number): Promise<SingleBlock> {
   const bridge = bridgeOfPage();
-  const store = new SqliteStore();
-  await store.ready();
-  const ledgers = syntheticLedgers(count, "single");
-  const figures: SingleFigures = {
+  const store = singleStore;
+  if (!store) throw new Error("prepareSingleUpserts first");
+  const ledgers = syntheticLedgers(from + count, "single").slice(from);
+  const args = (ledger: MirroredLedger) => ({ db, query: LEDGER_UPSERT, values: ["single", JSON.stringify(ledger)] });
+  const blank = " ".repeat(LEDGER_UPSERT.length);
+  const block: SingleBlock = {
     clock: clockSource(),
-    count,
-    upsert: 0,
-    noop: 0,
-    select1: 0,
-    upsertSamples: [],
-    noopSamples: [],
-    select1Samples: [],
+    ...noSingleSamples(),
+    statement: LEDGER_UPSERT,
+    floorRows: syntheticLedgers(from + count, "single-floor")
+      .slice(from)
+      .map((ledger) => ["single", JSON.stringify(ledger)]),
   };
-  const block = 250;
-  for (let from = 0; from < count; from += block) {
-    for (const ledger of ledgers.slice(from, from + block)) {
-      const { ms } = await timed(() => store.upsertLedgers("single", [ledger]));
-      figures.upsert += ms;
-      figures.upsertSamples.push(ms);
-    }
-    for (let i = from; i < Math.min(count, from + block); i++) {
-      const { ms } = await timed(() => bridge.invoke(noop));
-      figures.noop += ms;
-      figures.noopSamples.push(ms);
-    }
-    for (let i = from; i < Math.min(count, from + block); i++) {
-      const { ms } = await timed(() => bridge.invoke("plugin:sql|select", { db, query: "SELECT 1", values: [] }));
-      figures.select1 += ms;
-      figures.select1Samples.push(ms);
-    }
+  const kinds: Array<[Samples, (ledger: MirroredLedger) => Promise<unknown>]> = [
+    [block.upsert, (ledger) => store.upsertLedgers("single", [ledger])],
+    [block.noop, () => bridge.invoke(noop)],
+    [block.noopBytes, (ledger) => bridge.invoke(noop, args(ledger))],
+    [block.blank, (ledger) => bridge.invoke("plugin:sql|execute", { ...args(ledger), query: blank })],
+    [block.select1, () => bridge.invoke("plugin:sql|select", { db, query: "SELECT 1", values: [] })],
+    [block.direct, (ledger) => bridge.invoke("plugin:sql|execute", args({ ...ledger, id: `${ledger.id}-direct` }))],
+  ];
+  // Each block starts with another kind: none is always the first after a pause.
+  const first = Math.floor(from / Math.max(1, count)) % kinds.length;
+  for (const [samples, run] of [...kinds.slice(first), ...kinds.slice(0, first)]) {
+    for (const ledger of ledgers) samples.push((await timed(() => run(ledger))).ms);
   }
-  return figures;
+  return block;
 }
 
 /**

@@ -85,24 +85,28 @@ const VOUCHER_TYPE_TABLE: MirrorTable = {
 
 /**
  * Upserts one record, $2 the JSON text of the record, for company $1: the text
- * goes to `json` as it was sent, its members to their columns (a member that
- * is absent or null gives NULL); a row whose id is there already takes the new
- * values. The record travels once, as its text: sending its members as values
- * of their own as well would carry half as much again over the bridge, which
- * costs more there than SQLite takes to read them out of the text.
+ * goes to `json` as it was sent, its members to their columns (`->>` reads a
+ * member as json_extract does: a member that is absent or null gives NULL); a
+ * row whose id is there already takes the new values. The record travels
+ * once, as its text: sending its members as values of their own as well would
+ * carry half as much again over the bridge, which costs more there than
+ * SQLite takes to read them out of the text. For the same reason the
+ * statement is written without blanks: it travels with every lone record.
  */
 function upsertStatement({ table, members }: MirrorTable): string {
   const columns = ["company_id", ...members.map(([column]) => column), "json"];
-  const values = ["$1", ...members.map(([, member]) => `json_extract($2, '$.${member}')`), "$2"];
-  const updates = columns.filter((column) => column !== "id").map((column) => `${column} = excluded.${column}`);
+  const values = ["$1", ...members.map(([, member]) => `$2->>'${member}'`), "$2"];
+  const updates = columns.filter((column) => column !== "id").map((column) => `${column}=excluded.${column}`);
   return (
-    `INSERT INTO ${table} (${columns.join(", ")}) VALUES (${values.join(", ")}) ` +
-    `ON CONFLICT(id) DO UPDATE SET ${updates.join(", ")}`
+    `INSERT INTO ${table}(${columns.join(",")})VALUES(${values.join(",")})` +
+    `ON CONFLICT(id)DO UPDATE SET ${updates.join(",")}`
   );
 }
 
 const TABLES = [LEDGER_TABLE, GROUP_TABLE, VOUCHER_TYPE_TABLE];
 const UPSERT = new Map(TABLES.map((t) => [t, upsertStatement(t)]));
+/** The statement of a ledger's upsert (the benchmarks time it alone). */
+export const LEDGER_UPSERT = UPSERT.get(LEDGER_TABLE)!;
 
 /** The three cursors of a pull, in one statement so they are always stored together. */
 const PULL_CURSORS =
@@ -399,12 +403,19 @@ export class SqliteStore implements LocalStore {
   }
 
   /**
-   * Upserts `records` a chunk per batch, each awaited before the next; a single
-   * record goes as a plain statement (no transaction to open and close).
+   * Upserts `records` a chunk per batch, each awaited before the next. A single
+   * record goes as a plain statement (no transaction to open and close), and
+   * once the database is open it is sent at once, with no wait for the opening
+   * first: a lone record is what the page saves while the user waits.
    */
-  private async upsertRows(table: MirrorTable, companyId: string, records: readonly unknown[]): Promise<void> {
-    const db = await this.handle();
+  private upsertRows(table: MirrorTable, companyId: string, records: readonly unknown[]): Promise<unknown> {
     const statement = UPSERT.get(table)!;
+    if (records.length === 1 && this.db) return this.db.execute(statement, [companyId, JSON.stringify(records[0])]);
+    return this.upsertChunks(statement, companyId, records);
+  }
+
+  private async upsertChunks(statement: string, companyId: string, records: readonly unknown[]): Promise<void> {
+    const db = await this.handle();
     const values = (record: unknown): SqlValue[] => [companyId, JSON.stringify(record)];
     if (records.length === 1) {
       await db.execute(statement, values(records[0]));

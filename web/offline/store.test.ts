@@ -316,7 +316,7 @@ describe("SqliteStore over the bridge", () => {
     // A chunk goes as one batch of value rows; a lone record as one execute. The stand-in, like
     // the host, refuses a row whose values do not match the statement's parameters one for one.
     const sent = standIn.calls.map(({ command, args }) => {
-      const table = String(args.query).split(" ")[2];
+      const table = /^INSERT INTO (\w+)/.exec(String(args.query))?.[1];
       if (command === "plugin:sql|execute_batch") {
         const rows = args.rows as unknown[][];
         rows.forEach((row) => expect(row[0]).toBe("co-1"));

@@ -11,7 +11,8 @@ import {
   measureMirror,
   measurePullCarry,
   measurePulls,
-  measureSingleUpserts,
+  measureSingleBlock,
+  prepareSingleUpserts,
   sqlBenchLedgers,
 } from "../../../testing/offline/measure";
 import { clockSource } from "../../../testing/offline/clock";
@@ -24,7 +25,8 @@ const testing = {
   measureMirror,
   measurePulls,
   measurePullCarry,
-  measureSingleUpserts,
+  prepareSingleUpserts,
+  measureSingleBlock,
   sqlBenchLedgers,
   clockSource,
 };

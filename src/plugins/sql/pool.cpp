@@ -1,5 +1,7 @@
 #include "plugins/sql/pool.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <future>
 
@@ -20,6 +22,7 @@ std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, int count, s
       std::unique_ptr<Connection> connection = Connection::open(file, open_error);
       if (connection) {
         connection->set_time_limit(statement_limit);
+        sqlite3_wal_hook(connection->handle(), &Pool::after_commit, self);
         std::lock_guard lock(self->open_mutex_);
         self->open_.push_back(connection.get());
       }
@@ -47,6 +50,17 @@ std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, int count, s
       std::lock_guard lock(self->open_mutex_);
       std::erase(self->open_, connection.get());
       connection.reset();  // closed while abort() cannot reach it
+    });
+  }
+  {
+    std::promise<std::string> promise;
+    opened.push_back(promise.get_future());
+    Pool* self = pool.get();
+    pool->threads_.emplace_back([self, file, promise = std::move(promise)]() mutable {
+      std::string open_error;
+      std::unique_ptr<Connection> connection = Connection::open(file, open_error);
+      promise.set_value(connection ? std::string() : open_error);
+      if (connection) self->checkpoint_when_due(*connection);
     });
   }
   for (auto& result : opened) {
@@ -108,6 +122,51 @@ void Pool::stop_taking() {
     closed_ = true;
   }
   for (auto& worker : workers_) worker->wake.notify_one();
+  {
+    std::lock_guard lock(checkpoint_mutex_);
+    checkpoint_stop_ = true;
+  }
+  checkpoint_wake_.notify_one();
+}
+
+int Pool::after_commit(void* data, sqlite3* db, const char* schema, int pages) {
+  auto* pool = static_cast<Pool*>(data);
+  if (pages >= kCommandCheckpointPages) {
+    // What SQLite does in every commit past its threshold; errors (a busy
+    // reader) leave the log to the next try, as there.
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+  }
+  if (pages < kBackgroundCheckpointPages) return SQLITE_OK;
+  {
+    std::lock_guard lock(pool->checkpoint_mutex_);
+    // A log shorter than what was copied back has started afresh.
+    if (pages < pool->checkpointed_) pool->checkpointed_ = 0;
+    if (pool->checkpoint_due_ || pages - pool->checkpointed_ < kBackgroundCheckpointPages) return SQLITE_OK;
+    pool->checkpoint_due_ = true;
+  }
+  pool->checkpoint_wake_.notify_one();
+  return SQLITE_OK;
+}
+
+void Pool::checkpoint_when_due(Connection& connection) {
+  std::unique_lock lock(checkpoint_mutex_);
+  while (true) {
+    checkpoint_wake_.wait(lock, [&] { return checkpoint_due_ || checkpoint_stop_; });
+    if (checkpoint_stop_) return;
+    // Cleared first: a commit during this checkpoint asks for the next one.
+    checkpoint_due_ = false;
+    lock.unlock();
+    // PASSIVE copies what it can without waiting for readers or writers, as
+    // SQLite's own checkpoint in a commit does; commands go on meanwhile.
+    // Once every page is copied, the next commit starts the log afresh.
+    int log_pages = 0;
+    int copied = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(connection.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_pages, &copied);
+    lock.lock();
+    if (rc == SQLITE_OK && copied >= 0) checkpointed_ = copied;
+  }
 }
 
 void Pool::abort() {

@@ -8,6 +8,13 @@
 // a warm cache; only commands in flight together spread over the others. For
 // that a task answers only once its connection is listed free again: it
 // returns its answer, and the pool sends it.
+//
+// Checkpoints (copying the write-ahead log back into the database file, with
+// two syncs) run on a connection of their own, on a thread that takes no
+// command: SQLite would otherwise run one inside the commit of whichever
+// command filled the log, and that command would wait milliseconds for it.
+// Only a log that the background cannot keep down is checkpointed by the
+// committing command, as SQLite does by default.
 #pragma once
 
 #include <chrono>
@@ -48,6 +55,14 @@ class Pool {
   // and waits for the threads. Never call it from a task.
   void close();
 
+  // Log pages (frames) written since the last checkpoint at which the
+  // checkpoint thread is woken: SQLite's own default for checkpointing in
+  // the commit, so that checkpoints come no more often than they would there.
+  static constexpr int kBackgroundCheckpointPages = 1000;
+  // Log pages at which the committing command checkpoints by itself: bounds
+  // the log while writes outpace the checkpoint thread.
+  static constexpr int kCommandCheckpointPages = 16 * kBackgroundCheckpointPages;
+
   // Ends the process's use of the database quickly: refuses new tasks,
   // interrupts the running statements, answers the queued ones with an error
   // (no one reads it any more), then closes as above.
@@ -70,11 +85,23 @@ class Pool {
   // Refuses new tasks and wakes the idle threads (the queued tasks still run).
   void stop_taking();
 
+  // Installed on every command connection: called after each commit with the
+  // number of pages in the log.
+  static int after_commit(void* pool, sqlite3* db, const char* schema, int pages);
+  // The checkpoint thread's loop on its own connection, until the pool closes.
+  void checkpoint_when_due(Connection& connection);
+
   std::vector<std::unique_ptr<Worker>> workers_;  // one per connection, made before the threads start
   std::mutex mutex_;                              // guards the three members below
   std::deque<Task> waiting_;                      // tasks that found every connection busy, oldest first
   std::vector<Worker*> idle_;                     // free connections' threads, the one freed last at the back
   bool closed_ = false;
+
+  std::mutex checkpoint_mutex_;  // guards the three members below
+  std::condition_variable checkpoint_wake_;
+  bool checkpoint_due_ = false;
+  bool checkpoint_stop_ = false;
+  int checkpointed_ = 0;  // log pages copied back by the last checkpoint
 
   std::mutex open_mutex_;
   std::vector<Connection*> open_;  // the connections still open, for abort()

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -74,6 +75,30 @@ TEST(Durability, AKilledProcessKeepsEveryCommittedRow) {
   const Response count = next_run.select("SELECT count(*) AS n FROM outbox");
   ASSERT_TRUE(Ok(count));
   EXPECT_GE(count.value()[0]["n"].get<std::size_t>(), acknowledged.size());
+}
+
+// Commands leave checkpoints to a thread of the pool's own: a log filled past
+// its threshold is still copied back into the database file, with no command
+// sent after the writes.
+TEST(Durability, TheLogIsCopiedBackWithoutAFurtherCommand) {
+  TempDir tmp;
+  Driver sql(tmp.path());
+  ASSERT_TRUE(Ok(sql.load()));
+  const fs::path file = sql.database_file();
+  const std::uintmax_t before = fs::file_size(file);
+  // Two pages and more a row, one commit each: well past 1,000 pages of log.
+  for (int n = 0; n < 700; ++n) {
+    json values = outbox_values("big-" + std::to_string(n));
+    values[3] = std::string(6000, 'p');
+    ASSERT_TRUE(Ok(sql.execute(kInsertOutbox, values)));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (fs::file_size(file) < before + 1'000'000 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(fs::file_size(file), before + 1'000'000) << "the log was never copied into the database file";
+  RawDb raw(file);
+  EXPECT_EQ(raw.scalar("SELECT count(*) FROM outbox"), "700");
 }
 
 }  // namespace
