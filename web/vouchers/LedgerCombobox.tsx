@@ -1,4 +1,4 @@
-import { forwardRef, memo, useCallback, useId, useImperativeHandle, useRef, useState, type KeyboardEvent } from "react";
+import { forwardRef, memo, useCallback, useId, useImperativeHandle, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { Search } from "lucide-react";
 import { useAuth, type Ledger } from "@/api";
 import { ledgerPickerQueryOptions } from "@/offline";
@@ -219,15 +219,17 @@ interface HitOptionProps {
 
 /** One hit of the list; redrawn only when it, its place, its selection or the typed text changes. */
 const HitOption = memo(function HitOption({ hit, id, index, selected, search, onChoose, onHover }: HitOptionProps) {
+  // A press on a hit takes it, without taking the focus from the box.
+  const press = (event: MouseEvent<HTMLLIElement>) => {
+    event.preventDefault();
+    onChoose(hit);
+  };
   return (
     <li
       id={id}
       role="option"
       aria-selected={selected}
-      onMouseDown={(event) => {
-        event.preventDefault();
-        onChoose(hit);
-      }}
+      onMouseDown={press}
       onMouseEnter={() => onHover(index)}
       className={cn(
         "flex h-8 cursor-pointer items-center justify-between gap-3 px-3 text-sm",
