@@ -130,8 +130,13 @@ async function main() {
         ["ledger choice", net(choices, key)],
         ["amount commit", net(commits, key)],
         ["floor: plain move", netFloor(key)],
-        ["floor: choice", netCopy(copyChoices, key)],
-        ["floor: commit", netCopy(copyCommits, key)],
+        // The copy is painted as a page of its own (its painting is no floor of the screen's): work only.
+        ...(key === "work"
+          ? ([
+              ["floor: choice", netCopy(copyChoices, key)],
+              ["floor: commit", netCopy(copyCommits, key)],
+            ] as const)
+          : []),
       ] as const) {
         const s = stats(values);
         console.log(
@@ -142,16 +147,18 @@ async function main() {
       const first = stats(net(commits, key).slice(0, 10)).median;
       const last = stats(net(commits, key).slice(-10)).median;
       console.log(`    amount commit, rows 1-10 vs ${ROWS - 9}-${ROWS} (median): ${fmt(first)} vs ${fmt(last)}, ratio ${(last / Math.max(first, 0.01)).toFixed(2)}`);
-      for (const [name, steps, floorSteps] of [
-        ["ledger choice", net(choices, key), netCopy(copyChoices, key)],
-        ["amount commit", net(commits, key), netCopy(copyCommits, key)],
-      ] as const) {
-        const own = stats(steps);
-        const floorOf = stats(floorSteps);
-        console.log(
-          `    ${name} over its floor (the same changes by hand in a static copy of ${shown} rows): ` +
-            `median ${fmt(own.median - floorOf.median)}, p95 ${fmt(own.p95 - floorOf.p95)} above it`,
-        );
+      if (key === "work") {
+        for (const [name, steps, floorSteps] of [
+          ["ledger choice", net(choices, key), netCopy(copyChoices, key)],
+          ["amount commit", net(commits, key), netCopy(copyCommits, key)],
+        ] as const) {
+          const own = stats(steps);
+          const floorOf = stats(floorSteps);
+          console.log(
+            `    ${name} over its floor (the same changes by hand in a static copy of ${shown} rows): ` +
+              `median ${fmt(own.median - floorOf.median)}, p95 ${fmt(own.p95 - floorOf.p95)} above it`,
+          );
+        }
       }
       console.log(`    save (Ctrl+A to the toast, ${entries} entries): ${fmt(save[key])}, ${(save[key] / FRAME_MS).toFixed(2)} × 16 ms`);
     }
