@@ -10,15 +10,19 @@
 // the floor of a step: Enter moving the focus between two plain inputs of a static
 // table of as many rows, in a page of its own (bench/support/plainTable.ts), taken
 // at the same row as each commit so that the machine's load weighs on both alike.
+// Last, the floor of each step at the journal's full size: the same document changes made by hand
+// in a static copy of the typed journal (bench/vouchers/staticJournal.ts), steps taken in turn.
 import { cpus, loadavg } from "node:os";
 import type { Page } from "playwright-core";
 import { Harness } from "../../e2e/support/harness";
 import { VoucherEntryScreen } from "../../e2e/vouchers/voucherEntryPage";
 import { fmt, measure, stats, type Cost } from "../support/mainThread";
 import { openPlainTable } from "../support/plainTable";
+import { openStaticJournal, snapshotJournal } from "./staticJournal";
 
 const ROWS = Number(process.env.ROWS ?? 100);
 const FRAME_MS = 16;
+const STATIC_STEPS = Number(process.env.STATIC_STEPS ?? 30);
 
 // Each step is given a fixed window with no calls into the page, so that the counter holds
 // the screen's own work (and the page's background work, measured alone as "idle").
@@ -82,6 +86,7 @@ async function main() {
       floors.push(await plain.step(`Debit of row ${row}`, WINDOW_MS));
     }
     const shown = await page.locator("[data-row-id]").count();
+    const snapshot = await snapshotJournal(page);
     const save = await measure(cdp, async () => {
       await page.keyboard.press("Control+a");
       await page.locator('[aria-live="polite"] [data-kind="success"]').waitFor({ timeout: 60000 });
@@ -90,11 +95,28 @@ async function main() {
     const posted = (await h.double.control.log()).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
     const entries = JSON.parse(posted[posted.length - 1].body).entries.length;
 
+    const copy = await openStaticJournal(page.context(), snapshot);
+    const copyChoices: Cost[] = [];
+    const copyCommits: Cost[] = [];
+    const copyIdle: Cost[] = [];
+    // Two pairs first, unmeasured: the copy's first steps also load its fonts and warm its styles.
+    for (let i = 0; i < 2; i++) {
+      await copy.choice(WINDOW_MS);
+      await copy.commit(WINDOW_MS);
+    }
+    for (let i = 0; i < STATIC_STEPS; i++) {
+      copyIdle.push(await copy.idle(WINDOW_MS));
+      copyChoices.push(await copy.choice(WINDOW_MS));
+      copyCommits.push(await copy.commit(WINDOW_MS));
+    }
+
     // Background work of an idle window (caret blink, timers, the counter's own calls) is taken off each step.
     const quiet = { task: stats(idle.map((c) => c.task)).median, work: stats(idle.map((c) => c.work)).median };
     const net = (values: Cost[], key: keyof Cost) => values.map((v) => Math.max(0, v[key] - quiet[key]));
     const plainQuiet = { task: stats(floorIdle.map((c) => c.task)).median, work: stats(floorIdle.map((c) => c.work)).median };
     const netFloor = (key: keyof Cost) => floors.map((v) => Math.max(0, v[key] - plainQuiet[key]));
+    const copyQuiet = { task: stats(copyIdle.map((c) => c.task)).median, work: stats(copyIdle.map((c) => c.work)).median };
+    const netCopy = (values: Cost[], key: keyof Cost) => values.map((v) => Math.max(0, v[key] - copyQuiet[key]));
     console.log(`Journal of ${ROWS} rows by keyboard in Chromium: main-thread time per step (${shown} grid rows at the end, ${entries} entries posted)`);
     console.log(`  load average at the end: ${loadavg().map((l) => l.toFixed(2)).join(", ")} (${cpus().length} cores)`);
     console.log(`  idle ${WINDOW_MS} ms window, taken off every step: task ${fmt(quiet.task)}, script+style+layout ${fmt(quiet.work)}`);
@@ -108,6 +130,13 @@ async function main() {
         ["ledger choice", net(choices, key)],
         ["amount commit", net(commits, key)],
         ["floor: plain move", netFloor(key)],
+        // The copy is painted as a page of its own (its painting is no floor of the screen's): work only.
+        ...(key === "work"
+          ? ([
+              ["floor: choice", netCopy(copyChoices, key)],
+              ["floor: commit", netCopy(copyCommits, key)],
+            ] as const)
+          : []),
       ] as const) {
         const s = stats(values);
         console.log(
@@ -118,6 +147,19 @@ async function main() {
       const first = stats(net(commits, key).slice(0, 10)).median;
       const last = stats(net(commits, key).slice(-10)).median;
       console.log(`    amount commit, rows 1-10 vs ${ROWS - 9}-${ROWS} (median): ${fmt(first)} vs ${fmt(last)}, ratio ${(last / Math.max(first, 0.01)).toFixed(2)}`);
+      if (key === "work") {
+        for (const [name, steps, floorSteps] of [
+          ["ledger choice", net(choices, key), netCopy(copyChoices, key)],
+          ["amount commit", net(commits, key), netCopy(copyCommits, key)],
+        ] as const) {
+          const own = stats(steps);
+          const floorOf = stats(floorSteps);
+          console.log(
+            `    ${name} over its floor (the same changes by hand in a static copy of ${shown} rows): ` +
+              `median ${fmt(own.median - floorOf.median)}, p95 ${fmt(own.p95 - floorOf.p95)} above it`,
+          );
+        }
+      }
       console.log(`    save (Ctrl+A to the toast, ${entries} entries): ${fmt(save[key])}, ${(save[key] / FRAME_MS).toFixed(2)} × 16 ms`);
     }
   } finally {

@@ -1,4 +1,4 @@
-import { forwardRef, memo, useCallback, useImperativeHandle, useLayoutEffect, useMemo, useRef, type KeyboardEvent } from "react";
+import { forwardRef, memo, useCallback, useImperativeHandle, useLayoutEffect, useMemo, useRef, type FormEvent, type KeyboardEvent } from "react";
 import { Badge, BADGE_TONES, cn, formatAmount, isZeroAmount, type AmountString, type DrCr } from "@/ui";
 import type { Ledger } from "@/api";
 import { AmountInput } from "./AmountInput";
@@ -177,7 +177,11 @@ const GridRow = memo(function GridRow({ row, index, error, actions }: GridRowPro
     // No content-visibility on the rows: with it, every focus move (one per step of the typing) had the
     // browser check and re-lay the skipped rows and switch the focused row's containment off and on,
     // which cost more than laying out a hundred plain rows; a commit lays out only the rows it changes.
-    <div data-row-id={id} className="row-focus-within border-b last:border-b-0">
+    // Each row is a form of its own, though nothing is submitted: on every focus move Chromium goes over
+    // all the boxes of the focused box's form (or of all boxes outside any form), 4-6 ms at 60 rows, and
+    // about 0.5 ms when the form holds one row. With two boxes and no submit button, Enter never submits
+    // a row; the handler is there all the same.
+    <form data-row-id={id} className="row-focus-within border-b last:border-b-0" noValidate onSubmit={preventSubmit}>
       <div className={cn(COLUMNS, "px-2 py-1")}>
         <span className="text-center font-mono text-xs text-muted-foreground">{index + 1}</span>
         <LedgerCombobox
@@ -209,6 +213,8 @@ const GridRow = memo(function GridRow({ row, index, error, actions }: GridRowPro
         </span>
       </div>
       {error ? <div className="px-2 pb-1 pl-12 text-xs text-destructive">{error}</div> : null}
-    </div>
+    </form>
   );
 });
+
+const preventSubmit = (event: FormEvent<HTMLFormElement>) => event.preventDefault();

@@ -1,4 +1,4 @@
-import { forwardRef, useId, useImperativeHandle, useRef, useState, type KeyboardEvent } from "react";
+import { forwardRef, memo, useCallback, useId, useImperativeHandle, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { Search } from "lucide-react";
 import { useAuth, type Ledger } from "@/api";
 import { ledgerPickerQueryOptions } from "@/offline";
@@ -39,6 +39,11 @@ export interface LedgerComboboxProps {
 
 const ledgerName = (ledger: Ledger) => ledger.name;
 
+// One element for every picker: React skips it on each redraw instead of building the icon again.
+const SEARCH_ICON = (
+  <Search aria-hidden className="pointer-events-none absolute left-2 top-1/2 h-3.5 w-3.5 -translate-y-1/2 text-muted-foreground" />
+);
+
 /** The ledger picker: searches the company's ledgers as the user types, driven from the keyboard. */
 export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxProps>(function LedgerCombobox(
   { value, onSelect, autoFocus, placeholder = "Select ledger", onEscapeClosed, invalid, id, className, ...rest },
@@ -71,6 +76,10 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
     setSearch("");
     onSelect(hit);
   };
+  // A click on a hit: one handler for the life of the picker, so that the hits are redrawn only when they change.
+  const chooseRef = useRef(choose);
+  chooseRef.current = choose;
+  const chooseHit = useCallback((hit: Ledger) => chooseRef.current(hit), []);
 
   // Enter or Tab: the highlighted hit, or (typed ahead of the answer) the answer's best hit once it
   // comes. With nothing typed, the ledger already chosen stays and the focus moves on.
@@ -128,7 +137,7 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
 
   return (
     <div className={cn("relative w-full", className)}>
-      <Search aria-hidden className="pointer-events-none absolute left-2 top-1/2 h-3.5 w-3.5 -translate-y-1/2 text-muted-foreground" />
+      {SEARCH_ICON}
       <input
         ref={inputRef}
         id={id}
@@ -178,33 +187,16 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
             ) : null
           ) : (
             hits.map((hit, index) => (
-              <li
+              <HitOption
                 key={hit.id}
+                hit={hit}
                 id={`${listId}-${index}`}
-                role="option"
-                aria-selected={index === highlight}
-                onMouseDown={(event) => {
-                  event.preventDefault();
-                  choose(hit);
-                }}
-                onMouseEnter={() => setHighlight(index)}
-                className={cn(
-                  "flex h-8 cursor-pointer items-center justify-between gap-3 px-3 text-sm",
-                  index === highlight && "bg-accent text-accent-foreground",
-                )}
-              >
-                <span className="truncate">
-                  <MatchHighlight name={hit.name} q={search} />
-                </span>
-                {hit.closingBalance !== undefined && hit.closingBalance !== null ? (
-                  <span className="tnum shrink-0 font-mono text-xs">
-                    {formatAmount(hit.closingBalance)}{" "}
-                    <span className={hit.closingDrCr === "dr" ? "text-debit" : "text-credit"}>
-                      {hit.closingDrCr === "dr" ? "Dr" : "Cr"}
-                    </span>
-                  </span>
-                ) : null}
-              </li>
+                index={index}
+                selected={index === highlight}
+                search={search}
+                onChoose={chooseHit}
+                onHover={setHighlight}
+              />
             ))
           )}
         </ul>
@@ -213,3 +205,48 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
   );
 });
 LedgerCombobox.displayName = "LedgerCombobox";
+
+interface HitOptionProps {
+  hit: Ledger;
+  id: string;
+  index: number;
+  selected: boolean;
+  /** The text typed: its first occurrence in the name is underlined. */
+  search: string;
+  onChoose: (hit: Ledger) => void;
+  onHover: (index: number) => void;
+}
+
+/** One hit of the list; redrawn only when it, its place, its selection or the typed text changes. */
+const HitOption = memo(function HitOption({ hit, id, index, selected, search, onChoose, onHover }: HitOptionProps) {
+  // A press on a hit takes it, without taking the focus from the box.
+  const press = (event: MouseEvent<HTMLLIElement>) => {
+    event.preventDefault();
+    onChoose(hit);
+  };
+  return (
+    <li
+      id={id}
+      role="option"
+      aria-selected={selected}
+      onMouseDown={press}
+      onMouseEnter={() => onHover(index)}
+      className={cn(
+        "flex h-8 cursor-pointer items-center justify-between gap-3 px-3 text-sm",
+        selected && "bg-accent text-accent-foreground",
+      )}
+    >
+      <span className="truncate">
+        <MatchHighlight name={hit.name} q={search} />
+      </span>
+      {hit.closingBalance !== undefined && hit.closingBalance !== null ? (
+        <span className="tnum shrink-0 font-mono text-xs">
+          {formatAmount(hit.closingBalance)}{" "}
+          <span className={hit.closingDrCr === "dr" ? "text-debit" : "text-credit"}>
+            {hit.closingDrCr === "dr" ? "Dr" : "Cr"}
+          </span>
+        </span>
+      ) : null}
+    </li>
+  );
+});
