@@ -6,7 +6,7 @@ import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
-import { chooseLedger, focusedLabel, keys, outbox, until } from "../host/typing";
+import { chooseLedger, focusedLabel, keys, outbox, tabUntil, until } from "../host/typing";
 import { demoSession, openSignedIn } from "../support/hostSignIn";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
@@ -25,11 +25,7 @@ afterAll(async () => {
 });
 
 async function tabTo(h: HostDriver, label: string) {
-  for (let i = 0; i < 12 && (await h.eval<string>(`return ${focusedLabel} ?? "";`)) !== label; i++) {
-    await keys(h, "key", "Tab");
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  await until(h, `${focusedLabel} === ${JSON.stringify(label)}`);
+  await tabUntil(h, `${focusedLabel} === ${JSON.stringify(label)}`);
 }
 
 describe.skipIf(!existsSync(EXE))("GST invoice entry in the desktop host", () => {

@@ -24,6 +24,25 @@ export async function pressKey(h: HostDriver, name: string): Promise<void> {
 
 export const focusedLabel = `document.activeElement?.getAttribute("aria-label")`;
 
+/**
+ * Tabs until `focused` (a page expression) is true, as a person watching the
+ * screen would: after each Tab it waits (up to a second) for the focus to
+ * leave the box it was in, so a Tab the window has not handled yet is not
+ * followed by another. A Tab inside a date box moves between its parts and
+ * keeps the focus on the box: there the second runs out and the next Tab goes.
+ */
+export async function tabUntil(h: HostDriver, focused: string, most = 12): Promise<void> {
+  for (let i = 0; i < most; i++) {
+    if (await h.eval<boolean>(`return Boolean(${focused});`)) return;
+    await h.eval(`window.__qvTabFrom = document.activeElement; return true;`);
+    await keys(h, "key", "Tab");
+    for (let waited = 0; waited < 1000 && (await h.eval<boolean>(`return document.activeElement === window.__qvTabFrom;`)); waited += 50) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+  await until(h, focused);
+}
+
 /** In the focused ledger picker: types the search, arrows to the hit of that name (other hits match too) and takes it. */
 export async function chooseLedger(h: HostDriver, search: string, name: string): Promise<void> {
   await keys(h, "type", "--delay", "30", search);

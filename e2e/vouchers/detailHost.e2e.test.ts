@@ -8,7 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { call } from "../../double/test-client";
 import { startHost, type HostDriver } from "../host/hostDriver";
-import { keys, until } from "../host/typing";
+import { focusedLabel, keys, tabUntil, until } from "../host/typing";
 import { demoSession, openSignedIn, type StoredSession } from "../support/hostSignIn";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
@@ -26,11 +26,7 @@ async function go(h: HostDriver, hash: string) {
 
 /** Tabs until the button with the text holds the focus, as a person would. */
 async function tabToButton(h: HostDriver, text: string) {
-  for (let i = 0; i < 80; i++) {
-    if (await h.eval<boolean>(`return document.activeElement?.textContent?.trim() === ${JSON.stringify(text)};`)) return;
-    await keys(h, "key", "Tab");
-  }
-  throw new Error(`could not tab to ${text}`);
+  await tabUntil(h, `document.activeElement?.textContent?.trim() === ${JSON.stringify(text)}`, 80);
 }
 
 beforeAll(async () => {
@@ -80,10 +76,7 @@ describe.skipIf(!existsSync(EXE))("voucher detail and editor in the desktop host
     await go(h, `#/app/vouchers/${payment.id}/edit`);
     await until(h, `document.activeElement?.id === "vdate"`, 30000);
     for (const box of ["Debit of row 1", "Credit of row 2"]) {
-      for (let i = 0; i < 12; i++) {
-        if (await h.eval<boolean>(`return document.activeElement?.getAttribute("aria-label") === ${JSON.stringify(box)};`)) break;
-        await keys(h, "key", "Tab");
-      }
+      await tabUntil(h, `${focusedLabel} === ${JSON.stringify(box)}`);
       await keys(h, "type", "--delay", "40", "2468.00");
     }
     await keys(h, "key", "ctrl+a");
