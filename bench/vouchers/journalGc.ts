@@ -4,8 +4,8 @@
 // slowest tenth (the steps that make the p95), and the functions that cost the most.
 // The profiler slows the page down: read the shares here, and the figures in journal.ts.
 import { Harness } from "../../e2e/support/harness";
-import { VoucherEntryScreen } from "../../e2e/vouchers/voucherEntryPage";
 import { loadText } from "../support/mainThread";
+import { openJournal, typeLedgerSearch } from "./journalSession";
 
 const ROWS = Number(process.env.ROWS ?? 100);
 const WINDOW_MS = 150;
@@ -44,12 +44,7 @@ function readProfile(profile: Profile, self: Map<string, number>): StepTime {
 async function main() {
   const h = await Harness.start();
   try {
-    const { page, login } = await h.openApp({ viewport: { width: 1366, height: 820 } });
-    const gateway = await login.signIn("demo@quorvantix.in", "demo1234");
-    const screen = await VoucherEntryScreen.openFrom(gateway, "F7");
-    await screen.waitUntilReady();
-    await screen.startRows();
-    const cdp = await page.context().newCDPSession(page);
+    const { page, cdp } = await openJournal(h);
     await cdp.send("Profiler.enable");
     await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
     const focused = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? "");
@@ -62,13 +57,7 @@ async function main() {
     };
 
     for (let row = 1; row <= ROWS; row++) {
-      const search = row % 2 === 1 ? "rent" : "cash";
-      await page.keyboard.type(search);
-      await page.waitForFunction(
-        (q) => document.querySelector('[role="option"][aria-selected="true"] u')?.textContent?.toLowerCase() === q,
-        search,
-      );
-      await page.waitForTimeout(40);
+      await typeLedgerSearch(page, row);
       await profiled(steps["ledger choice"], async () => {
         await page.keyboard.press("Enter");
         await page.waitForTimeout(WINDOW_MS);
