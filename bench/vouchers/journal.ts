@@ -15,9 +15,9 @@
 import { cpus, loadavg } from "node:os";
 import type { Page } from "playwright-core";
 import { Harness } from "../../e2e/support/harness";
-import { VoucherEntryScreen } from "../../e2e/vouchers/voucherEntryPage";
 import { fmt, measure, stats, type Cost } from "../support/mainThread";
 import { openPlainTable } from "../support/plainTable";
+import { openJournal, typeLedgerSearch } from "./journalSession";
 import { openStaticJournal, snapshotJournal } from "./staticJournal";
 
 const ROWS = Number(process.env.ROWS ?? 100);
@@ -36,12 +36,7 @@ async function settle(page: Page, until: () => Promise<boolean>): Promise<void> 
 async function main() {
   const h = await Harness.start();
   try {
-    const { page, login } = await h.openApp({ viewport: { width: 1366, height: 820 } });
-    const gateway = await login.signIn("demo@quorvantix.in", "demo1234");
-    const screen = await VoucherEntryScreen.openFrom(gateway, "F7");
-    await screen.waitUntilReady();
-    await screen.startRows();
-    const cdp = await page.context().newCDPSession(page);
+    const { page, cdp } = await openJournal(h);
     await cdp.send("Performance.enable");
     const plain = await openPlainTable(page.context(), ROWS + 1);
     const focused = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? "");
@@ -53,14 +48,7 @@ async function main() {
     const floors: Cost[] = [];
     const floorIdle: Cost[] = [];
     for (let row = 1; row <= ROWS; row++) {
-      const search = row % 2 === 1 ? "rent" : "cash";
-      await page.keyboard.type(search);
-      await page.getByRole("listbox").getByRole("option").first().waitFor();
-      await page.waitForFunction(
-        (q) => document.querySelector('[role="option"][aria-selected="true"] u')?.textContent?.toLowerCase() === q,
-        search,
-      );
-      await page.waitForTimeout(40);
+      await typeLedgerSearch(page, row);
       choices.push(
         await measure(cdp, async () => {
           await page.keyboard.press("Enter");

@@ -1,6 +1,6 @@
-import { useCallback, useEffect, useMemo, useReducer, useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { memo, useCallback, useEffect, useMemo, useReducer, useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { flushSync } from "react-dom";
-import { useSearchParams } from "react-router-dom";
+import { useSearchParams, type SetURLSearchParams } from "react-router-dom";
 import { ArrowLeft } from "lucide-react";
 import { useAuth, useCan } from "@/api";
 import { SAVED_LOCAL_RECORD_FAILED, type EnqueueResult } from "@/offline";
@@ -68,8 +68,47 @@ export function AccountingVoucherEntry() {
   const { companyId } = useAuth();
   const canCreate = useCan("vouchers:create");
   const showToast = useToast();
-  const saveVoucher = useSaveVoucher();
+  const { mutateAsync: saveVoucher } = useSaveVoucher();
+  const types = useVoucherTypes(companyId);
+  const centres = useCostCentres(companyId);
+  const type = companyId ? voucherTypeFor(types.data?.data, kind) : null;
+  return (
+    <VoucherForm
+      kind={kind}
+      setParams={setParams}
+      companyId={companyId}
+      canCreate={canCreate}
+      showToast={showToast}
+      saveVoucher={saveVoucher}
+      type={type}
+      centres={centres}
+    />
+  );
+}
 
+interface VoucherFormProps {
+  kind: string;
+  setParams: SetURLSearchParams;
+  companyId: string | null;
+  canCreate: boolean;
+  showToast: ShowToast;
+  saveVoucher: ReturnType<typeof useSaveVoucher>["mutateAsync"];
+  type: ReturnType<typeof voucherTypeFor>;
+  centres: ReturnType<typeof useCostCentres>;
+}
+
+// The form under the screen's queries: a row change redraws the form, not the screen, so the
+// queries (voucher types, cost centres, the save) are neither read nor set up again on every step.
+const VoucherForm = memo(function VoucherForm({
+  kind,
+  setParams,
+  companyId,
+  canCreate,
+  showToast,
+  saveVoucher,
+  type,
+  centres,
+}: VoucherFormProps) {
   const [state, dispatch] = useReducer(voucherFormReducer, kind, (k) => initialVoucherForm(k, todayIso()));
   // What a save and the keys read: the state of the last render, which a save brings up to date first.
   const current = useRef(state);
@@ -77,9 +116,6 @@ export function AccountingVoucherEntry() {
   const dateRef = useRef<HTMLInputElement>(null);
   const gridRef = useRef<EntryGridHandle>(null);
 
-  const types = useVoucherTypes(companyId);
-  const centres = useCostCentres(companyId);
-  const type = companyId ? voucherTypeFor(types.data?.data, kind) : null;
   const label = screenLabel(kind, type);
   const manual = isManualNumbering(type);
   const saving = state.saving !== null;
@@ -129,7 +165,7 @@ export function AccountingVoucherEntry() {
     const focused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     dispatch({ type: "saving", generation });
     try {
-      const result = await saveVoucher.mutateAsync({ companyId, body, label: outboxLabel(label, check.drTotal) });
+      const result = await saveVoucher({ companyId, body, label: outboxLabel(label, check.drTotal) });
       const refused = reportSaved(result, showToast);
       if (refused) {
         flushSync(() => dispatch({ type: "save-failed", generation, formError: refused.formError }));
@@ -320,4 +356,4 @@ export function AccountingVoucherEntry() {
       {keyBar}
     </div>
   );
-}
+});
