@@ -408,19 +408,14 @@ export class SqliteStore implements LocalStore {
    * once the database is open it is sent at once, with no wait for the opening
    * first: a lone record is what the page saves while the user waits.
    */
-  private upsertRows(table: MirrorTable, companyId: string, records: readonly unknown[]): Promise<unknown> {
+  private async upsertRows(table: MirrorTable, companyId: string, records: readonly unknown[]): Promise<void> {
     const statement = UPSERT.get(table)!;
-    if (records.length === 1 && this.db) return this.db.execute(statement, [companyId, JSON.stringify(records[0])]);
-    return this.upsertChunks(statement, companyId, records);
-  }
-
-  private async upsertChunks(statement: string, companyId: string, records: readonly unknown[]): Promise<void> {
-    const db = await this.handle();
     const values = (record: unknown): SqlValue[] => [companyId, JSON.stringify(record)];
     if (records.length === 1) {
-      await db.execute(statement, values(records[0]));
+      await (this.db ?? (await this.handle())).execute(statement, values(records[0]));
       return;
     }
+    const db = await this.handle();
     for (let from = 0; from < records.length; from += this.chunkRows) {
       await db.executeBatch(statement, records.slice(from, from + this.chunkRows).map(values));
     }
