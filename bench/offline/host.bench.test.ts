@@ -86,6 +86,7 @@ it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host
     };
     const count = 2000;
     const block = 50;
+    await host.send("log_commands", { on: false });
     await host.send("command_marks", { on: true });
     for (let from = 0; from < count; from += block) {
       const part = await host.send<SingleBlock>(
@@ -115,6 +116,7 @@ it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host
       heldRows = Math.max(1, Math.round(heldRows * Math.sqrt(median(paced.times) / median(held.times))));
     }
     await host.send("command_marks", { on: false });
+    await host.send("log_commands", { on: true });
     reportSingle("One ledger upserted through the store inside the desktop host", figures);
   });
 });

@@ -23,6 +23,7 @@ class Control {
     hooks_.record_external_links();
     hooks_.watch_dialogs([this](const std::string& kind) { dialog_shown(kind); });
     app_.bridge().set_observer([this](const framework::Incoming& in) {
+      if (!log_commands_) return;
       commands_.push_back({{"command", in.command},
                            {"window", in.window_label},
                            {"args", in.args},
@@ -139,6 +140,13 @@ class Control {
       commands_ = Json::array();
       return ok();
     }
+    if (op == "log_commands") {
+      // The host benchmarks time the bridge as the release executable has
+      // it, without the copy of every command's arguments into the log.
+      auto on = request.find("on");
+      log_commands_ = on == request.end() || !on->is_boolean() || on->get<bool>();
+      return ok();
+    }
     if (op == "opened_urls") return ok(hooks_.opened_urls());
     if (op == "clear_opened_urls") {
       hooks_.clear_opened_urls();
@@ -251,6 +259,7 @@ class Control {
   framework::Application& app_;
   framework::TestHooks& hooks_;
   Json commands_ = Json::array();
+  bool log_commands_ = true;
   std::vector<std::string> menu_events_;
   std::map<std::string, std::deque<Json>> next_;
   std::map<std::string, int> retries_;
