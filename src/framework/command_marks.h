@@ -11,6 +11,7 @@
 // of the test executable does.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -83,7 +84,11 @@ class Recorder {
   void begin() {
     if (!on()) return;
     const std::size_t n = used_.load(std::memory_order_relaxed);
-    if (n >= records_.size()) return;
+    if (n >= records_.size()) {
+      // Full: this command and its points are dropped, not put on the last one kept.
+      used_.store(records_.size() + 1, std::memory_order_release);
+      return;
+    }
     records_[n] = Record{};
     used_.store(n + 1, std::memory_order_release);
   }
@@ -101,7 +106,7 @@ class Recorder {
   // The commands marked since the last take, oldest first; starts afresh.
   std::vector<Record> take() {
     std::lock_guard lock(mutex_);
-    const std::size_t n = used_.load(std::memory_order_acquire);
+    const std::size_t n = std::min(used_.load(std::memory_order_acquire), records_.size());
     std::vector<Record> taken(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(n));
     used_.store(0, std::memory_order_relaxed);
     return taken;

@@ -40,7 +40,7 @@ TEST(PlainJson, ReadsThePlainFormAsTheGeneralParserDoes) {
       R"( { "b" : 1 , "a" : [ ] , "c" : { } } )",
       "\t[\r\n1,\n2 ]\n",
       R"(["quote \" backslash \\ slash \/ \b\f\n\r\t", "", "\u007f"])",  // \u is read by the general parser
-      R"({"a":1,"b":2,"a":[3]})",                                         // a key twice: first place, last value
+      R"({"a":1,"b":2,"a":[3]})",                                        // a key twice: first place, last value
       R"([0,-0,18446744073709551615,-9223372036854775808,9223372036854775808])",
       "\"\x7f\"",
       R"({"values":["{\"id\":\"l-1\",\"name\":\"Sai Traders\"}"]})",
@@ -64,18 +64,33 @@ TEST(PlainJson, LeavesEverythingElseToTheGeneralParser) {
   const std::string texts[] = {
       "",
       "   ",
-      R"(["\u20b9"])",                 // a \u escape
-      "[\"\xe2\x82\xb9\"]",            // UTF-8 beyond ASCII
-      "[\"\xff\"]",                    // not UTF-8 at all
-      "\xef\xbb\xbf[1]",               // a byte-order mark, which the general parser skips
-      "[1.5]", "[1e3]", "[-2E-1]",     // fractions and exponents
-      "[18446744073709551616]",        // past 64 bits unsigned
-      "[-9223372036854775809]",        // past 64 bits signed
-      "[01]", "[-]", "[+1]", "[.5]",   // not numbers
-      std::string("[\"a\0b\"]", 7),    // a control character
+      R"(["\u20b9"])",       // a \u escape
+      "[\"\xe2\x82\xb9\"]",  // UTF-8 beyond ASCII
+      "[\"\xff\"]",          // not UTF-8 at all
+      "\xef\xbb\xbf[1]",     // a byte-order mark, which the general parser skips
+      "[1.5]",
+      "[1e3]",
+      "[-2E-1]",                 // fractions and exponents
+      "[18446744073709551616]",  // past 64 bits unsigned
+      "[-9223372036854775809]",  // past 64 bits signed
+      "[01]",
+      "[-]",
+      "[+1]",
+      "[.5]",                        // not numbers
+      std::string("[\"a\0b\"]", 7),  // a control character
       "[\"tab\there\"]",
-      "[\"\\x\"]",                     // an unknown escape
-      "[\"open", "[1,]", "{\"a\"}", "{\"a\":1,}", "{a:1}", "[1 2]", "[1]x", "[1]]", "tru", "nul", "[True]",
+      "[\"\\x\"]",  // an unknown escape
+      "[\"open",
+      "[1,]",
+      "{\"a\"}",
+      "{\"a\":1,}",
+      "{a:1}",
+      "[1 2]",
+      "[1]x",
+      "[1]]",
+      "tru",
+      "nul",
+      "[True]",
       std::string(513, '[') + std::string(513, ']'),  // deeper than allowed
   };
   for (const std::string& text : texts) EXPECT_FALSE(read_plain_json(text, 512)) << text;
@@ -112,7 +127,8 @@ TEST(PlainJson, NeverReadsWhatTheGeneralParserReadsOtherwise) {
       }
       default: {
         std::string s = "{";
-        for (int i = pick(4); i > 0; --i) s += "\"k" + std::to_string(pick(3)) + "\":" + text_of(depth + 1) + (i > 1 ? "," : "");
+        for (int i = pick(4); i > 0; --i)
+          s += "\"k" + std::to_string(pick(3)) + "\":" + text_of(depth + 1) + (i > 1 ? "," : "");
         return s + "}";
       }
     }
