@@ -165,7 +165,12 @@ export function joinMarks(sent: SingleBlock["sent"], marks: CommandMarks[]): Com
   });
 }
 
-/** The points of a command's way, in the order it passes them, each with what the step before it is. */
+/**
+ * The points of a command's way in the order it passes them, each with what
+ * the step up to it is. The plugin's return on the main thread ("invoked")
+ * and the queuing of the answer on the pool's thread ("queued") run beside
+ * this chain; they are shown apart (SIDE_STEPS).
+ */
 const PATH_STEPS: Array<[point: string, label: string]> = [
   ["sent", ""],
   ["received", "page to the host's main loop (stringify, post, the hop between processes)"],
@@ -180,21 +185,19 @@ const PATH_STEPS: Array<[point: string, label: string]> = [
   ["stepped", "after the log hook, to the end of the step"],
   ["finished", "reset"],
   ["released", "connection listed free"],
-  ["invoked", "plugin returns to the bridge"],
-  ["answered", "answer handed to the bridge"],
-  ["queued", "answer queued for the main loop"],
+  ["answered", "answer handed to the bridge (the no-op: the plugin's work)"],
   ["replying", "the main loop wakes and takes it"],
   ["encoded", "answer text written"],
   ["replied", "handed to the web view"],
   ["back", "host to the page's awaiting code (the hop, parse, promise)"],
 ];
 
-/**
- * The time between successive points of each command's way, p50 per kind;
- * a step a kind does not pass is blank. `invoked` is where the main thread
- * is done with a command it handed to the pool (it runs beside the pool's
- * steps), so it is left out of the SQL commands' chain.
- */
+const SIDE_STEPS: Array<[from: string, to: string, label: string]> = [
+  ["invoking", "invoked", "the main thread back from the plugin"],
+  ["answered", "queued", "the answer queued for the main loop, on the answering thread"],
+];
+
+/** The time between successive points of each command's way, p50 per kind; a step a kind does not pass is blank. */
 function pathTable(figures: SingleFigures): Array<[string, string]> {
   const kinds: Array<[string, Array<Record<string, number>>]> = [
     ...(["upsert", "held", "blank", "noopBytes", "noop"] as const).map(
@@ -207,29 +210,38 @@ function pathTable(figures: SingleFigures): Array<[string, string]> {
   ];
   const width = 11;
   const cell = (text: string) => text.padStart(width);
+  const column = (records: Array<Record<string, number>>, step: (at: Record<string, number>) => number | null) => {
+    const steps = records.map(step).filter((t): t is number => t !== null);
+    return steps.length === 0 ? null : median(steps);
+  };
+  const line = (label: string, p50s: Array<number | null>): [string, string] => [
+    label,
+    p50s.map((p) => cell(p === null ? "" : p.toFixed(1))).join(""),
+  ];
   const rows: Array<[string, string]> = [["", kinds.map(([name]) => cell(name)).join("")]];
-  let total = kinds.map(() => 0);
+  const total = kinds.map(() => 0);
   for (let i = 1; i < PATH_STEPS.length; i++) {
     const [point, label] = PATH_STEPS[i];
-    const cells = kinds.map(([name, records], k) => {
-      const steps = records.flatMap((at) => {
-        if (at[point] === undefined) return [];
-        if (name !== "noop" && name !== "noopBytes" && point === "invoked" && at.submitted !== undefined) return [];
+    const p50s = kinds.map(([, records]) =>
+      column(records, (at) => {
         const before = PATH_STEPS.slice(0, i)
           .reverse()
-          .find(([p]) => at[p] !== undefined && !(p === "invoked" && at.submitted !== undefined));
-        return before ? [at[point] - at[before[0]]] : [];
-      });
-      if (steps.length === 0) return cell("");
-      const p50 = median(steps);
-      total[k] += p50;
-      return cell(`${p50.toFixed(1)}`);
-    });
-    if (cells.every((c) => c.trim() === "")) continue;
-    rows.push([`  ${point}: ${label}`, cells.join("")]);
+          .find(([p]) => at[p] !== undefined);
+        return at[point] === undefined || !before ? null : at[point] - at[before[0]];
+      }),
+    );
+    if (p50s.every((p) => p === null)) continue;
+    p50s.forEach((p, k) => (total[k] += p ?? 0));
+    rows.push(line(`  ${point}: ${label}`, p50s));
   }
-  rows.push(["  sum of the p50s", total.map((t) => cell(t.toFixed(1))).join("")]);
-  total = [];
+  rows.push(line("  sum of the p50s", total));
+  rows.push(["beside the chain:", ""]);
+  for (const [from, to, label] of SIDE_STEPS) {
+    const p50s = kinds.map(([, records]) =>
+      column(records, (at) => (at[from] === undefined || at[to] === undefined ? null : at[to] - at[from])),
+    );
+    rows.push(line(`  ${from} to ${to}: ${label}`, p50s));
+  }
   return rows;
 }
 
