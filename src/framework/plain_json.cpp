@@ -55,15 +55,8 @@ class Reader {
   // Members are set as the general parser sets them: a key given twice keeps
   // its first place and takes the last value.
   bool object(Args& out, std::size_t depth) {
-    if (depth > max_depth_) return false;
-    ++at_;
     out = Args::object();
-    blanks();
-    if (at_ < end_ && *at_ == '}') {
-      ++at_;
-      return true;
-    }
-    while (true) {
+    return items('}', depth, [&] {
       if (at_ == end_ || *at_ != '"') return false;
       std::string key;
       if (!string(key)) return false;
@@ -71,34 +64,34 @@ class Reader {
       if (at_ == end_ || *at_ != ':') return false;
       ++at_;
       blanks();
-      if (!value(out[key], depth)) return false;
-      blanks();
-      if (at_ == end_) return false;
-      if (*at_ == '}') {
-        ++at_;
-        return true;
-      }
-      if (*at_ != ',') return false;
-      ++at_;
-      blanks();
-    }
+      return value(out[key], depth);
+    });
   }
 
   bool array(Args& out, std::size_t depth) {
+    out = Args::array();
+    return items(']', depth, [&] {
+      out.push_back(Args());
+      return value(out.back(), depth);
+    });
+  }
+
+  // The items of an object or array, each read by `item`, separated by
+  // commas, up to `close`.
+  template <typename Item>
+  bool items(char close, std::size_t depth, Item item) {
     if (depth > max_depth_) return false;
     ++at_;
-    out = Args::array();
     blanks();
-    if (at_ < end_ && *at_ == ']') {
+    if (at_ < end_ && *at_ == close) {
       ++at_;
       return true;
     }
     while (true) {
-      out.push_back(Args());
-      if (!value(out.back(), depth)) return false;
+      if (!item()) return false;
       blanks();
       if (at_ == end_) return false;
-      if (*at_ == ']') {
+      if (*at_ == close) {
         ++at_;
         return true;
       }
@@ -122,34 +115,12 @@ class Reader {
         return true;
       }
       if (*at_ != '\\' || ++at_ == end_) return false;
-      switch (*at_++) {
-        case '"':
-          out.push_back('"');
-          break;
-        case '\\':
-          out.push_back('\\');
-          break;
-        case '/':
-          out.push_back('/');
-          break;
-        case 'b':
-          out.push_back('\b');
-          break;
-        case 'f':
-          out.push_back('\f');
-          break;
-        case 'n':
-          out.push_back('\n');
-          break;
-        case 'r':
-          out.push_back('\r');
-          break;
-        case 't':
-          out.push_back('\t');
-          break;
-        default:
-          return false;
-      }
+      // The short escapes, each with the character it stands for.
+      constexpr std::string_view escapes = "\"\\/bfnrt";
+      constexpr std::string_view meanings = "\"\\/\b\f\n\r\t";
+      const std::size_t escape = escapes.find(*at_++);
+      if (escape == std::string_view::npos) return false;
+      out.push_back(meanings[escape]);
     }
   }
 
