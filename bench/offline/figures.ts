@@ -116,25 +116,156 @@ export function reportMirror(title: string, figures: MirrorFigures): void {
 export type SingleFigures = Pick<SingleBlock, "clock" | SingleKind> & {
   paced: number[];
   hot: number[];
+  /** The held command's statement in process, paced as `paced`. */
+  heldPaced: number[];
+  /** Each command's way through the host (joinMarks), when the host marked it. */
+  path: CommandPath[];
+  /** The in-process statements' marks, as `at` of CommandMarks. */
+  pacedMarks: Array<Record<string, number>>;
 };
+
+/** One bridge command's marks as the test executable answers them: µs of the monotonic clock per point. */
+export interface CommandMarks {
+  command: string;
+  at: Record<string, number>;
+}
+
+/** What time_statement answers: each statement's time (µs) and, with the marks on, its marks. */
+export interface TimedStatements {
+  times: number[];
+  marks: CommandMarks[];
+}
+
+/** A command of a block with its host marks, and the page's "sent" and "back" on the same clock. */
+export interface CommandPath {
+  kind: SingleKind;
+  at: Record<string, number>;
+}
+
+const COMMAND_OF: Record<SingleKind, string> = {
+  upsert: "plugin:sql|execute",
+  direct: "plugin:sql|execute",
+  blank: "plugin:sql|execute",
+  select1: "plugin:sql|select",
+  noop: "plugin:app|version",
+  noopBytes: "plugin:app|version",
+  held: "plugin:sql|execute",
+};
+
+/**
+ * The page's commands of a block beside the host's marks of them, one for
+ * one in the order sent; throws when they do not pair up (a command the page
+ * did not time, or one the host did not mark).
+ */
+export function joinMarks(sent: SingleBlock["sent"], marks: CommandMarks[]): CommandPath[] {
+  if (marks.length !== sent.length) throw new Error(`${sent.length} commands sent, ${marks.length} marked`);
+  return sent.map(([kind, start, end], i) => {
+    if (marks[i].command !== COMMAND_OF[kind]) throw new Error(`command ${i}: ${kind} marked as ${marks[i].command}`);
+    return { kind, at: { sent: start * 1000, ...marks[i].at, back: end * 1000 } };
+  });
+}
+
+/**
+ * The points of a command's way in the order it passes them, each with what
+ * the step up to it is. The plugin's return on the main thread ("invoked")
+ * and the queuing of the answer on the pool's thread ("queued") run beside
+ * this chain; they are shown apart (SIDE_STEPS).
+ */
+const PATH_STEPS: Array<[point: string, label: string]> = [
+  ["sent", ""],
+  ["received", "page to the host's main loop (stringify, post, the hop between processes)"],
+  ["read", "the text copied out of the page's value"],
+  ["decoded", "parsed"],
+  ["invoking", "grants checked, plugin found"],
+  ["submitted", "SQL plugin: arguments checked, task handed to the pool"],
+  ["woken", "the connection's thread wakes"],
+  ["prepared", "statement from the cache"],
+  ["bound", "values bound"],
+  ["log_hook", "run up to its commit's log hook"],
+  ["stepped", "after the log hook, to the end of the step"],
+  ["finished", "reset"],
+  ["released", "connection listed free"],
+  ["answered", "answer handed to the bridge (the no-op: the plugin's work)"],
+  ["replying", "the main loop wakes and takes it"],
+  ["encoded", "answer text written"],
+  ["replied", "handed to the web view"],
+  ["back", "host to the page's awaiting code (the hop, parse, promise)"],
+];
+
+const SIDE_STEPS: Array<[from: string, to: string, label: string]> = [
+  ["invoking", "invoked", "the main thread back from the plugin"],
+  ["answered", "queued", "the answer queued for the main loop, on the answering thread"],
+];
+
+/** The time between successive points of each command's way, p50 per kind; a step a kind does not pass is blank. */
+function pathTable(figures: SingleFigures): Array<[string, string]> {
+  const kinds: Array<[string, Array<Record<string, number>>]> = [
+    ...(["upsert", "held", "blank", "noopBytes", "noop"] as const).map(
+      (kind): [string, Array<Record<string, number>>] => [
+        kind,
+        figures.path.filter((c) => c.kind === kind).map((c) => c.at),
+      ],
+    ),
+    ["in process", figures.pacedMarks],
+  ];
+  const width = 11;
+  const cell = (text: string) => text.padStart(width);
+  const column = (records: Array<Record<string, number>>, step: (at: Record<string, number>) => number | null) => {
+    const steps = records.map(step).filter((t): t is number => t !== null);
+    return steps.length === 0 ? null : median(steps);
+  };
+  const line = (label: string, p50s: Array<number | null>): [string, string] => [
+    label,
+    p50s.map((p) => cell(p === null ? "" : p.toFixed(1))).join(""),
+  ];
+  const rows: Array<[string, string]> = [["", kinds.map(([name]) => cell(name)).join("")]];
+  const total = kinds.map(() => 0);
+  for (let i = 1; i < PATH_STEPS.length; i++) {
+    const [point, label] = PATH_STEPS[i];
+    const p50s = kinds.map(([, records]) =>
+      column(records, (at) => {
+        const before = PATH_STEPS.slice(0, i)
+          .reverse()
+          .find(([p]) => at[p] !== undefined);
+        return at[point] === undefined || !before ? null : at[point] - at[before[0]];
+      }),
+    );
+    if (p50s.every((p) => p === null)) continue;
+    p50s.forEach((p, k) => (total[k] += p ?? 0));
+    rows.push(line(`  ${point}: ${label}`, p50s));
+  }
+  rows.push(line("  sum of the p50s", total));
+  rows.push(["beside the chain:", ""]);
+  for (const [from, to, label] of SIDE_STEPS) {
+    const p50s = kinds.map(([, records]) =>
+      column(records, (at) => (at[from] === undefined || at[to] === undefined ? null : at[to] - at[from])),
+    );
+    rows.push(line(`  ${from} to ${to}: ${label}`, p50s));
+  }
+  return rows;
+}
 
 /**
  * A single upsert through the store against the no-op bridge command, and the
  * upsert taken apart into its floors, each measured in this run: the no-op,
- * the upsert's bytes, the way to a pool connection and back, and the statement
- * in process; what is left over is our own code's share.
+ * the upsert's bytes, the way to a pool connection and back, the statement in
+ * process, and what the way there and back costs more when the connection
+ * holds the answer as long as the statement takes (a command that only counts
+ * that long, less its own time in process); what is left over is our own
+ * code's share.
  */
 export function reportSingle(title: string, figures: SingleFigures): void {
   const mean = (samples: number[]) => (samples.reduce((a, b) => a + b, 0) / samples.length) * 1000;
   const p50 = (samples: number[]) => median(samples) * 1000;
   const us = (n: number) => `${n.toFixed(0)} µs`;
   const both = (samples: number[]) => `${us(mean(samples))} / ${us(p50(samples))}`;
-  const { upsert, noop, noopBytes, blank, select1, direct, paced, hot } = figures;
+  const { upsert, noop, noopBytes, blank, select1, direct, held, paced, hot, heldPaced } = figures;
   const pieces = (of: (samples: number[]) => number) => {
     const bytes = of(noopBytes) - of(noop);
     const trip = of(blank) - of(noopBytes);
-    const floor = of(noop) + bytes + trip + of(paced);
-    return { bytes, trip, floor, ours: of(upsert) - floor };
+    const hold = of(held) - of(blank) - of(heldPaced);
+    const floor = of(noop) + bytes + trip + of(paced) + hold;
+    return { bytes, trip, hold, floor, ours: of(upsert) - floor };
   };
   const m = pieces(mean);
   const p = pieces(p50);
@@ -149,13 +280,20 @@ export function reportSingle(title: string, figures: SingleFigures): void {
     ["  + its bytes (the no-op carrying the upsert's arguments, less the no-op)", pair(m.bytes, p.bytes)],
     ["  + to a pool connection and back (a blank statement of the same size, less that)", pair(m.trip, p.trip)],
     ["  + the statement in process, own connection, one every upsert's time", both(paced)],
+    ["  + the way there and back, longer when the connection holds the answer that long", pair(m.hold, p.hold)],
+    ["    (a statement that only counts, as long in process, less the blank and its own time)", ""],
     ["  = the floor", pair(m.floor, p.floor)],
     ["    ratio floor / no-op", ratio(m.floor / mean(noop), p.floor / p50(noop))],
     ["  what our code adds (upsert less the floor)", pair(m.ours, p.ours)],
     ["    of it, the store's page code (upsert less the statement sent straight)", pair(mean(upsert) - mean(direct), p50(upsert) - p50(direct))],
     ["the statement sent straight through the bridge", both(direct)],
+    ["the counting statement through the bridge", both(held)],
+    ["  the same in process, paced as the upsert's (calibrated to it)", both(heldPaced)],
     ["the statement in process back to back, for scale", both(hot)],
     ["SELECT 1 through the SQL plugin", both(select1)],
     ["p95: no-op / upsert / blank statement", [noop, upsert, blank].map((t) => us(percentile(t, 95) * 1000)).join(" / ")],
   ]);
+  if (figures.path.length > 0) {
+    report("Each command's way through the host, step by step (µs, p50 of each step; native clock)", pathTable(figures));
+  }
 }

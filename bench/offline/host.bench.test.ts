@@ -14,14 +14,26 @@ import { startDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../../e2e/host/hostDriver";
 import { paymentVoucherBody } from "../../e2e/support/seedOutbox";
 import { buildOfflineBundle } from "../../e2e/offline/buildBundle";
-import { reportDrain, reportMirror, reportSingle, type SingleFigures } from "./figures";
+import {
+  joinMarks,
+  median,
+  reportDrain,
+  reportMirror,
+  reportSingle,
+  type CommandMarks,
+  type SingleFigures,
+  type TimedStatements,
+} from "./figures";
 import {
   SINGLE_KINDS,
   noSingleSamples,
   type DrainFigures,
   type MirrorFigures,
   type SingleBlock,
+  heldStatement,
+  syntheticLedgers,
 } from "../../testing/offline/measure";
+import { LEDGER_UPSERT } from "@/offline/sqliteStore";
 
 const executable = process.env.QV_HOST_EXE ?? resolve(process.cwd(), "build", "quorvantix-test");
 
@@ -53,36 +65,77 @@ it.skipIf(!existsSync(executable))("mirrors and searches 10,000 ledgers inside t
 it.skipIf(!existsSync(executable))("upserts one ledger at a time inside the host, beside its floors", async () => {
   await withOfflinePage("hostsingle", async (host) => {
     await host.send("eval", { script: "return await window.qv.testing.prepareSingleUpserts(10000);" }, 600_000);
+    const time = async (query: string, rows: unknown[][], gap: number) =>
+      host.send<TimedStatements>("time_statement", { query, rows, gap_us: gap }, 600_000);
+    let heldRows = await holdAsLongAsTheUpsert(time);
     // Small blocks of each piece in turn, so that a busy machine weighs on all
     // alike: in the page, the upsert and its floors; then, in process on a
     // connection of its own to the same database, the same statement on other
     // ids, one every upsert's time (a pool connection idles that long between
-    // the page's commands).
-    const figures: SingleFigures = { clock: "", ...noSingleSamples(), paced: [], hot: [] };
+    // the page's commands), and the held command's statement. The host marks
+    // each command's way through it (the test executable's command marks),
+    // read back after each block.
+    const figures: SingleFigures = {
+      clock: "",
+      ...noSingleSamples(),
+      paced: [],
+      hot: [],
+      heldPaced: [],
+      path: [],
+      pacedMarks: [],
+    };
     const count = 2000;
     const block = 50;
+    await host.send("log_commands", { on: false });
+    await host.send("command_marks", { on: true });
     for (let from = 0; from < count; from += block) {
       const part = await host.send<SingleBlock>(
         "eval",
-        { script: `return await window.qv.testing.measureSingleBlock("plugin:app|version", ${from}, ${block});` },
+        {
+          script: `return await window.qv.testing.measureSingleBlock("plugin:app|version", ${from}, ${block}, ${heldRows});`,
+        },
         600_000,
       );
+      figures.path.push(...joinMarks(part.sent, await host.send<CommandMarks[]>("command_marks")));
       const gapUs = Math.round((part.upsert.reduce((a, b) => a + b, 0) / part.upsert.length) * 1000);
-      const time = (rows: unknown[][], gap: number) =>
-        host.send<number[]>("time_statement", { query: part.statement, rows, gap_us: gap }, 600_000);
-      const paced = await time(part.floorRows, gapUs);
+      const paced = await time(part.statement, part.floorRows, gapUs);
       const hot = await time(
+        part.statement,
         part.floorRows.map((row) => row.map((value) => String(value).replace(/single-floor/g, "single-hot"))),
         0,
       );
+      const held = await time(part.heldStatement, part.floorRows, gapUs);
       figures.clock = part.clock;
       for (const kind of SINGLE_KINDS) figures[kind].push(...part[kind]);
-      figures.paced.push(...paced.map((us) => us / 1000));
-      figures.hot.push(...hot.map((us) => us / 1000));
+      figures.paced.push(...paced.times.map((us) => us / 1000));
+      figures.pacedMarks.push(...paced.marks.map((m) => m.at));
+      figures.hot.push(...hot.times.map((us) => us / 1000));
+      figures.heldPaced.push(...held.times.map((us) => us / 1000));
+      // The counting statement's speed drifts with the machine's load: kept
+      // as long as the upsert's statement of the same block.
+      heldRows = Math.max(1, Math.round(heldRows * Math.sqrt(median(paced.times) / median(held.times))));
     }
+    await host.send("command_marks", { on: false });
+    await host.send("log_commands", { on: true });
     reportSingle("One ledger upserted through the store inside the desktop host", figures);
   });
 });
+
+/**
+ * The count at which the held command's statement takes, in process, as long
+ * as the upsert's statement: both timed on the host's own connection, paced
+ * as the page sends them, the count found between two trial lengths.
+ */
+async function holdAsLongAsTheUpsert(
+  time: (query: string, rows: unknown[][], gap: number) => Promise<TimedStatements>,
+): Promise<number> {
+  const rows = syntheticLedgers(100, "single-calibration").map((ledger) => ["single-calibration", JSON.stringify(ledger)]);
+  const p50 = async (query: string) => median((await time(query, rows, 500)).times);
+  const upsert = await p50(LEDGER_UPSERT);
+  const [short, long] = [100, 400];
+  const [a, b] = [await p50(heldStatement(short)), await p50(heldStatement(long))];
+  return Math.max(1, Math.round(short + ((upsert - a) * (long - short)) / Math.max(1e-3, b - a)));
+}
 
 it.skipIf(!existsSync(executable))("drains 1,000 queued vouchers from the host's page", async () => {
   const outDir = mkdtempSync(join(tmpdir(), "qv-offline-hostdrain-"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "framework/command_marks.h"
 #include "plugins/sql/connection.h"
 #include "plugins/sql/sql_plugin.h"
 
@@ -22,6 +23,7 @@ class Control {
     hooks_.record_external_links();
     hooks_.watch_dialogs([this](const std::string& kind) { dialog_shown(kind); });
     app_.bridge().set_observer([this](const framework::Incoming& in) {
+      if (!log_commands_) return;
       commands_.push_back({{"command", in.command},
                            {"window", in.window_label},
                            {"args", in.args},
@@ -85,6 +87,7 @@ class Control {
     }
     if (op == "thread_faults") return ok(hooks_.off_main_thread_calls());
     if (op == "time_statement") return time_statement(request, ok, fail);
+    if (op == "command_marks") return ok(command_marks(request));
     if (!hooks_.has_window(label)) {
       // The window is made on the loop's first turn; ask again shortly.
       if (++retries_[text] > 200) return fail("no window");
@@ -137,6 +140,13 @@ class Control {
       commands_ = Json::array();
       return ok();
     }
+    if (op == "log_commands") {
+      // The host benchmarks time the bridge as the release executable has
+      // it, without the copy of every command's arguments into the log.
+      auto on = request.find("on");
+      log_commands_ = on == request.end() || !on->is_boolean() || on->get<bool>();
+      return ok();
+    }
     if (op == "opened_urls") return ok(hooks_.opened_urls());
     if (op == "clear_opened_urls") {
       hooks_.clear_opened_urls();
@@ -149,6 +159,28 @@ class Control {
     fail("unknown op " + op);
   }
 
+  // command_marks {on?}: the marks of the bridge commands since the last
+  // call, oldest first, each {command, at: {point: microseconds of the
+  // monotonic clock}} (the page's `hostTestClock` reads the same clock);
+  // `on` switches the marking on or off first. One command at a time: see
+  // framework/command_marks.h.
+  static Json command_marks(const Json& request) {
+    auto& recorder = framework::marks::Recorder::instance();
+    if (auto on = request.find("on"); on != request.end() && on->is_boolean()) recorder.switch_on(on->get<bool>());
+    Json out = Json::array();
+    for (const framework::marks::Record& record : recorder.take()) out.push_back(marks_json(record));
+    return out;
+  }
+
+  static Json marks_json(const framework::marks::Record& record) {
+    Json at = Json::object();
+    for (int point = 0; point < framework::marks::kPointCount; ++point) {
+      const std::int64_t ns = record.at[static_cast<std::size_t>(point)];
+      if (ns != 0) at[framework::marks::kPointNames[static_cast<std::size_t>(point)]] = static_cast<double>(ns) / 1e3;
+    }
+    return {{"command", record.command}, {"at", std::move(at)}};
+  }
+
   static std::string button_of(const Json& request) {
     auto v = request.find("button");
     return v != request.end() && v->is_string() ? v->get<std::string>() : "Ok";
@@ -158,9 +190,11 @@ class Control {
   // on a connection of its own to the cache database, opened as the SQL
   // plugin opens its connections (checkpoints left to the plugin's own
   // thread, as there), sleeping `gap_us` before each, as a pool connection
-  // idles between the page's commands. Answers each statement's time in
-  // microseconds: the host benchmarks' floor for a statement in process.
-  // Runs off the main loop; the page may go on meanwhile.
+  // idles between the page's commands. Answers {times, marks}: each
+  // statement's time in microseconds (the host benchmarks' floor for a
+  // statement in process) and, when the command marks are on, its marks as
+  // command_marks answers them. Runs off the main loop; the page may go on
+  // meanwhile.
   template <typename Ok, typename Fail>
   void time_statement(const Json& request, Ok ok, Fail fail) {
     auto query = request.find("query");
@@ -182,16 +216,24 @@ class Control {
         return answer([fail, off] { fail(off); });
       }
       Json samples = Json::array();
+      Json marks = Json::array();
+      const bool marking = framework::marks::Recorder::instance().on();
       for (const Json& row : rows) {
         const framework::Args values = row;
         std::this_thread::sleep_for(gap);
+        framework::marks::Record record;
+        framework::marks::Recorder::Private own(record);
         const auto started = std::chrono::steady_clock::now();
+        record.at[framework::marks::kWoken] = framework::marks::now_ns();
         const framework::Response result = connection->execute(query, values);
         samples.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
         if (!result.is_ok()) return answer([fail, text = result.error_text()] { fail(text); });
+        if (marking) marks.push_back(marks_json(record));
       }
-      answer([ok, samples = std::move(samples)] { ok(samples); });
+      answer([ok, samples = std::move(samples), marks = std::move(marks)] {
+        ok({{"times", samples}, {"marks", marks}});
+      });
     }).detach();
   }
 
@@ -217,6 +259,7 @@ class Control {
   framework::Application& app_;
   framework::TestHooks& hooks_;
   Json commands_ = Json::array();
+  bool log_commands_ = true;
   std::vector<std::string> menu_events_;
   std::map<std::string, std::deque<Json>> next_;
   std::map<std::string, int> retries_;

@@ -6,6 +6,8 @@
 #include <random>
 
 #include "framework/command_id.h"
+#include "framework/command_marks.h"
+#include "framework/plain_json.h"
 
 namespace qv::framework {
 
@@ -67,15 +69,19 @@ std::string short_reason(const char* what) {
 
 std::variant<Incoming, Malformed> decode_message(std::string_view text) {
   if (text.size() > kMaxMessageBytes) return Malformed{"message too large", leading_key(text)};
-  if (nests_deeper_than(text, kMaxNesting)) {
-    return Malformed{"nested deeper than " + std::to_string(kMaxNesting) + " levels", leading_key(text)};
-  }
   // Read with the order of object keys kept: plugins see the arguments as written.
   Args message;
-  try {
-    message = Args::parse(text);
-  } catch (const std::exception& e) {
-    return Malformed{short_reason(e.what()), leading_key(text)};
+  if (std::optional<Args> plain = read_plain_json(text, kMaxNesting)) {
+    message = std::move(*plain);
+  } else {
+    if (nests_deeper_than(text, kMaxNesting)) {
+      return Malformed{"nested deeper than " + std::to_string(kMaxNesting) + " levels", leading_key(text)};
+    }
+    try {
+      message = Args::parse(text);
+    } catch (const std::exception& e) {
+      return Malformed{short_reason(e.what()), leading_key(text)};
+    }
   }
   if (!message.is_object()) return Malformed{"not an object"};
 
@@ -145,6 +151,7 @@ void Bridge::add_plugin(Plugin* plugin) { plugins_.push_back(plugin); }
 
 bool Bridge::handle_text(std::string_view text, std::string window_label, bool from_app_origin, Reply reply) {
   auto decoded = decode_message(text);
+  marks::mark(marks::kDecoded);
   if (auto* bad = std::get_if<Malformed>(&decoded)) {
     if (bad->key.empty() || bad->key != key_) return false;
     runtime_.dispatch(
@@ -194,12 +201,20 @@ bool Bridge::handle(Incoming in, Reply reply) {
   Runtime* runtime = &runtime_;
   Responder respond = [answered, runtime, reply = std::move(reply)](Response response) {
     if (answered->exchange(true)) return;
-    runtime->dispatch([reply, response = std::move(response)]() { reply(response); });
+    marks::mark(marks::kAnswered);
+    runtime->dispatch([reply, response = std::move(response)]() {
+      marks::mark(marks::kReplying);
+      reply(response);
+    });
+    marks::mark(marks::kQueued);
   };
   // Arguments of the wrong type make a checked read throw: the page gets the
   // reason, and the process goes on.
+  marks::Recorder::instance().name(id);
+  marks::mark(marks::kInvoking);
   try {
     target->invoke(std::move(request), respond);
+    marks::mark(marks::kInvoked);
   } catch (const std::bad_alloc&) {
     respond(Response::error("out of memory running " + id));
   } catch (const std::exception& e) {

@@ -420,15 +420,25 @@ export interface SingleBlock {
   blank: Samples;
   /** `SELECT 1` through the SQL plugin. */
   select1: Samples;
+  /**
+   * An execute of the upsert's size and values whose statement only counts
+   * (`heldStatement`), as long in process as the upsert's statement: the way
+   * to a pool connection and back with the answer held there that long.
+   */
+  held: Samples;
   /** The store's statement and values sent straight through the bridge: the upsert without the store's page code. */
   direct: Samples;
   /** The store's statement and value rows for the same records on other ids: the in-process floor's work. */
   statement: string;
   floorRows: SqlValue[][];
+  /** The held command's statement, for the same in-process timing. */
+  heldStatement: string;
+  /** Every command of the block in the order sent: its kind, and when it was sent and answered (ms of `now`). */
+  sent: Array<[SingleKind, number, number]>;
 }
 
 /** The kinds of command a block times, each with its samples. */
-export const SINGLE_KINDS = ["upsert", "noop", "noopBytes", "blank", "select1", "direct"] as const;
+export const SINGLE_KINDS = ["upsert", "noop", "noopBytes", "blank", "select1", "direct", "held"] as const;
 export type SingleKind = (typeof SINGLE_KINDS)[number];
 
 /** Every kind with no samples yet. */
@@ -437,6 +447,18 @@ export function noSingleSamples(): Record<SingleKind, Samples> {
 }
 
 let singleStore: SqliteStore | null = null;
+
+/**
+ * A statement of the upsert's length and values that writes nothing and only
+ * counts to `rows`: its time grows with `rows`, so the benchmark can make it
+ * as long as the upsert's statement and hold a pool connection that long.
+ */
+export function heldStatement(rows: number): string {
+  const text =
+    `WITH RECURSIVE c(x)AS(SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<${Math.max(1, Math.round(rows))})` +
+    "SELECT count(*)FROM c WHERE $1 IS NOT NULL AND $2 IS NOT NULL";
+  return text.padEnd(Math.max(text.length, LEDGER_UPSERT.length));
+}
 
 /** Opens the store for single upserts, the mirror holding `mirrored` ledgers of another company, as after a pull. */
 export async function prepareSingleUpserts(mirrored = 10_000): Promise<void> {
@@ -449,11 +471,17 @@ export async function prepareSingleUpserts(mirrored = 10_000): Promise<void> {
  * Ledgers `from` to `from + count` upserted one by one through the store,
  * beside the floors they are made of, each awaited: a bridge command that does
  * nothing (`noop`), the same carrying the upsert's arguments, the same bytes
- * taken to a pool connection and back with nothing to run, and `SELECT 1`.
+ * taken to a pool connection and back with nothing to run, the same with a
+ * statement that holds the connection `heldRows` counts long, and `SELECT 1`.
  * The benchmark alternates small blocks of these with the statement timed in
  * process, so that a busy machine weighs on every piece alike.
  */
-export async function measureSingleBlock(noop: string, from: number, count: number): Promise<SingleBlock> {
+export async function measureSingleBlock(
+  noop: string,
+  from: number,
+  count: number,
+  heldRows: number,
+): Promise<SingleBlock> {
   const bridge = bridgeOfPage();
   const store = singleStore;
   if (!store) throw new Error("prepareSingleUpserts first");
@@ -464,22 +492,31 @@ export async function measureSingleBlock(noop: string, from: number, count: numb
     clock: clockSource(),
     ...noSingleSamples(),
     statement: LEDGER_UPSERT,
+    heldStatement: heldStatement(heldRows),
     floorRows: syntheticLedgers(from + count, "single-floor")
       .slice(from)
       .map((ledger) => ["single", JSON.stringify(ledger)]),
+    sent: [],
   };
-  const kinds: Array<[Samples, (ledger: MirroredLedger) => Promise<unknown>]> = [
-    [block.upsert, (ledger) => store.upsertLedgers("single", [ledger])],
-    [block.noop, () => bridge.invoke(noop)],
-    [block.noopBytes, (ledger) => bridge.invoke(noop, args(ledger))],
-    [block.blank, (ledger) => bridge.invoke("plugin:sql|execute", { ...args(ledger), query: blank })],
-    [block.select1, () => bridge.invoke("plugin:sql|select", { db, query: "SELECT 1", values: [] })],
-    [block.direct, (ledger) => bridge.invoke("plugin:sql|execute", args({ ...ledger, id: `${ledger.id}-direct` }))],
+  const kinds: Array<[SingleKind, (ledger: MirroredLedger) => Promise<unknown>]> = [
+    ["upsert", (ledger) => store.upsertLedgers("single", [ledger])],
+    ["noop", () => bridge.invoke(noop)],
+    ["noopBytes", (ledger) => bridge.invoke(noop, args(ledger))],
+    ["blank", (ledger) => bridge.invoke("plugin:sql|execute", { ...args(ledger), query: blank })],
+    ["select1", () => bridge.invoke("plugin:sql|select", { db, query: "SELECT 1", values: [] })],
+    ["direct", (ledger) => bridge.invoke("plugin:sql|execute", args({ ...ledger, id: `${ledger.id}-direct` }))],
+    ["held", (ledger) => bridge.invoke("plugin:sql|execute", { ...args(ledger), query: block.heldStatement })],
   ];
   // Each block starts with another kind: none is always the first after a pause.
   const first = Math.floor(from / Math.max(1, count)) % kinds.length;
-  for (const [samples, run] of [...kinds.slice(first), ...kinds.slice(0, first)]) {
-    for (const ledger of ledgers) samples.push((await timed(() => run(ledger))).ms);
+  for (const [kind, run] of [...kinds.slice(first), ...kinds.slice(0, first)]) {
+    for (const ledger of ledgers) {
+      const start = now();
+      await run(ledger);
+      const end = now();
+      block[kind].push(end - start);
+      block.sent.push([kind, start, end]);
+    }
   }
   return block;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "framework/command_marks.h"
 #include "framework/events.h"
 #include "framework/page_scripts.h"
 #include "framework/save_names.h"
@@ -243,6 +244,8 @@ gboolean HostWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
 
 gboolean HostWindow::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                        HostWindow* self) {
+  framework::marks::begin();
+  framework::marks::mark(framework::marks::kReceived);
   if (!jsc_value_is_string(value)) {
     self->hold_unanswered(reply);  // not ours: dropped
     return TRUE;
@@ -254,11 +257,13 @@ gboolean HostWindow::on_script_message(WebKitUserContentManager*, JSCValue* valu
     // from a NUL-terminated text costs ten times more per byte, which large
     // select answers feel.
     auto* answer = new std::string(framework::encode_reply(response));
+    framework::marks::mark(framework::marks::kEncoded);
     GBytes* bytes = g_bytes_new_with_free_func(
         answer->data(), answer->size(), +[](gpointer data) { delete static_cast<std::string*>(data); }, answer);
     JSCValue* result = jsc_value_new_string_from_bytes(context, bytes);
     g_bytes_unref(bytes);
     webkit_script_message_reply_return_value(reply, result);
+    framework::marks::mark(framework::marks::kReplied);
     g_object_unref(result);
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
@@ -267,6 +272,7 @@ gboolean HostWindow::on_script_message(WebKitUserContentManager*, JSCValue* valu
   gchar* text = jsc_value_to_string(value);
   const std::string message = text != nullptr ? text : "";
   g_free(text);
+  framework::marks::mark(framework::marks::kRead);
   webkit_script_message_reply_ref(reply);  // released by `send`
   auto shared_send = std::make_shared<decltype(send)>(std::move(send));
   bool accepted = self->backend_.setup_.command_text(

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "framework/command_marks.h"
 #include "plugins/sql/text.h"
 #include "plugins/sql/values.h"
 
@@ -154,11 +155,13 @@ Connection::~Connection() {
 
 Response Connection::prepare(std::string_view query, const framework::Args& values, sqlite3_stmt*& out) {
   if (Response prepared = statement(query, out); !prepared.is_ok() || out == nullptr) return prepared;
+  framework::marks::mark(framework::marks::kPrepared);
   if (std::string error = bind_values(out, values); !error.empty()) {
     finish(out);
     out = nullptr;
     return Response::error(std::move(error));
   }
+  framework::marks::mark(framework::marks::kBound);
   return Response::ok();
 }
 
@@ -233,6 +236,7 @@ Response Connection::execute(std::string_view query, const framework::Args& valu
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
+  framework::marks::mark(framework::marks::kStepped);
   if (rc != SQLITE_DONE) {
     std::string error = database_error(db_);
     finish(stmt);
@@ -243,6 +247,7 @@ Response Connection::execute(std::string_view query, const framework::Args& valu
   const sqlite3_int64 changed = sqlite3_total_changes64(db_) == before ? 0 : sqlite3_changes64(db_);
   const sqlite3_int64 last_id = sqlite3_last_insert_rowid(db_);
   finish(stmt);
+  framework::marks::mark(framework::marks::kFinished);
   return changes_answer(changed, last_id);
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <future>
 
+#include "framework/command_marks.h"
+
 namespace qv::sql {
 
 std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, int count, std::string& error,
@@ -31,6 +33,7 @@ std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, int count, s
       std::optional<Task> task = self->release(*worker);
       if (!task) task = self->await(*worker);
       while (task) {
+        framework::marks::mark(framework::marks::kWoken);
         Answer answer;
         try {
           answer = (*task)(*connection);
@@ -38,6 +41,7 @@ std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, int count, s
           // Tasks answer their own failures; nothing may end this thread early.
         }
         std::optional<Task> next = self->release(*worker);
+        framework::marks::mark(framework::marks::kReleased);
         if (answer) {
           try {
             answer();
@@ -89,6 +93,7 @@ bool Pool::submit(Task task) {
     idle_.pop_back();
     worker->task = std::move(task);
   }
+  framework::marks::mark(framework::marks::kSubmitted);
   worker->wake.notify_one();
   return true;
 }
@@ -130,6 +135,7 @@ void Pool::stop_taking() {
 }
 
 int Pool::after_commit(void* data, sqlite3* db, const char* schema, int pages) {
+  framework::marks::mark(framework::marks::kLogHook);
   auto* pool = static_cast<Pool*>(data);
   if (pages >= kCommandCheckpointPages) {
     // What SQLite does in every commit past its threshold; errors (a busy
