@@ -7,7 +7,6 @@
 
 #include "framework/command_id.h"
 #include "framework/command_marks.h"
-#include "framework/plain_json.h"
 
 namespace qv::framework {
 
@@ -69,19 +68,15 @@ std::string short_reason(const char* what) {
 
 std::variant<Incoming, Malformed> decode_message(std::string_view text) {
   if (text.size() > kMaxMessageBytes) return Malformed{"message too large", leading_key(text)};
+  if (nests_deeper_than(text, kMaxNesting)) {
+    return Malformed{"nested deeper than " + std::to_string(kMaxNesting) + " levels", leading_key(text)};
+  }
   // Read with the order of object keys kept: plugins see the arguments as written.
   Args message;
-  if (std::optional<Args> plain = read_plain_json(text, kMaxNesting)) {
-    message = std::move(*plain);
-  } else {
-    if (nests_deeper_than(text, kMaxNesting)) {
-      return Malformed{"nested deeper than " + std::to_string(kMaxNesting) + " levels", leading_key(text)};
-    }
-    try {
-      message = Args::parse(text);
-    } catch (const std::exception& e) {
-      return Malformed{short_reason(e.what()), leading_key(text)};
-    }
+  try {
+    message = Args::parse(text);
+  } catch (const std::exception& e) {
+    return Malformed{short_reason(e.what()), leading_key(text)};
   }
   if (!message.is_object()) return Malformed{"not an object"};
 

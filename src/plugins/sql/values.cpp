@@ -57,7 +57,7 @@ std::string bind_values(sqlite3_stmt* stmt, const framework::Args& values) {
       rc = sqlite3_bind_null(stmt, index);
     } else if (value.is_string()) {
       const auto& text = value.get_ref<const std::string&>();
-      rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+      rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     } else if (value.is_number()) {
       rc = sqlite3_bind_double(stmt, index, value.get<double>());
     } else {

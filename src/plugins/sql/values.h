@@ -15,8 +15,6 @@ namespace qv::sql {
 // arrays and objects the TEXT of their JSON. The number of values must equal
 // the number of parameters. Empty on success, else the error text.
 // Objects and arrays keep the order in which the page wrote their keys.
-// Strings are bound where they are, not copied: `values` must stay alive and
-// unchanged until the statement has been reset and its bindings cleared.
 std::string bind_values(sqlite3_stmt* stmt, const framework::Args& values);
 
 // Appends the JSON of column `i` of the current row, by its SQLite type: null,
