@@ -10,17 +10,30 @@ export interface Cost {
   work: number;
 }
 
-export async function counters(cdp: CDPSession): Promise<Cost> {
+/** The counters, and the browser's monotonic clock (seconds, the clock of its trace events) when read. */
+async function read(cdp: CDPSession): Promise<{ cost: Cost; at: number }> {
   const { metrics } = await cdp.send("Performance.getMetrics");
   const ms = (name: string) => (metrics.find((m) => m.name === name)?.value ?? 0) * 1000;
-  return { task: ms("TaskDuration"), work: ms("ScriptDuration") + ms("RecalcStyleDuration") + ms("LayoutDuration") };
+  return {
+    cost: { task: ms("TaskDuration"), work: ms("ScriptDuration") + ms("RecalcStyleDuration") + ms("LayoutDuration") },
+    at: ms("Timestamp") / 1000,
+  };
+}
+
+export async function counters(cdp: CDPSession): Promise<Cost> {
+  return (await read(cdp)).cost;
 }
 
 export async function measure(cdp: CDPSession, step: () => Promise<void>): Promise<Cost> {
-  const before = await counters(cdp);
+  return (await measureWindow(cdp, step)).cost;
+}
+
+/** `measure`, also answering the step's window on the browser's monotonic clock (seconds). */
+export async function measureWindow(cdp: CDPSession, step: () => Promise<void>): Promise<{ cost: Cost; from: number; to: number }> {
+  const before = await read(cdp);
   await step();
-  const after = await counters(cdp);
-  return { task: after.task - before.task, work: after.work - before.work };
+  const after = await read(cdp);
+  return { cost: { task: after.cost.task - before.cost.task, work: after.cost.work - before.cost.work }, from: before.at, to: after.at };
 }
 
 export function stats(values: number[]) {

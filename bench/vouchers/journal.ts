@@ -12,11 +12,14 @@
 // at the same row as each commit so that the machine's load weighs on both alike.
 // Last, the floor of each step at the journal's full size: the same document changes made by hand
 // in a static copy of the typed journal (bench/vouchers/staticJournal.ts), steps taken in turn.
+// A light trace of V8's collections runs over the typing (GC_TRACE=0 leaves it out), so that the
+// collector's work inside each step's window is printed beside the figures (bench/vouchers/gcWindows.ts).
 import { cpus, loadavg } from "node:os";
 import type { Page } from "playwright-core";
 import { Harness } from "../../e2e/support/harness";
-import { fmt, measure, stats, type Cost } from "../support/mainThread";
+import { fmt, measure, measureWindow, stats, type Cost } from "../support/mainThread";
 import { openPlainTable } from "../support/plainTable";
+import { startGcTrace, type GcInWindow, type StepWindow } from "./gcWindows";
 import { openJournal, typeLedgerSearch } from "./journalSession";
 import { openStaticJournal, snapshotJournal } from "./staticJournal";
 
@@ -47,14 +50,22 @@ async function main() {
     const idle: Cost[] = [];
     const floors: Cost[] = [];
     const floorIdle: Cost[] = [];
+    const choiceWindows: StepWindow[] = [];
+    const commitWindows: StepWindow[] = [];
+    // Each step's window on the browser's clock (for the trace) and on ours (for the double's request log).
+    const windowed = async (into: Cost[], windows: StepWindow[], step: () => Promise<void>) => {
+      const started = Date.now();
+      const { cost, from, to } = await measureWindow(cdp, step);
+      into.push(cost);
+      windows.push({ from, to, wall: [started, Date.now()] });
+    };
+    const gcTrace = process.env.GC_TRACE === "0" ? null : await startGcTrace(cdp);
     for (let row = 1; row <= ROWS; row++) {
       await typeLedgerSearch(page, row);
-      choices.push(
-        await measure(cdp, async () => {
-          await page.keyboard.press("Enter");
-          await settle(page, async () => /^(Debit|Credit) of row \d+$/.test(await focused()));
-        }),
-      );
+      await windowed(choices, choiceWindows, async () => {
+        await page.keyboard.press("Enter");
+        await settle(page, async () => /^(Debit|Credit) of row \d+$/.test(await focused()));
+      });
       // The amount: every key stroke but the last is typed plainly; the last one is the baseline.
       await page.keyboard.type("1000");
       idle.push(await measure(cdp, async () => page.waitForTimeout(WINDOW_MS)));
@@ -64,15 +75,14 @@ async function main() {
           await page.waitForTimeout(WINDOW_MS);
         }),
       );
-      commits.push(
-        await measure(cdp, async () => {
-          await page.keyboard.press("Enter");
-          await settle(page, async () => (await focused()) === `Ledger of row ${row + 1}`);
-        }),
-      );
+      await windowed(commits, commitWindows, async () => {
+        await page.keyboard.press("Enter");
+        await settle(page, async () => (await focused()) === `Ledger of row ${row + 1}`);
+      });
       floorIdle.push(await plain.idle(WINDOW_MS));
       floors.push(await plain.step(`Debit of row ${row}`, WINDOW_MS));
     }
+    const gc = gcTrace ? await gcTrace.stop([...choiceWindows, ...commitWindows]) : null;
     const shown = await page.locator("[data-row-id]").count();
     const snapshot = await snapshotJournal(page);
     const save = await measure(cdp, async () => {
@@ -80,7 +90,11 @@ async function main() {
       await page.locator('[aria-live="polite"] [data-kind="success"]').waitFor({ timeout: 60000 });
       await page.waitForTimeout(40);
     });
-    const posted = (await h.double.control.log()).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
+    const log = await h.double.control.log();
+    const posted = log.filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
+    // The picker's searches that reached the server inside a step (a search asked again once 15 s old).
+    const searches = log.filter((e) => e.method === "GET" && e.path === "/v1/ledgers").map((e) => Date.parse(e.time));
+    const searchedIn = (windows: StepWindow[]) => windows.map((w) => searches.filter((t) => t >= w.wall[0] && t <= w.wall[1]).length);
     const entries = JSON.parse(posted[posted.length - 1].body).entries.length;
 
     const copy = await openStaticJournal(page.context(), snapshot);
@@ -150,9 +164,56 @@ async function main() {
       }
       console.log(`    save (Ctrl+A to the toast, ${entries} entries): ${fmt(save[key])}, ${(save[key] / FRAME_MS).toFixed(2)} × 16 ms`);
     }
+    if (gc) {
+      console.log("  the collector inside the steps' windows (script + style + layout counts only what runs inside our script):");
+      printCollector("ledger choice", net(choices, "work"), gc.slice(0, choices.length), searchedIn(choiceWindows));
+      printCollector("amount commit", net(commits, "work"), gc.slice(choices.length), searchedIn(commitWindows));
+    }
   } finally {
     await h.stop();
   }
+}
+
+const GC_KINDS: [Exclude<keyof GcInWindow, "sinceMajor">, string][] = [
+  ["inScript", "inside our script"],
+  ["scavengeTasks", "scavenge tasks"],
+  ["markingTasks", "incremental marking tasks"],
+  ["atomicPause", "atomic pauses (major GC)"],
+];
+
+/**
+ * What the collector did in a kind of step's windows, and what it weighs in the slowest 5 % (the p95);
+ * beside it, the steps in which a picker's search went to the server.
+ */
+function printCollector(name: string, work: number[], gc: GcInWindow[], searched: number[]) {
+  const held = GC_KINDS.map(([kind, label]) => {
+    const steps = gc.filter((g) => g[kind] > 0);
+    return `${label} ${steps.length} (${steps.reduce((t, g) => t + g[kind], 0).toFixed(1)} ms)`;
+  });
+  console.log(`    ${name}: steps whose window held ${held.join(", ")}`);
+  const p95 = stats(work).p95;
+  const slow = work.map((w, i) => ({ row: i + 1, w, g: gc[i] })).filter((s) => s.w >= p95);
+  for (const s of slow) {
+    const parts = GC_KINDS.filter(([kind]) => s.g[kind] > 0).map(([kind, label]) => `${label} ${s.g[kind].toFixed(1)} ms`);
+    if (searched[s.row - 1] > 0) parts.push("a search sent to the server");
+    if (s.g.sinceMajor < 1000) parts.push(`${s.g.sinceMajor.toFixed(0)} ms after a major GC`);
+    console.log(`      row ${String(s.row).padStart(3)} ${fmt(s.w)}: ${parts.length ? parts.join(", ") : "no collection in or just before the window"}`);
+  }
+  const pause = (i: number) => gc[i].atomicPause > 0;
+  const withPause = work.filter((_, i) => pause(i));
+  const without = work.filter((_, i) => !pause(i));
+  const inScript = work.filter((_, i) => gc[i].inScript === 0);
+  const asked = work.filter((_, i) => searched[i] > 0);
+  const notAsked = work.filter((_, i) => searched[i] === 0);
+  if (asked.length) {
+    console.log(
+      `      ${asked.length} steps sent a search to the server: their median ${fmt(stats(asked).median)}; the p95 of the others ${fmt(stats(notAsked).p95)}`,
+    );
+  }
+  console.log(
+    `      median of steps with / without an atomic pause in the window: ${withPause.length ? fmt(stats(withPause).median) : "   none"} / ${fmt(stats(without).median)}; ` +
+      `p95 without the steps holding an atomic pause ${fmt(stats(without).p95)}, without those with a collection inside our script ${fmt(stats(inScript).p95)}`,
+  );
 }
 
 main().catch((error) => {

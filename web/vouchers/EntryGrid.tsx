@@ -171,6 +171,11 @@ interface GridRowProps {
   actions: RowActions;
 }
 
+// Every row is compared on each change of the list: the four props one by one, without the
+// key lists that the default comparison builds for each row.
+const sameRowProps = (a: GridRowProps, b: GridRowProps) =>
+  a.row === b.row && a.index === b.index && a.error === b.error && a.actions === b.actions;
+
 const GridRow = memo(function GridRow({ row, index, error, actions }: GridRowProps) {
   const id = row.id;
   return (
@@ -215,6 +220,6 @@ const GridRow = memo(function GridRow({ row, index, error, actions }: GridRowPro
       {error ? <div className="px-2 pb-1 pl-12 text-xs text-destructive">{error}</div> : null}
     </form>
   );
-});
+}, sameRowProps);
 
 const preventSubmit = (event: FormEvent<HTMLFormElement>) => event.preventDefault();

@@ -85,9 +85,12 @@ describe("LedgerCombobox", () => {
     expect(screen.getAllByRole("option")[1].querySelector("u")?.textContent).toBe("Cash");
     await user.keyboard("{ArrowDown}{ArrowDown}{ArrowDown}{ArrowUp}{ArrowDown}");
     expect(screen.getAllByRole("option")[1]).toHaveAttribute("aria-selected", "true");
+    // The box names the highlighted hit as its active descendant while the list is open, and none once closed.
+    expect(box().getAttribute("aria-activedescendant")).toBe(screen.getAllByRole("option")[1].id);
     await user.keyboard("{Enter}");
     expect(onSelect).toHaveBeenCalledWith(expect.objectContaining({ id: "petty" }));
     expect(box()).toHaveAttribute("aria-expanded", "false");
+    expect(box()).not.toHaveAttribute("aria-activedescendant");
     expect(box().value).toBe("Petty Cash");
   });
 

@@ -1,8 +1,20 @@
-import { forwardRef, memo, useCallback, useId, useImperativeHandle, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
+import {
+  forwardRef,
+  memo,
+  useCallback,
+  useId,
+  useImperativeHandle,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type MouseEvent,
+  type RefObject,
+} from "react";
 import { Search } from "lucide-react";
 import { useAuth, type Ledger } from "@/api";
 import { ledgerPickerQueryOptions } from "@/offline";
-import { cn, formatAmount, useCloseDelay, usePickerSearch } from "@/ui";
+import { cn, formatAmount, useCloseDelay, usePickerSearch, type DrCr, type PickerSearch } from "@/ui";
 import type { LedgerRef } from "./entries";
 
 /** How long the list stays after the box loses focus, so that a click on a hit still lands. */
@@ -59,16 +71,11 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
 
   useImperativeHandle(ref, () => ({ focus: () => inputRef.current?.focus() }), []);
 
-  // Closed pickers neither ask nor listen: a grid of many rows shares the empty search's key,
-  // and every row would otherwise be redrawn whenever the open picker's answer arrives.
-  const picker = usePickerSearch({
-    text: search,
-    query: { ...ledgerPickerQueryOptions(companyId, search), enabled: Boolean(companyId) },
-    hitsOf: (data) => data.data,
-    nameOf: ledgerName,
-    open,
-  });
-  const { hits, answered, highlight, setHighlight } = picker;
+  // The search lives in the open list: a closed picker neither asks nor listens, and holds no
+  // query of its own, so a grid of many rows keeps no idle search per row and the rows are not
+  // redrawn when the open picker's answer arrives. The keys of the box act through `list`.
+  const list = useRef<PickerSearch<Ledger> | null>(null);
+  const [active, setActive] = useState<string | undefined>(undefined);
 
   const choose = (hit: Ledger) => {
     cancelClose();
@@ -94,7 +101,7 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
       }
     }
     event.preventDefault();
-    picker.commit((hit) => {
+    list.current?.commit((hit) => {
       if (hit) choose(hit);
     });
   };
@@ -104,12 +111,12 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
     switch (event.key) {
       case "ArrowDown":
         event.preventDefault();
-        if (open) setHighlight((i) => i + 1);
+        if (open) list.current?.setHighlight((i) => i + 1);
         else setOpen(true);
         return;
       case "ArrowUp":
         event.preventDefault();
-        setHighlight((i) => i - 1);
+        list.current?.setHighlight((i) => i - 1);
         return;
       case "Enter":
         if (!event.shiftKey) take(event);
@@ -133,8 +140,6 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
     }
   };
 
-  const active = open && hits[highlight] ? `${listId}-${highlight}` : undefined;
-
   return (
     <div className={cn("relative w-full", className)}>
       {SEARCH_ICON}
@@ -147,7 +152,7 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
         aria-expanded={open}
         aria-controls={listId}
         aria-autocomplete="list"
-        aria-activedescendant={active}
+        aria-activedescendant={open ? active : undefined}
         aria-invalid={invalid ? true : undefined}
         autoComplete="off"
         autoFocus={autoFocus}
@@ -170,41 +175,71 @@ export const LedgerCombobox = forwardRef<LedgerComboboxHandle, LedgerComboboxPro
         )}
       />
       {open ? (
-        <ul
-          id={listId}
-          role="listbox"
-          // Marks the hits as the answer to the text as typed (tests and the benchmark read it).
-          data-answered={answered ? "" : undefined}
-          // A scrolling list would otherwise take a Tab stop of its own between the box and the next field.
-          tabIndex={-1}
-          className="absolute left-0 top-full z-40 mt-1 max-h-72 w-full min-w-[320px] overflow-y-auto rounded-md border bg-popover py-1 text-popover-foreground shadow-popover"
-        >
-          {hits.length === 0 ? (
-            answered ? (
-              <li className="px-3 py-1.5 text-xs text-muted-foreground">
-                {search !== "" ? `No ledger matches '${search}'` : "No ledgers yet"}
-              </li>
-            ) : null
-          ) : (
-            hits.map((hit, index) => (
-              <HitOption
-                key={hit.id}
-                hit={hit}
-                id={`${listId}-${index}`}
-                index={index}
-                selected={index === highlight}
-                search={search}
-                onChoose={chooseHit}
-                onHover={setHighlight}
-              />
-            ))
-          )}
-        </ul>
+        <LedgerHitList companyId={companyId} search={search} listId={listId} control={list} onActive={setActive} onChoose={chooseHit} />
       ) : null}
     </div>
   );
 });
 LedgerCombobox.displayName = "LedgerCombobox";
+
+interface LedgerHitListProps {
+  companyId: string | null;
+  search: string;
+  listId: string;
+  /** Holds the search while the list is drawn. */
+  control: RefObject<PickerSearch<Ledger> | null>;
+  /** The id of the highlighted hit, for the box's active descendant. */
+  onActive: (id: string | undefined) => void;
+  onChoose: (hit: Ledger) => void;
+}
+
+/** The open picker's list and its search; drawn only while the picker is open. */
+const LedgerHitList = memo(function LedgerHitList({ companyId, search, listId, control, onActive, onChoose }: LedgerHitListProps) {
+  const picker = usePickerSearch({
+    text: search,
+    query: { ...ledgerPickerQueryOptions(companyId, search), enabled: Boolean(companyId) },
+    hitsOf: (data) => data.data,
+    nameOf: ledgerName,
+    open: true,
+  });
+  useImperativeHandle(control, () => picker, [picker]);
+  const { hits, answered, highlight, setHighlight } = picker;
+  const active = hits[highlight] ? `${listId}-${highlight}` : undefined;
+  useLayoutEffect(() => onActive(active), [active, onActive]);
+
+  return (
+    <ul
+      id={listId}
+      role="listbox"
+      // Marks the hits as the answer to the text as typed (tests and the benchmark read it).
+      data-answered={answered ? "" : undefined}
+      // A scrolling list would otherwise take a Tab stop of its own between the box and the next field.
+      tabIndex={-1}
+      className="absolute left-0 top-full z-40 mt-1 max-h-72 w-full min-w-[320px] overflow-y-auto rounded-md border bg-popover py-1 text-popover-foreground shadow-popover"
+    >
+      {hits.length === 0 ? (
+        answered ? (
+          <li className="px-3 py-1.5 text-xs text-muted-foreground">
+            {search !== "" ? `No ledger matches '${search}'` : "No ledgers yet"}
+          </li>
+        ) : null
+      ) : (
+        hits.map((hit, index) => (
+          <HitOption
+            key={hit.id}
+            hit={hit}
+            id={`${listId}-${index}`}
+            index={index}
+            selected={index === highlight}
+            search={search}
+            onChoose={onChoose}
+            onHover={setHighlight}
+          />
+        ))
+      )}
+    </ul>
+  );
+});
 
 interface HitOptionProps {
   hit: Ledger;
@@ -240,13 +275,17 @@ const HitOption = memo(function HitOption({ hit, id, index, selected, search, on
         <MatchHighlight name={hit.name} q={search} />
       </span>
       {hit.closingBalance !== undefined && hit.closingBalance !== null ? (
-        <span className="tnum shrink-0 font-mono text-xs">
-          {formatAmount(hit.closingBalance)}{" "}
-          <span className={hit.closingDrCr === "dr" ? "text-debit" : "text-credit"}>
-            {hit.closingDrCr === "dr" ? "Dr" : "Cr"}
-          </span>
-        </span>
+        <HitBalance amount={hit.closingBalance} drCr={hit.closingDrCr} />
       ) : null}
     </li>
+  );
+});
+
+/** A hit's closing balance: formatted when the hit is first drawn, not again for every key typed. */
+const HitBalance = memo(function HitBalance({ amount, drCr }: { amount: string; drCr: DrCr | undefined }) {
+  return (
+    <span className="tnum shrink-0 font-mono text-xs">
+      {formatAmount(amount)} <span className={drCr === "dr" ? "text-debit" : "text-credit"}>{drCr === "dr" ? "Dr" : "Cr"}</span>
+    </span>
   );
 });

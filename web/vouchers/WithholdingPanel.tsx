@@ -37,8 +37,10 @@ export function WithholdingPanel({ baseType, entries, onChange }: WithholdingPan
   });
   const list = sections.data?.data ?? NO_SECTIONS;
 
+  // Worked out only while the panel is switched on: switched off it gives no block and shows no
+  // figures, so a row change of a long voucher need not go over the rows again for it.
   const resolved = useMemo(
-    () => (kind ? resolveWithholding(choices, kind, list, entries) : null),
+    () => (kind && choices.on ? resolveWithholding(choices, kind, list, entries) : null),
     [kind, choices, list, entries],
   );
   const block = resolved?.block ?? null;
@@ -54,7 +56,7 @@ export function WithholdingPanel({ baseType, entries, onChange }: WithholdingPan
     onChangeRef.current(block);
   }, [block]);
 
-  if (!kind || !resolved) return null;
+  if (!kind) return null;
   const tax = kind === "tds" ? "TDS" : "TCS";
   const set = (patch: Partial<WithholdingChoices>) => setChoices((current) => ({ ...current, ...patch }));
 
@@ -66,7 +68,7 @@ export function WithholdingPanel({ baseType, entries, onChange }: WithholdingPan
         title={kind === "tds" ? "Deduct TDS" : "Collect TCS"}
         hint={`keeps the voucher balanced by posting ${tax} Payable`}
       />
-      {choices.on ? (
+      {resolved ? (
         <div className="flex flex-col gap-2 border-t px-3 py-3">
           {resolved.offered.length === 0 ? (
             <p className="text-sm text-muted-foreground">
