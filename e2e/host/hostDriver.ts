@@ -28,6 +28,9 @@
 //   answer_next_print {path|null}     answers the next print dialog (window.print()): a PDF file, A4
 //   thread_faults                     calls into WebKit made off the main thread (always 0)
 //   commands / clear_commands         the bridge commands that passed the invoke-key check
+//   log_commands {on}                 whether `commands` records each command (off for the host benchmarks)
+//   command_marks {on?}               each bridge command's timestamps along its way through the host
+//   time_statement {query, rows, gap_us}  one statement's time per row in process, on a connection of its own
 //   opened_urls / clear_opened_urls   addresses handed to the system browser (recorded, not opened)
 //   menu, menu_activate {item|text}, menu_events
 //   listeners                         the number of event subscriptions
