@@ -13,11 +13,14 @@ export async function openJournal(h: Harness): Promise<{ page: Page; cdp: CDPSes
   return { page, cdp: await page.context().newCDPSession(page) };
 }
 
-/** Types the row's search ("rent" and "cash" in turn) and waits until the hit it names is highlighted. */
+/**
+ * Types the row's search ("rent" and "cash" in turn) and waits until the hit it names is highlighted.
+ * The wait is one plain selector, tried once a frame: a role query goes over every element of the
+ * page each time, and its garbage, in the page's own heap, brought on collections in the steps.
+ */
 export async function typeLedgerSearch(page: Page, row: number): Promise<void> {
   const search = row % 2 === 1 ? "rent" : "cash";
   await page.keyboard.type(search);
-  await page.getByRole("listbox").getByRole("option").first().waitFor();
   await page.waitForFunction(
     (q) => document.querySelector('[role="option"][aria-selected="true"] u')?.textContent?.toLowerCase() === q,
     search,
