@@ -4,7 +4,7 @@
 // slowest tenth (the steps that make the p95), and the functions that cost the most.
 // The profiler slows the page down: read the shares here, and the figures in journal.ts.
 import { Harness } from "../../e2e/support/harness";
-import { loadText } from "../support/mainThread";
+import { loadText, runBench } from "../support/mainThread";
 import { openJournal, typeLedgerSearch } from "./journalSession";
 
 const ROWS = Number(process.env.ROWS ?? 100);
@@ -41,7 +41,7 @@ function readProfile(profile: Profile, self: Map<string, number>): StepTime {
   return step;
 }
 
-async function main() {
+runBench(async () => {
   const h = await Harness.start();
   try {
     const { page, cdp } = await openJournal(h);
@@ -85,9 +85,4 @@ async function main() {
   } finally {
     await h.stop();
   }
-}
-
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
 });
