@@ -96,7 +96,10 @@ export function usePickerSearch<TData, T>({ text, query, hitsOf, nameOf, open }:
   });
   const answered = open && result.data !== undefined && !result.isPlaceholderData;
   const raw = open && result.data !== undefined ? hitsOf(result.data) : null;
-  const [ranked, setRanked] = useState<{ raw: ReadonlyArray<T> | null; text: string; hits: T[] }>({ raw: null, text, hits: [] });
+  // A list opened on an answer already in the cache ranks it at once, without drawing itself twice.
+  const [ranked, setRanked] = useState<{ raw: ReadonlyArray<T> | null; text: string; hits: T[] }>(() =>
+    raw ? { raw, text, hits: rankByName(raw, text, nameOf) } : { raw: null, text, hits: [] },
+  );
   let hits = ranked.hits;
   if (ranked.raw !== raw || (answered && ranked.text !== text)) {
     // Ranked against the text the shown hits answer; the kept hits keep their order while the next search runs.

@@ -9,28 +9,37 @@ import {
   useState,
   type KeyboardEvent,
   type MouseEvent,
+  type ReactNode,
   type RefObject,
 } from "react";
 import { Search } from "lucide-react";
 import { useAuth, type Ledger } from "@/api";
 import { ledgerPickerQueryOptions } from "@/offline";
-import { cn, formatAmount, useCloseDelay, usePickerSearch, type DrCr, type PickerSearch } from "@/ui";
+import { cn, formatAmount, useCloseDelay, usePickerSearch, type PickerSearch } from "@/ui";
 import type { LedgerRef } from "./entries";
 
 /** How long the list stays after the box loses focus, so that a click on a hit still lands. */
 export const CLOSE_DELAY_MS = 120;
 
+/**
+ * The name with the first case-insensitive occurrence of `q` underlined: the plain name when `q`
+ * does not occur, so that an element holding only it draws a single text node.
+ */
+function highlighted(name: string, q: string): ReactNode {
+  const at = q === "" ? -1 : name.toLowerCase().indexOf(q.toLowerCase());
+  if (at < 0) return name;
+  return [
+    name.slice(0, at),
+    <u key="match" className="underline-offset-2">
+      {name.slice(at, at + q.length)}
+    </u>,
+    name.slice(at + q.length),
+  ];
+}
+
 /** The name with the first case-insensitive occurrence of `q` underlined. */
 export function MatchHighlight({ name, q }: { name: string; q: string }) {
-  const at = q === "" ? -1 : name.toLowerCase().indexOf(q.toLowerCase());
-  if (at < 0) return <>{name}</>;
-  return (
-    <>
-      {name.slice(0, at)}
-      <u className="underline-offset-2">{name.slice(at, at + q.length)}</u>
-      {name.slice(at + q.length)}
-    </>
-  );
+  return <>{highlighted(name, q)}</>;
 }
 
 export interface LedgerComboboxHandle {
@@ -259,6 +268,8 @@ const HitOption = memo(function HitOption({ hit, id, index, selected, search, on
     event.preventDefault();
     onChoose(hit);
   };
+  const balance = balanceOf(hit);
+  // The list is drawn afresh each time a picker opens: each hit is kept to a few plain elements.
   return (
     <li
       id={id}
@@ -271,21 +282,27 @@ const HitOption = memo(function HitOption({ hit, id, index, selected, search, on
         selected && "bg-accent text-accent-foreground",
       )}
     >
-      <span className="truncate">
-        <MatchHighlight name={hit.name} q={search} />
-      </span>
-      {hit.closingBalance !== undefined && hit.closingBalance !== null ? (
-        <HitBalance amount={hit.closingBalance} drCr={hit.closingDrCr} />
+      <span className="truncate">{highlighted(hit.name, search)}</span>
+      {balance ? (
+        <span className="tnum shrink-0 font-mono text-xs">
+          {balance}
+          <span className={hit.closingDrCr === "dr" ? "text-debit" : "text-credit"}>{hit.closingDrCr === "dr" ? "Dr" : "Cr"}</span>
+        </span>
       ) : null}
     </li>
   );
 });
 
-/** A hit's closing balance: formatted when the hit is first drawn, not again for every key typed. */
-const HitBalance = memo(function HitBalance({ amount, drCr }: { amount: string; drCr: DrCr | undefined }) {
-  return (
-    <span className="tnum shrink-0 font-mono text-xs">
-      {formatAmount(amount)} <span className={drCr === "dr" ? "text-debit" : "text-credit"}>{drCr === "dr" ? "Dr" : "Cr"}</span>
-    </span>
-  );
-});
+// A hit's closing balance as shown ("1,23,456.00 "), formatted once for each answer's hit rather
+// than again on every key typed while the hit stays in the list.
+const balances = new WeakMap<Ledger, string>();
+
+function balanceOf(hit: Ledger): string | null {
+  if (hit.closingBalance === undefined || hit.closingBalance === null) return null;
+  let text = balances.get(hit);
+  if (text === undefined) {
+    text = `${formatAmount(hit.closingBalance)} `;
+    balances.set(hit, text);
+  }
+  return text;
+}
