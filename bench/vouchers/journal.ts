@@ -11,7 +11,8 @@
 // table of as many rows, in a page of its own (bench/support/plainTable.ts), taken
 // at the same row as each commit so that the machine's load weighs on both alike.
 // Last, the floor of each step at the journal's full size: the same document changes made by hand
-// in a static copy of the typed journal (bench/vouchers/staticJournal.ts), steps taken in turn.
+// in a static copy of the typed journal (bench/vouchers/staticJournal.ts), steps taken in turn, as
+// many as the typed ones.
 // A light trace of V8's collections runs over the typing (GC_TRACE=0 leaves it out), so that the
 // collector's work inside each step's window is printed beside the figures (bench/vouchers/gcWindows.ts).
 import { cpus, loadavg } from "node:os";
@@ -25,7 +26,8 @@ import { openStaticJournal, snapshotJournal } from "./staticJournal";
 
 const ROWS = Number(process.env.ROWS ?? 100);
 const FRAME_MS = 16;
-const STATIC_STEPS = Number(process.env.STATIC_STEPS ?? 30);
+const STATIC_STEPS = Number(process.env.STATIC_STEPS ?? ROWS);
+const COPY_PAIRS = 25;
 
 // Each step is given a fixed window with no calls into the page, so that the counter holds
 // the screen's own work (and the page's background work, measured alone as "idle").
@@ -97,19 +99,24 @@ async function main() {
     const searchedIn = (windows: StepWindow[]) => windows.map((w) => searches.filter((t) => t >= w.wall[0] && t <= w.wall[1]).length);
     const entries = JSON.parse(posted[posted.length - 1].body).entries.length;
 
-    const copy = await openStaticJournal(page.context(), snapshot);
+    // As many floor steps as typed ones, so that both p95 are read alike; a fresh copy every 25 pairs,
+    // so that the copy (which grows a row with each pair) stays near the journal's size.
     const copyChoices: Cost[] = [];
     const copyCommits: Cost[] = [];
     const copyIdle: Cost[] = [];
-    // Two pairs first, unmeasured: the copy's first steps also load its fonts and warm its styles.
-    for (let i = 0; i < 2; i++) {
-      await copy.choice(WINDOW_MS);
-      await copy.commit(WINDOW_MS);
-    }
-    for (let i = 0; i < STATIC_STEPS; i++) {
-      copyIdle.push(await copy.idle(WINDOW_MS));
-      copyChoices.push(await copy.choice(WINDOW_MS));
-      copyCommits.push(await copy.commit(WINDOW_MS));
+    while (copyCommits.length < STATIC_STEPS) {
+      const copy = await openStaticJournal(page.context(), snapshot);
+      // Two pairs first, unmeasured: the copy's first steps also load its fonts and warm its styles.
+      for (let i = 0; i < 2; i++) {
+        await copy.choice(WINDOW_MS);
+        await copy.commit(WINDOW_MS);
+      }
+      for (let i = 0; i < COPY_PAIRS && copyCommits.length < STATIC_STEPS; i++) {
+        copyIdle.push(await copy.idle(WINDOW_MS));
+        copyChoices.push(await copy.choice(WINDOW_MS));
+        copyCommits.push(await copy.commit(WINDOW_MS));
+      }
+      await copy.close();
     }
 
     // Background work of an idle window (caret blink, timers, the counter's own calls) is taken off each step.

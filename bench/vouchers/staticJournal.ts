@@ -4,7 +4,7 @@
 //   ledger choice   the open list goes, the box shows the ledger, an empty row is appended,
 //                   the focus moves (zero-delay timer) to the row's amount box
 //   amount commit   the box shows the formatted amount, the totals and the cost-centre panel
-//                   take it, the focus moves to the next row's picker and its list of hits opens
+//                   take it, the focus moves to the next row's picker and then its list of hits opens
 // What the browser spends on these (style, layout, the focus move, the nodes made and dropped)
 // is the part of a step that no change of the screen's script can take away.
 import type { BrowserContext, CDPSession, Page } from "playwright-core";
@@ -16,6 +16,7 @@ export interface StaticJournal {
   /** Enter in the last row's amount box; its cost over the window. */
   commit: (windowMs: number) => Promise<Cost>;
   idle: (windowMs: number) => Promise<Cost>;
+  close: () => Promise<void>;
 }
 
 export interface JournalSnapshot {
@@ -46,7 +47,12 @@ export async function openStaticJournal(context: BrowserContext, { html, origin 
       await page.keyboard.press("Enter");
       await page.waitForTimeout(windowMs);
     });
-  return { choice: step, commit: step, idle: (windowMs) => measure(cdp, () => page.waitForTimeout(windowMs)) };
+  return {
+    choice: step,
+    commit: step,
+    idle: (windowMs) => measure(cdp, () => page.waitForTimeout(windowMs)),
+    close: () => page.close(),
+  };
 }
 
 // Runs in the copy (as source text, so that nothing of the bench's own build leaks into it): the
@@ -99,9 +105,11 @@ const INSTALL = `(() => {
         cell.textContent = figure;
       });
       if (panelLine) panelLine.parentElement.append(panelLine.cloneNode(true));
+      // The focus first and then the list, as on the screen (whose picker draws its list on the focus):
+      // a list put in before would be laid out inside the focus call, and counted as script as well.
       const next = row.nextElementSibling;
-      putList(next);
       next.querySelector('[role="combobox"]').focus();
+      putList(next);
     }, 0);
   });
 })()`;
