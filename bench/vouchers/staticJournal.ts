@@ -106,7 +106,7 @@ const INSTALL = `(() => {
       });
       if (panelLine) panelLine.parentElement.append(panelLine.cloneNode(true));
       // The focus first and then the list, as on the screen (whose picker draws its list on the focus):
-      // a list put in before would be laid out inside the focus call, and counted as script as well.
+      // a list put in before would be laid out inside the focus call, where the screen's never is.
       const next = row.nextElementSibling;
       next.querySelector('[role="combobox"]').focus();
       putList(next);
