@@ -45,15 +45,18 @@ function xdotool(display: string, ...args: string[]): Promise<void> {
 /**
  * Clicks like a hand does: each press held for a moment. (An instant press and
  * release can finish before the window manager has taken over a move started by
- * the press, which then swallows the next press.)
+ * the press, which then swallows the next press.) The presses go out from one
+ * xdotool run with its own pauses: started one by one, the runs' start-up on a
+ * busy machine can stretch the gap between the clicks of a double click past
+ * the double-click time, and the second press then counts as a first.
  */
-async function click(display: string, times = 1): Promise<void> {
+function click(display: string, times = 1): Promise<void> {
+  const steps: string[] = [];
   for (let i = 0; i < times; i++) {
-    if (i > 0) await pause(90);
-    await xdotool(display, "mousedown", "1");
-    await pause(70);
-    await xdotool(display, "mouseup", "1");
+    if (i > 0) steps.push("sleep", "0.09");
+    steps.push("mousedown", "1", "sleep", "0.07", "mouseup", "1");
   }
+  return xdotool(display, ...steps);
 }
 
 async function until<T>(read: () => Promise<T>, test: (value: T) => boolean, what: string, ms = 10000): Promise<T> {
