@@ -12,7 +12,7 @@ import { call } from "../../double/test-client";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
 import { pressKey as key, until } from "../host/typing";
-import { storeDemoSession } from "../support/hostSignIn";
+import { reloadAt, storeDemoSession } from "../support/hostSignIn";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
@@ -57,9 +57,7 @@ describe.skipIf(!existsSync(EXE))("return exports in the desktop host", () => {
     host = await startHost({ executable: EXE });
     await storeDemoSession(host, double);
     const token = await host.eval<string>(`return localStorage.getItem("qv.accessToken");`);
-    await host.eval(`location.hash = "#/app/reports/gstr-1"; setTimeout(() => location.reload(), 0); return true;`);
-    await new Promise((r) => setTimeout(r, 500));
-    await host.send("wait_load");
+    await reloadAt(host, "#/app/reports/gstr-1");
 
     for (const [hash, prefix, title] of [["#/app/reports/gstr-1", "gstr1", "GSTR-1"], ["#/app/reports/gstr-3b", "gstr3b", "GSTR-3B"]] as const) {
       await host.eval(`location.hash = ${JSON.stringify(hash)}; return true;`);

@@ -6,14 +6,12 @@ import type { HostDriver } from "../host/hostDriver";
 
 /** Points the host's application at a server and reloads it on the login screen. */
 export async function pointHostAt(host: HostDriver, apiUrl: string): Promise<void> {
-  await host.eval(
+  await reloadAt(
+    host,
+    "#/login",
     `localStorage.setItem("qv.apiUrl", ${JSON.stringify(apiUrl)});
-     localStorage.setItem("qv.firstRunHintShown", "1");
-     return true;`,
+     localStorage.setItem("qv.firstRunHintShown", "1");`,
   );
-  await host.eval(`location.hash = "#/login"; location.reload(); return true;`).catch(() => undefined);
-  await new Promise((r) => setTimeout(r, 200));
-  await host.send("wait_load", {}, 60000);
 }
 
 /** A page script: signs in and answers the milliseconds from the click on "Sign in" to the cards filled. */
@@ -83,14 +81,28 @@ export async function storeDemoSession(host: HostDriver, double: RunningDouble):
   await host.eval(`${storeSessionScript(await demoSession(double))} return true;`);
 }
 
-/** Stores a signed-in session in the host's page and reloads it at `hash`, e.g. "#/app/import". */
-export async function openSignedIn(host: HostDriver, session: StoredSession, hash: string): Promise<void> {
+/**
+ * Reloads the host's page at `hash` (after `script`, if given). The address changes without a word
+ * to the router: a hash set on a signed-out page is sent on to the login screen, and, on a busy
+ * machine, before the reload. The wait for the load begins once the old page is gone, so that a
+ * reload that starts late is not taken for one that has finished.
+ */
+export async function reloadAt(host: HostDriver, hash: string, script = ""): Promise<void> {
   await host.eval(`
-    ${storeSessionScript(session)}
-    location.hash = ${JSON.stringify(hash)};
+    ${script}
+    window.__qvBeforeReload = true;
+    history.replaceState(history.state, "", ${JSON.stringify(hash)});
     setTimeout(() => location.reload(), 0);
     return true;
   `);
-  await new Promise((r) => setTimeout(r, 500));
-  await host.send("wait_load");
+  const end = Date.now() + 60_000;
+  while (Date.now() < end && !(await host.eval<boolean>(`return !window.__qvBeforeReload;`).catch(() => false))) {
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  await host.send("wait_load", {}, 60_000);
+}
+
+/** Stores a signed-in session in the host's page and reloads it at `hash`, e.g. "#/app/import". */
+export async function openSignedIn(host: HostDriver, session: StoredSession, hash: string): Promise<void> {
+  await reloadAt(host, hash, storeSessionScript(session));
 }

@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
 import { cacheDb, chooseLedger, focusedLabel, keys, outbox, until } from "../host/typing";
-import { storeDemoSession } from "../support/hostSignIn";
+import { reloadAt, storeDemoSession } from "../support/hostSignIn";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
@@ -44,13 +44,7 @@ describe.skipIf(!existsSync(EXE))("voucher entry in the desktop host", () => {
     host = await startHost({ executable: EXE, keepDirs: true });
     dirsRoot = host.dirs.root;
     await storeDemoSession(host, double);
-    await host.eval(`
-      location.hash = "#/app/vouchers?type=payment";
-      setTimeout(() => location.reload(), 0);
-      return true;
-    `);
-    await new Promise((r) => setTimeout(r, 500));
-    await host.send("wait_load");
+    await reloadAt(host, "#/app/vouchers?type=payment");
     await until(host, `[...document.querySelectorAll("button")].some((b) => /Save voucher/.test(b.textContent) && !b.disabled)`);
     // The masters are mirrored at start, so the picker answers from the cache while the server is down.
     await until(host, `document.querySelector('[aria-label^="Sync status: Online"]')`);

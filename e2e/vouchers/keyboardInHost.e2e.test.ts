@@ -7,7 +7,7 @@ import { promisify } from "node:util";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
-import { storeDemoSession } from "../support/hostSignIn";
+import { reloadAt, storeDemoSession } from "../support/hostSignIn";
 
 const run = promisify(execFile);
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
@@ -54,10 +54,8 @@ async function rows(): Promise<string[]> {
 
 /** Opens the voucher screen afresh and waits, as the user would, for the cursor in the first picker. */
 async function openVoucher(type = "payment") {
-  await host.eval(`location.hash = "#/app/vouchers?type=${type}"; setTimeout(() => location.reload(), 0); return true;`);
-  await new Promise((r) => setTimeout(r, 400));
-  await host.send("wait_load");
-  await until(`[...document.querySelectorAll("button")].some((b) => /Save voucher/.test(b.textContent) && !b.disabled)`, 60000);
+  await reloadAt(host, `#/app/vouchers?type=${type}`);
+  await until(`[...document.querySelectorAll("button")].some((b) => /Save voucher/.test(b.textContent) && !b.disabled)`, 30000);
   await until(`${focused} === "Ledger of row 1"`);
 }
 
