@@ -131,7 +131,8 @@ const VoucherForm = memo(function VoucherForm({
   }, [kind, companyId]);
 
   // Every draft (the first, and each after a reset) starts in the first ledger picker, once it is drawn;
-  // but never by taking the focus from a palette or dialog open over the screen, whose keys would then land here.
+  // but never by taking the focus from a palette or dialog open over the screen, whose keys would then
+  // land here: the grid looks again when its timer fires.
   useEffect(() => {
     if (activeKeyLayer() === SCREEN_LAYER) gridRef.current?.focusFirstRow();
   }, [state.generation]);

@@ -1,9 +1,9 @@
-import { useState } from "react";
+import { createRef, useRef, useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { formatAmount } from "@/ui";
-import { EntryGrid } from "./EntryGrid";
+import { formatAmount, useModal } from "@/ui";
+import { EntryGrid, type EntryGridHandle } from "./EntryGrid";
 import { newEntryRow, type EntryRow } from "./entries";
 import { fakeServer, renderWithApp, searchByName } from "./testing/render";
 
@@ -179,6 +179,37 @@ describe("EntryGrid", () => {
     rerenderWith(<Grid initial={initial} errors={{ [latest[17].id]: "Enter an amount" }} />);
     expect(amountBox(18, "Debit")).toHaveAttribute("aria-invalid", "true");
     expect(screen.getByText("Enter an amount")).toBeInTheDocument();
+  });
+
+  it("the first row's focus, asked for before a palette opened over the grid, leaves the palette its keys", async () => {
+    function Palette() {
+      const panel = useRef<HTMLDivElement>(null);
+      useModal({ open: true, onClose: () => {}, panel });
+      return (
+        <div ref={panel} role="dialog" aria-label="Command palette">
+          <input aria-label="Search" />
+        </div>
+      );
+    }
+    const handle = createRef<EntryGridHandle>();
+    const rows = [newEntryRow("dr")];
+    const view = renderWithApp(<EntryGrid ref={handle} entries={rows} onChange={() => {}} />);
+    // Asked while the screen had the keys; the palette opens before the timer fires.
+    act(() => handle.current!.focusFirstRow());
+    view.rerenderWith(
+      <>
+        <EntryGrid ref={handle} entries={rows} onChange={() => {}} />
+        <Palette />
+      </>,
+    );
+    expect(document.activeElement).toBe(screen.getByLabelText("Search"));
+    await act(() => new Promise((r) => setTimeout(r, 20)));
+    expect(document.activeElement).toBe(screen.getByLabelText("Search"));
+
+    // With the palette gone, the same request lands in the first picker.
+    view.rerenderWith(<EntryGrid ref={handle} entries={rows} onChange={() => {}} />);
+    act(() => handle.current!.focusFirstRow());
+    await waitFor(() => expect(document.activeElement).toBe(picker(1)));
   });
 
   it("shows per-row errors under their rows and marks the boxes invalid", () => {

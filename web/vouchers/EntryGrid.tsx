@@ -1,5 +1,5 @@
 import { forwardRef, memo, useCallback, useImperativeHandle, useLayoutEffect, useMemo, useRef, type FormEvent, type KeyboardEvent } from "react";
-import { Badge, BADGE_TONES, cn, formatAmount, isZeroAmount, type AmountString, type DrCr } from "@/ui";
+import { Badge, BADGE_TONES, SCREEN_LAYER, activeKeyLayer, cn, formatAmount, isZeroAmount, type AmountString, type DrCr } from "@/ui";
 import type { Ledger } from "@/api";
 import { AmountInput } from "./AmountInput";
 import { LedgerCombobox, type LedgerComboboxHandle } from "./LedgerCombobox";
@@ -15,7 +15,7 @@ export interface EntryGridProps {
 
 /** What a screen may ask of its grid. */
 export interface EntryGridHandle {
-  /** Moves the focus, on a zero-delay timer, to the first row's ledger picker. */
+  /** Moves the focus, on a zero-delay timer, to the first row's ledger picker, unless an overlay is open by then. */
   focusFirstRow: () => void;
 }
 
@@ -55,16 +55,18 @@ export const EntryGrid = forwardRef<EntryGridHandle, EntryGridProps>(function En
   onExitRef.current = onExit;
 
   // The picker of the row now standing at the index (or of the last row when the list is shorter),
-  // looked up when the timer fires, so that rows drawn in the meantime are found.
-  const focusPickerAt = useCallback((index: number) => {
+  // looked up when the timer fires, so that rows drawn in the meantime are found. `onlyOnScreen`: not
+  // if a palette or dialog has opened over the screen in the meantime, whose keys would then land here.
+  const focusPickerAt = useCallback((index: number, onlyOnScreen = false) => {
     setTimeout(() => {
+      if (onlyOnScreen && activeKeyLayer() !== SCREEN_LAYER) return;
       const current = latest.current;
       const target = current[Math.min(index, current.length - 1)];
       if (target) pickers.current.get(target.id)?.focus();
     }, 0);
   }, []);
 
-  useImperativeHandle(ref, () => ({ focusFirstRow: () => focusPickerAt(0) }), [focusPickerAt]);
+  useImperativeHandle(ref, () => ({ focusFirstRow: () => focusPickerAt(0, true) }), [focusPickerAt]);
 
   // One stable set of row actions, so that a change redraws only the rows it touches.
   const actions = useMemo<RowActions>(
