@@ -1,10 +1,14 @@
 // Saving a file: the native save dialog answered by the test, then the raw
 // bytes written through the bridge to the chosen path, and nowhere else.
+import { execFile, spawn } from "node:child_process";
+import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { startHost, type HostDriver } from "../../e2e/host/hostDriver";
 import { until } from "./helpers";
+
+const run = promisify(execFile);
 
 let host: HostDriver;
 let folder: string;
@@ -75,6 +79,27 @@ describe("the save dialog", () => {
     expect(dialog.currentName).toBe("backup");
     await host.send("respond_save", { path: null });
     expect(await saveAnswer()).toEqual({ ok: true, value: null });
+  });
+
+  it("gives the keys back to the window when it closes, even if the window manager never focused it", async () => {
+    // Another window takes the focus while the dialog is up, as when a dialog closes before the
+    // window manager has given it the focus: the focus is then given back to no one.
+    const env = { ...process.env, DISPLAY: host.display };
+    const other = spawn("xmessage", ["-name", "qv-other", "-geometry", "+0+0", "elsewhere"], { env, stdio: "ignore" });
+    try {
+      await openSave("backup");
+      await openDialog();
+      await until(
+        () => run("xdotool", ["search", "--sync", "--classname", "qv-other", "windowactivate", "--sync"], { env }).then(() => true, () => false),
+        (done) => done,
+      );
+      expect(await host.eval<boolean>("return document.hasFocus();")).toBe(false);
+      await host.send("respond_save", { path: null });
+      expect(await saveAnswer()).toEqual({ ok: true, value: null });
+      await until(() => host.eval<boolean>("return document.hasFocus();"), (focused) => focused);
+    } finally {
+      other.kill();
+    }
   });
 
   it("adds the filter's extension to a chosen name without one", async () => {

@@ -358,6 +358,20 @@ void GtkBackend::track_dialog(GObject* dialog, const std::string& kind) {
 
 void GtkBackend::untrack_dialog(GObject* dialog) {
   std::erase_if(dialogs_, [dialog](const OpenDialog& d) { return d.object == dialog; });
+  // The keys go back to the window the dialog was opened over, however it closed: a window
+  // manager that had not yet given a dialog the focus when it closed gives the focus to no one.
+  // Once the dialog is gone (the next turn of the loop), and only if no other dialog has opened.
+  GtkWindow* parent = nullptr;
+  if (GTK_IS_NATIVE_DIALOG(dialog)) parent = gtk_native_dialog_get_transient_for(GTK_NATIVE_DIALOG(dialog));
+  else if (GTK_IS_WINDOW(dialog)) parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+  for (auto& w : windows_) {
+    if (w->window() != parent) continue;
+    dispatch([this, label = w->label()] {
+      HostWindow* back = host_window(label);
+      if (back != nullptr && dialogs_.empty()) gtk_window_present(back->window());
+    });
+    return;
+  }
 }
 
 struct MessageState {
