@@ -40,21 +40,25 @@ describe("stock item picker", () => {
 
   it("a failed search says so and stays; the next answer is taken", async () => {
     const { page, screen } = await openPicker();
-    // The first fault that matches serves: four failures (the read and its retry, twice), then late answers.
+    // Every search fails until the faults are cleared (how many searches the typing sends depends on its pace).
     await s.h.double.control.clearFaults();
-    await s.h.double.control.fault("GET /v1/stock-items", { status: 500, code: "INTERNAL", message: "Items are being re-indexed", times: 4, delayMs: 180 });
-    await s.h.double.control.fault("GET /v1/stock-items", { delayMs: 200 });
-    await s.h.double.control.fault("GET /v1/reports/**", { delayMs: 200 });
+    await s.h.double.control.fault("GET /v1/stock-items", { status: 500, code: "INTERNAL", message: "Items are being re-indexed", delayMs: 180 });
     await screen.type("desk");
     await page.getByText("Could not load stock items. Is the API running?").waitFor({ timeout: 15000 });
-    // Enter asks again; that search fails too, is told the same way, and nothing is opened.
-    await screen.press("Enter");
+    // Enter asks again (the read and its retry); that search fails too, is told the same way, and nothing is opened.
     const failedDesk = async () => (await s.requests("/v1/stock-items")).filter((e) => e.query.q === "desk" && e.status === 500).length;
-    await expect.poll(failedDesk, { timeout: 15000 }).toBe(4);
+    await expect.poll(failedDesk, { timeout: 15000 }).toBeGreaterThanOrEqual(2);
+    const failedBefore = await failedDesk();
+    await screen.press("Enter");
+    await expect.poll(failedDesk, { timeout: 15000 }).toBe(failedBefore + 2);
     await page.getByText("Could not load stock items. Is the API running?").waitFor({ timeout: 15000 });
     await page.waitForTimeout(400);
     expect(await screen.location()).toBe("#/app/reports/stock-item");
 
+    // The server is back, answering late.
+    await s.h.double.control.clearFaults();
+    await s.h.double.control.fault("GET /v1/stock-items", { delayMs: 200 });
+    await s.h.double.control.fault("GET /v1/reports/**", { delayMs: 200 });
     await screen.press("Backspace", "Backspace", "Backspace", "Backspace");
     await screen.type("work");
     await screen.press("Enter");

@@ -217,13 +217,15 @@ describe.skipIf(!existsSync(EXE))("keyboard entry in the desktop host", () => {
       await until(`document.querySelector("#withholding-section")?.options.length > 2`);
       await typeKeys("{Tab}");
       for (let i = 0; i < 10 && !(await host.eval<string>(`return ${sectionText};`)).startsWith("194J"); i++) await typeKeys("{Down}");
-      expect(await host.eval<string>(`return document.querySelector("#withholding-rate").value;`)).toBe("10.00");
+      // What the user reads off the screen once the keys have reached it.
+      const rate = `document.querySelector("#withholding-rate").value`;
+      await until(`${rate} === "10.00"`);
       if (emptyAndTwo) {
         await tabUntil(`document.activeElement?.id === "withholding-rate"`);
         await typeKeys("{End}{BackSpace}{BackSpace}{BackSpace}{BackSpace}{BackSpace}");
-        expect(await host.eval<string>(`return document.querySelector("#withholding-rate").value;`)).toBe("");
+        await until(`${rate} === ""`);
         await typeKeys("2");
-        expect(await host.eval<string>(`return document.querySelector("#withholding-rate").value;`)).toBe("2");
+        await until(`${rate} === "2"`);
       }
       const since = await lastLogId();
       await typeKeys("{ctrl+a}");
