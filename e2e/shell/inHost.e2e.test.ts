@@ -59,6 +59,9 @@ function click(display: string, times = 1): Promise<void> {
   return xdotool(display, ...steps);
 }
 
+// How long a change asked of the window manager may take: on a busy machine it answers late.
+const WINDOW_MANAGER_MS = 30_000;
+
 async function until<T>(read: () => Promise<T>, test: (value: T) => boolean, what: string, ms = 10000): Promise<T> {
   const end = Date.now() + ms;
   let value = await read();
@@ -163,20 +166,20 @@ describe.skipIf(!hostBuilt)("title bar inside the host", () => {
     const bar = await screenPoint(h, '[data-testid="title-bar"] > div', 300);
     await xdotool(h.display, "mousemove", String(bar.x), String(bar.y));
     await click(h.display, 2);
-    await until(() => h.send<Geometry>("geometry"), (g) => g.maximized, "the window to maximise");
+    await until(() => h.send<Geometry>("geometry"), (g) => g.maximized, "the window to maximise", WINDOW_MANAGER_MS);
     await until(() => middleButtonName(h), (v) => v === "Restore", "the Restore button");
 
     // The Restore button restores, the Maximize button maximises again.
     const restore = await screenPoint(h, '[aria-label="Restore"]');
     await xdotool(h.display, "mousemove", String(restore.x), String(restore.y));
     await click(h.display);
-    await until(() => h.send<Geometry>("geometry"), (g) => !g.maximized, "the window to restore");
+    await until(() => h.send<Geometry>("geometry"), (g) => !g.maximized, "the window to restore", WINDOW_MANAGER_MS);
     await until(() => middleButtonName(h), (v) => v === "Maximize", "the Maximize button");
 
     const maximize = await screenPoint(h, '[aria-label="Maximize"]');
     await xdotool(h.display, "mousemove", String(maximize.x), String(maximize.y));
     await click(h.display);
-    await until(() => h.send<Geometry>("geometry"), (g) => g.maximized, "the window to maximise again");
+    await until(() => h.send<Geometry>("geometry"), (g) => g.maximized, "the window to maximise again", WINDOW_MANAGER_MS);
     await until(() => middleButtonName(h), (v) => v === "Restore", "the Restore button again");
   });
 
