@@ -88,6 +88,12 @@ export async function storeDemoSession(host: HostDriver, double: RunningDouble):
  * reload that starts late is not taken for one that has finished.
  */
 export async function reloadAt(host: HostDriver, hash: string, script = ""): Promise<void> {
+  // First the page settles where it starts (a form, or the shell): while it is still finding its
+  // first route, its own redirect would overwrite the address set here, and the reload follow it.
+  const settled = Date.now() + 60_000;
+  while (Date.now() < settled && !(await host.eval<boolean>(`return Boolean(document.querySelector("form, main"));`).catch(() => false))) {
+    await new Promise((r) => setTimeout(r, 100));
+  }
   await host.eval(`
     ${script}
     window.__qvBeforeReload = true;
