@@ -190,7 +190,7 @@ describe.skipIf(!hostBuilt)("title bar inside the host", () => {
     const minimize = await screenPoint(h, '[aria-label="Minimize"]');
     await xdotool(h.display, "mousemove", String(minimize.x), String(minimize.y));
     await click(h.display);
-    await until(() => h.send<Geometry & { minimized: boolean }>("geometry"), (g) => g.minimized, "the window to minimise");
+    await until(() => h.send<Geometry & { minimized: boolean }>("geometry"), (g) => g.minimized, "the window to minimise", WINDOW_MANAGER_MS);
   });
 
   it("closes the window, and with it the program, by the close button", async () => {
