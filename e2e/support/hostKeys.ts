@@ -13,10 +13,8 @@ export async function keys(h: HostDriver, ...args: string[]): Promise<void> {
 
 const focusedLabel = `(document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent ?? "").trim()`;
 
-/** Presses Tab until the element of that accessible label or text has the focus, once the window has the keyboard. */
+/** Presses Tab until the element of that accessible label or text has the focus. */
 export async function tabTo(h: HostDriver, label: string): Promise<void> {
-  // As a user sees the window active again (after a native dialog, say) before typing on.
-  await until(h, "document.hasFocus()");
   for (let i = 0; i < 80; i++) {
     if ((await h.eval<string>(`return ${focusedLabel};`)) === label) return;
     await keys(h, "key", "Tab");

@@ -13,12 +13,6 @@
 #include "framework/save_names.h"
 #include "platform/gtk/gtk_test_hooks.h"
 
-// Last: X11's headers define macros (Status among them) that our own names share.
-#ifdef GDK_WINDOWING_X11
-#include <gdk/gdkx.h>
-#undef Status
-#endif
-
 namespace qv::platform::gtk {
 
 namespace {
@@ -374,16 +368,7 @@ void GtkBackend::untrack_dialog(GObject* dialog) {
     if (w->window() != parent) continue;
     dispatch([this, label = w->label()] {
       HostWindow* back = host_window(label);
-      if (back == nullptr || !dialogs_.empty()) return;
-      // Stamped with the X server's present time where there is one: a window manager that
-      // weighs requests against the user's last action refuses one without a time.
-      guint32 now = GDK_CURRENT_TIME;
-#ifdef GDK_WINDOWING_X11
-      GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(back->window()));
-      if (gdk != nullptr && GDK_IS_X11_WINDOW(gdk)) now = gdk_x11_get_server_time(gdk);
-#endif
-      gtk_window_present_with_time(back->window(), now);
-      gtk_widget_grab_focus(GTK_WIDGET(back->web_view()));
+      if (back != nullptr && dialogs_.empty()) gtk_window_present(back->window());
     });
     return;
   }
