@@ -298,12 +298,6 @@ export async function startHost(options: HostOptions = {}): Promise<HostDriver> 
       await driver.stop();
       throw new Error(`the host did not load its start page: ${(e as Error).message}\n${driver.stderr}`, { cause: e });
     }
-    // As a user waits for the window to come up active: the window manager places and focuses a new
-    // window, late on a busy machine, and a click or key sent before that lands elsewhere.
-    if (handle) {
-      const end = Date.now() + 20_000;
-      while (Date.now() < end && !(await driver.eval<boolean>("return document.hasFocus();").catch(() => false))) await wait(100);
-    }
   }
   return driver;
 }
