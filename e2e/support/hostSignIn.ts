@@ -90,10 +90,7 @@ export async function storeDemoSession(host: HostDriver, double: RunningDouble):
 export async function reloadAt(host: HostDriver, hash: string, script = ""): Promise<void> {
   // First the page settles where it starts (a form, or the shell): while it is still finding its
   // first route, its own redirect would overwrite the address set here, and the reload follow it.
-  const settled = Date.now() + 60_000;
-  while (Date.now() < settled && !(await host.eval<boolean>(`return Boolean(document.querySelector("form, main"));`).catch(() => false))) {
-    await new Promise((r) => setTimeout(r, 100));
-  }
+  await pageBecomes(host, `document.querySelector("form, main")`);
   await host.eval(`
     ${script}
     window.__qvBeforeReload = true;
@@ -101,11 +98,16 @@ export async function reloadAt(host: HostDriver, hash: string, script = ""): Pro
     setTimeout(() => location.reload(), 0);
     return true;
   `);
+  await pageBecomes(host, `!window.__qvBeforeReload`);
+  await host.send("wait_load", {}, 60_000);
+}
+
+/** Polls a page expression for up to a minute, through a page that may be reloading; never throws. */
+async function pageBecomes(host: HostDriver, expression: string): Promise<void> {
   const end = Date.now() + 60_000;
-  while (Date.now() < end && !(await host.eval<boolean>(`return !window.__qvBeforeReload;`).catch(() => false))) {
+  while (Date.now() < end && !(await host.eval<boolean>(`return Boolean(${expression});`).catch(() => false))) {
     await new Promise((r) => setTimeout(r, 100));
   }
-  await host.send("wait_load", {}, 60_000);
 }
 
 /** Stores a signed-in session in the host's page and reloads it at `hash`, e.g. "#/app/import". */
