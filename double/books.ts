@@ -118,15 +118,108 @@ export function balancesBefore(book: CompanyBook, date: string): Map<string, num
   return out;
 }
 
+// ---- closed years --------------------------------------------------------------------
+//
+// Income and expense ledgers start every financial year (1 April) at zero: what they held at
+// the year's end has become profit of the years before, carried in the "Profit & Loss A/c".
+// Their opening balances (an import's, say) belong to the years before the books.
+
+export function isRevenueLedger(book: CompanyBook, ledger: LedgerRec): boolean {
+  const nature = book.groups.get(ledger.groupId)?.nature;
+  return nature === "income" || nature === "expense";
+}
+
+/** The later of two ISO dates. */
+function later(a: string, b: string): string {
+  return a > b ? a : b;
+}
+
+export interface PeriodBalances {
+  /** Debit-positive figure of every ledger: the closing balance at `to`, for income and expense the movement since `revenueFrom`. */
+  balances: Map<string, number>;
+  /** The first day of the income and expense figures: the later of `from` and the start of the year of `to`. */
+  revenueFrom: string;
+  /** Income and expense before `revenueFrom` (debit positive, so a profit is negative): the Profit & Loss A/c brought into the period. */
+  profitBefore: number;
+}
+
+/** The figures of a period as a trial balance shows them; with `profitBefore` they sum to the opening difference, as the closing balances do. */
+export function periodBalances(book: CompanyBook, from: string, to: string): PeriodBalances {
+  const revenueFrom = later(from, fyStartOf(to));
+  const closing = closingBalances(book, to);
+  const moved = movements(book, revenueFrom, to);
+  const balances = new Map<string, number>();
+  let profitBefore = 0;
+  for (const l of book.ledgers.values()) {
+    const c = closing.get(l.id) ?? 0;
+    if (!isRevenueLedger(book, l)) {
+      balances.set(l.id, c);
+      continue;
+    }
+    const m = moved.get(l.id);
+    const v = m ? m.dr - m.cr : 0;
+    balances.set(l.id, v);
+    profitBefore += c - v;
+  }
+  return { balances, revenueFrom, profitBefore };
+}
+
+/** The Profit & Loss A/c as on a date (debit positive): the years before, and the current year up to the date. */
+export function profitAndLossAccount(book: CompanyBook, asOn: string): { before: number; current: number } {
+  const p = periodBalances(book, fyStartOf(asOn), asOn);
+  let current = 0;
+  for (const l of book.ledgers.values()) if (isRevenueLedger(book, l)) current += p.balances.get(l.id) ?? 0;
+  return { before: p.profitBefore, current };
+}
+
+/** Closing balances as the ledger list shows them: income and expense over the current year only. */
+export function currentBalances(book: CompanyBook, today: string): Map<string, number> {
+  const all = closingBalances(book);
+  const year = movements(book, fyStartOf(today));
+  const out = new Map<string, number>();
+  for (const l of book.ledgers.values()) {
+    if (!isRevenueLedger(book, l)) out.set(l.id, all.get(l.id) ?? 0);
+    else {
+      const m = year.get(l.id);
+      out.set(l.id, m ? m.dr - m.cr : 0);
+    }
+  }
+  return out;
+}
+
+/**
+ * The opening balance of a ledger's statement over a period, and the period's first day:
+ * an income or expense ledger's statement starts no earlier than the year of its `to`, at
+ * zero on the year's first day.
+ */
+export function statementOpening(book: CompanyBook, ledger: LedgerRec, from: string, to: string): { from: string; opening: number } {
+  if (!isRevenueLedger(book, ledger)) return { from, opening: balancesBefore(book, from).get(ledger.id) ?? 0 };
+  const start = later(from, fyStartOf(to));
+  const m = movements(book, fyStartOf(start), undefinedBefore(start)).get(ledger.id);
+  return { from: start, opening: m ? m.dr - m.cr : 0 };
+}
+
 function undefinedBefore(date: string): string {
   const d = new Date(`${date}T00:00:00Z`);
   d.setUTCDate(d.getUTCDate() - 1);
   return d.toISOString().slice(0, 10);
 }
 
-export function voucherAmount(v: VoucherRec): number {
+/**
+ * The voucher's own amount: the sum of its debits, except that a GST invoice's amount is its
+ * grand total. A negative round-off lowers the total but its posting never reduces the debit
+ * sum: on a sale it is a second debit beside the party's, on a purchase the debits are the
+ * lines and taxes before it. Either way the debit sum is higher by the round-off (in rupees,
+ * also for an invoice in a foreign currency), so it is taken out.
+ */
+export function voucherAmount(book: CompanyBook, v: VoucherRec): number {
   let dr = 0;
   for (const e of v.entries) if (e.drCr === "dr") dr += e.paise;
+  if (v.gst && v.roundOffPaise < 0) {
+    const ro = ledgerByName(book, "Round Off");
+    const entry = ro ? v.entries.find((e) => e.ledgerId === ro.id) : undefined;
+    if (entry) dr -= entry.paise;
+  }
   return dr;
 }
 
@@ -277,8 +370,16 @@ function applyWithholding(
   return { tds: rec, warnings };
 }
 
+/**
+ * A debit note to a supplier is a purchase return: it takes back input tax. Any other debit
+ * note (to a customer, for a price rise or a short charge) is a further outward supply.
+ */
+export function isSupplierNote(book: CompanyBook, party: LedgerRec | undefined): boolean {
+  return !!party && ledgerInGroup(book, party, "Sundry Creditors");
+}
+
 /** Which tax ledgers and sides a GST invoice of a kind posts to. */
-function gstSides(base: BaseType): { party: DrCr; line: DrCr; taxPrefix: "Output" | "Input" } {
+function gstSides(base: BaseType, toSupplier: boolean): { party: DrCr; line: DrCr; taxPrefix: "Output" | "Input" } {
   switch (base) {
     case "sales":
       return { party: "dr", line: "cr", taxPrefix: "Output" };
@@ -287,8 +388,70 @@ function gstSides(base: BaseType): { party: DrCr; line: DrCr; taxPrefix: "Output
     case "purchase":
       return { party: "cr", line: "dr", taxPrefix: "Input" };
     default:
-      return { party: "dr", line: "cr", taxPrefix: "Input" };
+      return { party: "dr", line: "cr", taxPrefix: toSupplier ? "Input" : "Output" };
   }
+}
+
+/** Outside India: the place of supply of an export. */
+export const EXPORT_PLACE = "96";
+
+export interface GstSupply {
+  /** Outward supplies go to GSTR-1 and GSTR-3B's 3.1; inward ones to its input tax. */
+  direction: "outward" | "inward";
+  /** +1 adds to its side, -1 takes back (a credit note, a debit note to a supplier). */
+  sign: 1 | -1;
+  /** An export or a supply to an SEZ unit: zero-rated whatever its lines' rates. */
+  zeroRated: boolean;
+  export: boolean;
+}
+
+/** How a posted GST voucher counts in the returns; null for a voucher that is no GST invoice. */
+export function gstSupply(book: CompanyBook, v: VoucherRec): GstSupply | null {
+  if (!v.gst) return null;
+  const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
+  const party = v.partyLedgerId ? book.ledgers.get(v.partyLedgerId) : undefined;
+  let direction: GstSupply["direction"];
+  let sign: GstSupply["sign"];
+  if (base === "sales") [direction, sign] = ["outward", 1];
+  else if (base === "credit_note") [direction, sign] = ["outward", -1];
+  else if (base === "purchase") [direction, sign] = ["inward", 1];
+  else if (base === "debit_note") [direction, sign] = isSupplierNote(book, party) ? ["inward", -1] : ["outward", 1];
+  else return null;
+  const exported = v.placeOfSupplyStateCode === EXPORT_PLACE;
+  const zeroRated = direction === "outward" && (exported || party?.gstRegistrationType === "sez");
+  return { direction, sign, zeroRated, export: direction === "outward" && exported };
+}
+
+export interface RupeeLine {
+  hsnSac: string | null;
+  description: string | null;
+  quantity: number;
+  gstRatePct: string;
+  taxable: number;
+  cgst: number;
+  sgst: number;
+  igst: number;
+  cess: number;
+}
+
+/** A GST voucher's lines in rupee paise: an invoice entered in a foreign currency is converted at its deal rate, line by line. */
+export function rupeeLines(v: VoucherRec): RupeeLine[] {
+  const rate = v.fc?.rate;
+  const rupees = (text: string) => {
+    const p = parsePaise(text) ?? 0;
+    return rate ? atDealRate(p, rate) : p;
+  };
+  return (v.gst?.lines ?? []).map((l) => ({
+    hsnSac: l.hsnSac,
+    description: l.description,
+    quantity: Number(l.quantity ?? 0),
+    gstRatePct: l.gstRatePct,
+    taxable: rupees(l.taxableValue),
+    cgst: rupees(l.cgst),
+    sgst: rupees(l.sgst),
+    igst: rupees(l.igst),
+    cess: rupees(l.cess),
+  }));
 }
 
 export interface BuiltVoucher {
@@ -348,7 +511,7 @@ function readGst(
   if (g.supplyType === "intra" || g.supplyType === "inter") supplyType = g.supplyType;
   else if (g.supplyType === undefined || g.supplyType === null) supplyType = pos === home ? "intra" : "inter";
   else fail('supplyType must be "intra", "inter" or null', "gstInvoice.supplyType");
-  const sides = gstSides(type.baseType);
+  const sides = gstSides(type.baseType, isSupplierNote(book, party));
   const rupees = (paise: number) => (deal ? atDealRate(paise, deal.rate) : paise);
   const lines: GstLineRec[] = [];
   const entries: EntryRec[] = [];

@@ -770,7 +770,52 @@ function seedVouchers(book: CompanyBook, spec: CompanySpec, rng: () => number, c
   if (spec.key === "kaveri-traders") {
     seedForexBills(book, spec.key, post);
     seedWithholdings(book, spec.key, post, customers, suppliers);
+    seedSupplyKinds(book, spec.key, post, customers);
   }
+}
+
+// GST supplies of Kaveri Traders that the returns sort apart: a supply to an SEZ unit under bond
+// (zero-rated), books at 0 % to a customer in the state (nil-rated) and a debit note raising a
+// customer's price (an outward supply). Posted last so that the earlier vouchers keep their numbers.
+function seedSupplyKinds(
+  book: CompanyBook,
+  key: string,
+  post: (base: BaseType, date: string, body: Record<string, unknown>) => void,
+  customers: LedgerRec[],
+): void {
+  const led = (name: string) => ledgerByName(book, name)!.id;
+  const sezPan = "AAKCS4821M";
+  const sez = addLedger(book, key, "Santacruz SEZ Electronics Unit", "Sundry Debtors", {
+    gstin: makeGstin("27", sezPan),
+    pan: sezPan,
+    address: { line1: "Unit 7, SEZ Building 2", line2: "Andheri East", city: "Mumbai", state: STATE_NAMES["27"], pincode: "400096", stateCode: "27" },
+    creditDays: 45,
+    gstRegistrationType: "sez",
+  });
+  const line = (ledgerId: string, description: string, hsnSac: string, quantity: string, rate: string, gstRatePct: string) => ({
+    ledgerId, stockItemId: null, batchId: null, description, hsnSac, quantity, rate, discount: "0.00",
+    taxableValue: (Math.round(Number(quantity) * Number(rate) * 100) / 100).toFixed(2), gstRatePct, cessRatePct: "0.00", costCentreId: null, costAllocations: null,
+  });
+  // A supply to an SEZ unit is inter-state wherever the unit stands; under a letter of undertaking it carries no tax.
+  post("sales", "2026-11-10", {
+    partyLedgerId: sez.id,
+    reference: "LUT/2026-27/014",
+    narration: "Supply to SEZ unit under LUT",
+    gstInvoice: { supplyType: "inter", placeOfSupplyStateCode: "27", zeroRated: null, roundOff: false, lines: [line(led("Sales - Goods"), "Network switches for SEZ unit", "8517", "4.0000", "18500.0000", "0.00")] },
+  });
+  const local = customers.find((c) => c.gstin && c.address?.stateCode === book.company.stateCode) ?? customers[0];
+  post("sales", "2026-11-14", {
+    partyLedgerId: local.id,
+    reference: "PO-BOOKS-3",
+    narration: "Printed manuals and books",
+    gstInvoice: { supplyType: null, placeOfSupplyStateCode: null, zeroRated: null, roundOff: false, lines: [line(led("Sales - Goods"), "Printed user manuals", "4901", "40.0000", "350.0000", "0.00")] },
+  });
+  post("debit_note", "2026-11-18", {
+    partyLedgerId: customers[1].id,
+    reference: "Price revision",
+    narration: `Price difference charged to ${customers[1].name}`,
+    gstInvoice: { supplyType: null, placeOfSupplyStateCode: null, zeroRated: null, roundOff: true, lines: [line(led("Sales - Goods"), "Price difference on LED monitors", "8528", "10.0000", "425.5000", "18.00")] },
+  });
 }
 
 // Withholdings of Kaveri Traders beyond the monthly contractor: a second contractor under 194C and

@@ -113,6 +113,8 @@ export interface LedgerRec {
   email: string | null;
   phone: string | null;
   creditDays: number | null;
+  /** A party's kind of GST registration; "sez" marks a unit in a special economic zone, whose supplies are zero-rated. Absent: regular or none, as the GSTIN says. */
+  gstRegistrationType?: "regular" | "composition" | "sez";
   seq: number;
   createdAt: string;
 }

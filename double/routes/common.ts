@@ -1,11 +1,11 @@
 // Helpers shared by the route handlers: body checks, uniqueness, and the
 // answer shapes of records that several routes return.
 
-import { closingBalances, groupByName } from "../books";
+import { currentBalances, groupByName, voucherAmount } from "../books";
 import { ApiFail } from "../http";
 import type { Ctx } from "../context";
 import type { CompanyBook, LedgerRec, TreeNodeRec, VoucherRec } from "../state";
-import { isPlainObject, paiseText, sided } from "../util";
+import { isPlainObject, paiseText, sided, todayIso } from "../util";
 
 export function bodyObject(ctx: Ctx): Record<string, unknown> {
   if (ctx.body === undefined) throw new ApiFail(400, "BAD_REQUEST", "A JSON body is required");
@@ -112,23 +112,15 @@ export function ledgerView(book: CompanyBook, l: LedgerRec, balance?: number) {
   return out;
 }
 
+/** Balances of the ledger list: income and expense ledgers hold the current year's figures only. */
 export function allClosing(book: CompanyBook): Map<string, number> {
-  return closingBalances(book);
+  return currentBalances(book, todayIso());
 }
 
 export function voucherView(book: CompanyBook, v: VoucherRec, withEntries = true) {
   const type = book.voucherTypes.get(v.voucherTypeId);
   const party = v.partyLedgerId ? book.ledgers.get(v.partyLedgerId) : undefined;
-  let amount = 0;
-  for (const e of v.entries) if (e.drCr === "dr") amount += e.paise;
-  // A GST invoice's amount is its grand total. A negative round-off is posted on the debit
-  // side of both sales and purchases (the party's side of a sale, the line side of a
-  // purchase), so the debit sum holds it once too often: take it out (in rupees, also for
-  // an invoice in a foreign currency).
-  if (v.gst && v.roundOffPaise < 0) {
-    const ro = v.entries.find((e) => e.drCr === "dr" && book.ledgers.get(e.ledgerId)?.name === "Round Off");
-    if (ro) amount -= ro.paise;
-  }
+  const amount = voucherAmount(book, v);
   const out: Record<string, unknown> = {
     id: v.id,
     number: v.number,

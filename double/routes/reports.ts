@@ -1,14 +1,21 @@
 // Reports, all computed from the posted (active) vouchers and the masters.
 
 import {
-  balancesBefore,
   closingBalances,
   groupByName,
+  gstSupply,
   groupWithDescendants,
+  isRevenueLedger,
   ledgerInGroup,
   movements,
   openingPaise,
+  periodBalances,
   postedVouchers,
+  profitAndLossAccount,
+  rupeeLines,
+  statementOpening,
+  voucherAmount,
+  type RupeeLine,
 } from "../books";
 import { ApiFail, paged, readPaging } from "../http";
 import type { CompanyCtx, Ctx, Routes } from "../context";
@@ -320,10 +327,15 @@ function trialBalanceReport(ctx: CompanyCtx) {
   const { from, to } = period(ctx);
   const detail = ctx.query.get("detail") ?? "ledger";
   if (detail !== "ledger" && detail !== "group") throw invalid("detail", 'detail must be "ledger" or "group"');
-  const closing = closingBalances(book, to);
+  const p = periodBalances(book, from, to);
+  // A ledger moved in the period shows even when it ends at zero (income and expense only from their own start).
   const moved = movements(book, from, to);
-  let tree = balanceTree(book, closing, roots(book, ["liability", "asset", "income", "expense"]), (l, v) => v !== 0 || moved.has(l.id));
+  const revenueMoved = movements(book, p.revenueFrom, to);
+  const shown = (l: LedgerRec, v: number) => v !== 0 || (isRevenueLedger(book, l) ? revenueMoved.has(l.id) : moved.has(l.id));
+  let tree = balanceTree(book, p.balances, roots(book, ["liability", "asset", "income", "expense"]), shown);
   if (detail === "group") tree = stripLedgers(tree);
+  // Income and expense before the period are no longer in their ledgers: they are the profit brought in.
+  if (p.profitBefore !== 0) tree.push({ id: "computed-profit-loss", name: "Profit & Loss A/c", type: "computed", signed: p.profitBefore, children: [] });
   const diff = openingDifference(book);
   if (diff !== 0) tree.push({ id: "computed-opening-difference", name: "Difference in Opening Balances", type: "computed", signed: -diff, children: [] });
   let debit = 0;
@@ -340,12 +352,13 @@ function ledgerStatement(ctx: CompanyCtx) {
   const l = getOr404(book.ledgers, ctx.params.id, "Ledger");
   const { from, to } = period(ctx);
   const { limit } = readPaging(ctx.query, 100);
-  const opening = balancesBefore(book, from).get(l.id) ?? 0;
+  const start = statementOpening(book, l, from, to);
+  const opening = start.opening;
   let running = opening;
   let dr = 0;
   let cr = 0;
   const lines: Record<string, unknown>[] = [];
-  for (const v of postedVouchers(book, from, to)) {
+  for (const v of postedVouchers(book, start.from, to)) {
     for (const e of v.entries) {
       if (e.ledgerId !== l.id) continue;
       running += e.drCr === "dr" ? e.paise : -e.paise;
@@ -370,7 +383,7 @@ function ledgerStatement(ctx: CompanyCtx) {
   const cl = sided(running);
   return {
     ledger: { id: l.id, name: l.name, groupName: book.groups.get(l.groupId)?.name ?? "" },
-    period: { from, to },
+    period: { from: start.from, to },
     openingBalance: op.amount,
     openingDrCr: op.drCr,
     data: lines.slice(0, limit),
@@ -392,7 +405,7 @@ function dayBookReport(ctx: CompanyCtx) {
   const { limit } = readPaging(ctx.query, 100);
   let total = 0;
   const data = rows.map((v) => {
-    const amount = v.entries.reduce((s, e) => s + (e.drCr === "dr" ? e.paise : 0), 0);
+    const amount = voucherAmount(book, v);
     total += amount;
     const firstDr = v.entries.find((e) => e.drCr === "dr");
     const type = book.voucherTypes.get(v.voucherTypeId);
@@ -444,12 +457,20 @@ function balanceSheetReport(ctx: CompanyCtx) {
   const closing = closingBalances(book, asOn);
   const liabilities = balanceTree(book, closing, roots(book, ["liability"]), (_l, v) => v !== 0);
   const assets = balanceTree(book, closing, roots(book, ["asset"]), (_l, v) => v !== 0);
-  let pl = 0;
-  for (const l of book.ledgers.values()) {
-    const nature = book.groups.get(l.groupId)?.nature;
-    if (nature === "income" || nature === "expense") pl += closing.get(l.id) ?? 0;
+  // The profit of the years before and of the current year up to the date, each beside the other.
+  const pl = profitAndLossAccount(book, asOn);
+  if (pl.before !== 0 || pl.current !== 0) {
+    liabilities.push({
+      id: "computed-profit-loss",
+      name: "Profit & Loss A/c",
+      type: "computed",
+      signed: pl.before + pl.current,
+      children: [
+        { id: "computed-profit-loss-opening", name: "Opening Balance", type: "computed", signed: pl.before, children: [] },
+        { id: "computed-profit-loss-current", name: "Current Period", type: "computed", signed: pl.current, children: [] },
+      ],
+    });
   }
-  if (pl !== 0) liabilities.push({ id: "computed-profit-loss", name: "Profit & Loss A/c", type: "computed", signed: pl, children: [] });
   const diff = openingDifference(book);
   if (diff !== 0) {
     const node: Node = { id: "computed-opening-difference", name: "Difference in Opening Balances", type: "computed", signed: -diff, children: [] };
@@ -466,101 +487,132 @@ function balanceSheetReport(ctx: CompanyCtx) {
   };
 }
 
+interface TaxSums {
+  t: number;
+  c: number;
+  s: number;
+  i: number;
+  cs: number;
+}
+
+const noTax = (): TaxSums => ({ t: 0, c: 0, s: 0, i: 0, cs: 0 });
+
+function addLine(to: TaxSums, l: RupeeLine, sign: number): void {
+  to.t += sign * l.taxable;
+  to.c += sign * l.cgst;
+  to.s += sign * l.sgst;
+  to.i += sign * l.igst;
+  to.cs += sign * l.cess;
+}
+
+const taxTexts = (x: TaxSums) => ({ taxableValue: paiseText(x.t), cgst: paiseText(x.c), sgst: paiseText(x.s), igst: paiseText(x.i), cess: paiseText(x.cs) });
+
+const isNilRated = (l: RupeeLine) => Number(l.gstRatePct) === 0;
+
+// GSTR-1 sorts outward supplies as GSTR-3B does: exports (EXP) and supplies to SEZ units (with the
+// registered buyers, B2B) are zero-rated; lines at 0 % of any other supply are nil-rated (NIL),
+// never a B2CS rate row; debit notes to customers sit with the credit notes.
 function gstr1Report(ctx: CompanyCtx) {
   const book = ctx.book;
   const { from, to } = period(ctx);
   const home = book.company.stateCode;
-  const b2b = new Map<string, { gstin: string | null; partyName: string; invoices: Record<string, unknown>[] }>();
-  const cdnr = new Map<string, { gstin: string | null; partyName: string; invoices: Record<string, unknown>[] }>();
+  type Group = { gstin: string | null; partyName: string; invoices: Record<string, unknown>[] };
+  const b2b = new Map<string, Group>();
+  const cdnr = new Map<string, Group>();
   const b2cl: Record<string, unknown>[] = [];
-  const b2cs = new Map<string, { placeOfSupply: string; gstRatePct: string; t: number; c: number; s: number; i: number; cs: number }>();
-  const hsn = new Map<string, { hsnSac: string | null; description: string | null; qty: number; t: number; c: number; s: number; i: number; cs: number }>();
-  let tt = 0, tc = 0, ts = 0, ti = 0, tcs = 0, count = 0;
+  const exp: Record<string, unknown>[] = [];
+  const b2cs = new Map<string, { placeOfSupply: string; gstRatePct: string; x: TaxSums }>();
+  const nil = new Map<string, { supplyType: string; registered: boolean; taxableValue: number }>();
+  const hsn = new Map<string, { hsnSac: string | null; description: string | null; qty: number; x: TaxSums }>();
+  const total = noTax();
+  let count = 0;
   for (const v of postedVouchers(book, from, to)) {
-    if (!v.gst) continue;
+    const supply = gstSupply(book, v);
+    if (!supply || supply.direction !== "outward") continue;
     const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
-    if (base !== "sales" && base !== "credit_note" && base !== "debit_note") continue;
     const party = v.partyLedgerId ? book.ledgers.get(v.partyLedgerId) : undefined;
-    // A debit note to a supplier is a purchase return: it reduces ITC (GSTR-3B), it is no outward supply.
-    if (base === "debit_note" && party && ledgerInGroup(book, party, "Sundry Creditors")) continue;
+    const lines = rupeeLines(v);
     const value = v.entries.find((e) => e.ledgerId === v.partyLedgerId)?.paise ?? 0;
     const pos = v.placeOfSupplyStateCode ?? home ?? "";
     const inv = { voucherId: v.id, number: v.number, date: v.date, invoiceValue: paiseText(value), placeOfSupply: pos };
-    const sign = base === "credit_note" ? -1 : 1;
+    const { sign } = supply;
     if (base === "sales") count += 1;
-    tt += sign * v.gst.taxableTotal;
-    tc += sign * v.gst.cgstTotal;
-    ts += sign * v.gst.sgstTotal;
-    ti += sign * v.gst.igstTotal;
-    tcs += sign * v.gst.cessTotal;
-    if (party?.gstin) {
-      const target = base === "sales" ? b2b : cdnr;
-      const g = target.get(party.gstin) ?? { gstin: party.gstin, partyName: party.name, invoices: [] };
-      g.invoices.push(base === "sales" ? inv : { ...inv, noteType: base === "credit_note" ? "C" : "D" });
-      target.set(party.gstin, g);
-    } else if (base === "sales" && v.supplyType === "inter" && value > B2CL_LIMIT_PAISE) {
-      b2cl.push(inv);
-    } else if (base === "sales") {
-      for (const l of v.gst.lines) {
-        const k = `${pos}|${l.gstRatePct}`;
-        const row = b2cs.get(k) ?? { placeOfSupply: pos, gstRatePct: l.gstRatePct, t: 0, c: 0, s: 0, i: 0, cs: 0 };
-        row.t += Math.round(Number(l.taxableValue) * 100);
-        row.c += Math.round(Number(l.cgst) * 100);
-        row.s += Math.round(Number(l.sgst) * 100);
-        row.i += Math.round(Number(l.igst) * 100);
-        row.cs += Math.round(Number(l.cess) * 100);
-        b2cs.set(k, row);
+    for (const l of lines) {
+      addLine(total, l, sign);
+      const k = l.hsnSac ?? "";
+      const h = hsn.get(k) ?? { hsnSac: l.hsnSac, description: l.description, qty: 0, x: noTax() };
+      h.qty += sign * l.quantity;
+      addLine(h.x, l, sign);
+      hsn.set(k, h);
+    }
+    if (base !== "sales") {
+      if (party?.gstin) {
+        const g = cdnr.get(party.gstin) ?? { gstin: party.gstin, partyName: party.name, invoices: [] };
+        g.invoices.push({ ...inv, noteType: base === "credit_note" ? "C" : "D" });
+        cdnr.set(party.gstin, g);
+      }
+      continue;
+    }
+    if (supply.export) {
+      const igst = lines.reduce((s, l) => s + l.igst, 0);
+      exp.push({ ...inv, exportType: igst > 0 ? "WPAY" : "WOPAY", taxableValue: paiseText(lines.reduce((s, l) => s + l.taxable, 0)), igst: paiseText(igst) });
+      continue;
+    }
+    if (!supply.zeroRated) {
+      for (const l of lines.filter(isNilRated)) {
+        const k = `${v.supplyType}|${!!party?.gstin}`;
+        const row = nil.get(k) ?? { supplyType: v.supplyType ?? "intra", registered: !!party?.gstin, taxableValue: 0 };
+        row.taxableValue += l.taxable;
+        nil.set(k, row);
       }
     }
-    for (const l of v.gst.lines) {
-      const k = l.hsnSac ?? "";
-      const h = hsn.get(k) ?? { hsnSac: l.hsnSac, description: l.description, qty: 0, t: 0, c: 0, s: 0, i: 0, cs: 0 };
-      h.qty += sign * Number(l.quantity ?? 0);
-      h.t += sign * Math.round(Number(l.taxableValue) * 100);
-      h.c += sign * Math.round(Number(l.cgst) * 100);
-      h.s += sign * Math.round(Number(l.sgst) * 100);
-      h.i += sign * Math.round(Number(l.igst) * 100);
-      h.cs += sign * Math.round(Number(l.cess) * 100);
-      hsn.set(k, h);
+    if (party?.gstin) {
+      const g = b2b.get(party.gstin) ?? { gstin: party.gstin, partyName: party.name, invoices: [] };
+      g.invoices.push(supply.zeroRated ? { ...inv, invoiceType: "SEZ" } : inv);
+      b2b.set(party.gstin, g);
+    } else if (v.supplyType === "inter" && value > B2CL_LIMIT_PAISE) {
+      b2cl.push(inv);
+    } else {
+      for (const l of lines) {
+        if (isNilRated(l)) continue;
+        const k = `${pos}|${l.gstRatePct}`;
+        const row = b2cs.get(k) ?? { placeOfSupply: pos, gstRatePct: l.gstRatePct, x: noTax() };
+        addLine(row.x, l, 1);
+        b2cs.set(k, row);
+      }
     }
   }
   return {
     period: { from, to },
-    totals: { taxableValue: paiseText(tt), cgst: paiseText(tc), sgst: paiseText(ts), igst: paiseText(ti), cess: paiseText(tcs), invoiceCount: count },
+    totals: { ...taxTexts(total), invoiceCount: count },
     b2b: [...b2b.values()],
     cdnr: [...cdnr.values()],
     b2cl,
-    b2cs: [...b2cs.values()].map((x) => ({ placeOfSupply: x.placeOfSupply, gstRatePct: x.gstRatePct, taxableValue: paiseText(x.t), cgst: paiseText(x.c), sgst: paiseText(x.s), igst: paiseText(x.i), cess: paiseText(x.cs) })),
-    hsnSummary: [...hsn.values()].map((x) => ({ hsnSac: x.hsnSac, description: x.description, totalQty: x.qty.toFixed(4), taxableValue: paiseText(x.t), cgst: paiseText(x.c), sgst: paiseText(x.s), igst: paiseText(x.i), cess: paiseText(x.cs) })),
+    b2cs: [...b2cs.values()].map((r) => ({ placeOfSupply: r.placeOfSupply, gstRatePct: r.gstRatePct, ...taxTexts(r.x) })),
+    exp,
+    nil: [...nil.values()].map((r) => ({ supplyType: r.supplyType, registered: r.registered, taxableValue: paiseText(r.taxableValue) })),
+    hsnSummary: [...hsn.values()].map((h) => ({ hsnSac: h.hsnSac, description: h.description, totalQty: h.qty.toFixed(4), ...taxTexts(h.x) })),
   };
 }
 
 function gstr3bReport(ctx: CompanyCtx) {
   const book = ctx.book;
   const { from, to } = period(ctx);
-  const zero = () => ({ t: 0, i: 0, c: 0, s: 0, cs: 0 });
-  const out = zero();
-  const zr = zero();
-  const nil = zero();
-  const itc = zero();
+  const out = noTax();
+  const zr = noTax();
+  const nil = noTax();
+  const itc = noTax();
   for (const v of postedVouchers(book, from, to)) {
-    if (!v.gst) continue;
-    const base = book.voucherTypes.get(v.voucherTypeId)?.baseType;
-    const outward = base === "sales" || base === "credit_note";
-    const sign = base === "credit_note" || base === "debit_note" ? -1 : 1;
-    for (const l of v.gst.lines) {
-      const t = Math.round(Number(l.taxableValue) * 100) * sign;
-      const tax = { i: Math.round(Number(l.igst) * 100) * sign, c: Math.round(Number(l.cgst) * 100) * sign, s: Math.round(Number(l.sgst) * 100) * sign, cs: Math.round(Number(l.cess) * 100) * sign };
-      const target = outward ? (Number(l.gstRatePct) > 0 ? out : v.supplyType === "inter" ? zr : nil) : itc;
-      target.t += t;
-      target.i += tax.i;
-      target.c += tax.c;
-      target.s += tax.s;
-      target.cs += tax.cs;
+    const supply = gstSupply(book, v);
+    if (!supply) continue;
+    for (const l of rupeeLines(v)) {
+      const target = supply.direction === "inward" ? itc : supply.zeroRated ? zr : isNilRated(l) ? nil : out;
+      addLine(target, l, supply.sign);
     }
   }
-  const tax = (x: { i: number; c: number; s: number; cs: number }) => ({ igst: paiseText(x.i), cgst: paiseText(x.c), sgst: paiseText(x.s), cess: paiseText(x.cs) });
-  const payable = { i: Math.max(0, out.i - itc.i), c: Math.max(0, out.c - itc.c), s: Math.max(0, out.s - itc.s), cs: Math.max(0, out.cs - itc.cs) };
+  const tax = (x: TaxSums) => ({ igst: paiseText(x.i), cgst: paiseText(x.c), sgst: paiseText(x.s), cess: paiseText(x.cs) });
+  // IGST paid on a zero-rated supply (an export with payment of tax) is payable like any other.
+  const payable = { t: 0, i: Math.max(0, out.i + zr.i - itc.i), c: Math.max(0, out.c - itc.c), s: Math.max(0, out.s - itc.s), cs: Math.max(0, out.cs - itc.cs) };
   return {
     period: { from, to },
     outwardSupplies: {
@@ -568,7 +620,7 @@ function gstr3bReport(ctx: CompanyCtx) {
       zeroRated: { taxableValue: paiseText(zr.t), igst: paiseText(zr.i) },
       nilExempt: { taxableValue: paiseText(nil.t) },
     },
-    itc: { available: tax(itc), reversed: tax(zero()), net: tax(itc) },
+    itc: { available: tax(itc), reversed: tax(noTax()), net: tax(itc) },
     netTaxPayable: tax(payable),
   };
 }
