@@ -508,7 +508,9 @@ function readGst(
   if (pos !== null && !/^\d{2}$/.test(pos)) fail("placeOfSupplyStateCode must be a two-digit state code", "gstInvoice.placeOfSupplyStateCode");
   if (pos === null) pos = party.address?.stateCode ?? home;
   let supplyType: "intra" | "inter";
-  if (g.supplyType === "intra" || g.supplyType === "inter") supplyType = g.supplyType;
+  // An export, and a supply to an SEZ unit wherever the unit stands, is an inter-state supply by law.
+  if (pos === EXPORT_PLACE || party.gstRegistrationType === "sez") supplyType = "inter";
+  else if (g.supplyType === "intra" || g.supplyType === "inter") supplyType = g.supplyType;
   else if (g.supplyType === undefined || g.supplyType === null) supplyType = pos === home ? "intra" : "inter";
   else fail('supplyType must be "intra", "inter" or null', "gstInvoice.supplyType");
   const sides = gstSides(type.baseType, isSupplierNote(book, party));

@@ -134,7 +134,7 @@ describe("GSTR-1 and GSTR-3B over the seed", () => {
     expect(g1.b2b.some((g: { invoices: { invoiceType?: string }[] }) => g.invoices.some((i) => i.invoiceType === "SEZ"))).toBe(true);
     expect(g1.cdnr.some((g: { invoices: { noteType: string }[] }) => g.invoices.some((i) => i.noteType === "D"))).toBe(true);
     for (const head of ["igst", "cgst", "sgst", "cess"]) {
-      const zeroRatedTax = head === "igst" ? paise(o.zeroRated.igst) : 0;
+      const zeroRatedTax = head === "igst" || head === "cess" ? paise(o.zeroRated[head]) : 0;
       expect(paise(g3.netTaxPayable[head]), head).toBe(Math.max(0, paise(o.taxable[head]) + zeroRatedTax - paise(g3.itc.net[head])));
     }
   });

@@ -507,7 +507,8 @@ function addLine(to: TaxSums, l: RupeeLine, sign: number): void {
 
 const taxTexts = (x: TaxSums) => ({ taxableValue: paiseText(x.t), cgst: paiseText(x.c), sgst: paiseText(x.s), igst: paiseText(x.i), cess: paiseText(x.cs) });
 
-const isNilRated = (l: RupeeLine) => Number(l.gstRatePct) === 0;
+/** A line at 0 % that bears no cess either: nil-rated or exempt. */
+const isNilRated = (l: RupeeLine) => Number(l.gstRatePct) === 0 && l.cess === 0;
 
 // GSTR-1 sorts outward supplies as GSTR-3B does: exports (EXP) and supplies to SEZ units (with the
 // registered buyers, B2B) are zero-rated; lines at 0 % of any other supply are nil-rated (NIL),
@@ -611,13 +612,13 @@ function gstr3bReport(ctx: CompanyCtx) {
     }
   }
   const tax = (x: TaxSums) => ({ igst: paiseText(x.i), cgst: paiseText(x.c), sgst: paiseText(x.s), cess: paiseText(x.cs) });
-  // IGST paid on a zero-rated supply (an export with payment of tax) is payable like any other.
-  const payable = { t: 0, i: Math.max(0, out.i + zr.i - itc.i), c: Math.max(0, out.c - itc.c), s: Math.max(0, out.s - itc.s), cs: Math.max(0, out.cs - itc.cs) };
+  // IGST and cess paid on a zero-rated supply (an export with payment of tax) are payable like any other.
+  const payable = { t: 0, i: Math.max(0, out.i + zr.i - itc.i), c: Math.max(0, out.c - itc.c), s: Math.max(0, out.s - itc.s), cs: Math.max(0, out.cs + zr.cs - itc.cs) };
   return {
     period: { from, to },
     outwardSupplies: {
       taxable: { taxableValue: paiseText(out.t), ...tax(out) },
-      zeroRated: { taxableValue: paiseText(zr.t), igst: paiseText(zr.i) },
+      zeroRated: { taxableValue: paiseText(zr.t), igst: paiseText(zr.i), cess: paiseText(zr.cs) },
       nilExempt: { taxableValue: paiseText(nil.t) },
     },
     itc: { available: tax(itc), reversed: tax(noTax()), net: tax(itc) },
