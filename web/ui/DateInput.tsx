@@ -38,7 +38,7 @@ export interface DateInputProps {
    * `text` tells an emptied box ("") from a date still being typed.
    */
   onChange: (value: IsoDate | "", text: string) => void;
-  /** Enter in the box (the screen moves on to its next field). */
+  /** Enter in the box (the screen moves on to its next field); without it Enter does what it does in a form. */
   onEnter?: () => void;
   id?: string;
   className?: string;
@@ -93,9 +93,10 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey) {
+    // Without an Enter of its own the key keeps its default, so Enter in a form's date submits it.
+    if (onEnter && event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey) {
       event.preventDefault();
-      onEnter?.();
+      onEnter();
     }
   };
 
