@@ -75,7 +75,7 @@ describe("company profile", () => {
 
     dialog = await screen.openNewCompany();
     expect(await dialog.getByLabel("Company name").inputValue()).toBe("Godavari Foods");
-    expect(await dialog.getByLabel("Financial year starts").inputValue()).toMatch(/^\d{4}-04-01$/);
+    expect(await dialog.getByLabel("Financial year starts").inputValue()).toMatch(/^01-04-\d{4}$/);
     await screen.tabTo("State code");
     await screen.press("Backspace");
     await screen.screenshot(`${SHOTS}/company-new-dialog.png`);

@@ -78,10 +78,11 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
     // Backspace over a hyphen the box put in takes the digit before it.
     if (next.length < text.length && digits === text.replace(/\D/g, "")) digits = digits.slice(0, -1);
     const masked = maskDigits(digits);
+    // A key that leaves the text as it was (a ninth digit, a letter) changes nothing.
+    if (masked === text) return;
     setText(masked);
-    const parsed = parseDateText(masked) ?? "";
     setTyping(true);
-    onChange(parsed, masked);
+    onChange(parseDateText(masked) ?? "", masked);
   };
 
   const onBlur = () => {

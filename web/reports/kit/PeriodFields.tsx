@@ -38,7 +38,7 @@ const DateField = forwardRef<HTMLInputElement, DateFieldProps>(function DateFiel
       value={value as IsoDate | ""}
       onChange={(next, text) => {
         const handed = periodChange(next, text);
-        if (handed !== null && handed !== value) onChange(handed);
+        if (handed !== null) onChange(handed);
       }}
     />
   );
