@@ -9,8 +9,11 @@ import { startDouble, type RunningDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
 import { chooseLedger, focusedLabel, keys, tabUntil, until } from "../host/typing";
 import { demoSession, openSignedIn } from "../support/hostSignIn";
+import { screenshotFolder } from "../support/screenshots";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
+
+const SHOTS = screenshotFolder("dates");
 
 let double: RunningDouble;
 let host: HostDriver | null = null;
@@ -47,6 +50,7 @@ describe.skipIf(!existsSync(EXE))("date boxes in the desktop host", () => {
     expect(asked.length).toBeGreaterThan(0);
     expect(asked.filter((from) => from !== "none")).toEqual(["2026-05-15"]);
     expect(await host.eval<string>(`return ${boxValue("From date")};`)).toBe("15-05-2026");
+    await host.screenshot(`${SHOTS}host-trial-balance.png`);
 
     // The GST invoice from the palette; F2 to its date, the digits, then a party, a line and the save.
     await keys(host, "key", "Escape");
@@ -60,6 +64,7 @@ describe.skipIf(!existsSync(EXE))("date boxes in the desktop host", () => {
     await until(host, `${focusedLabel} === "Invoice date"`);
     await typeDigits(host, "20112026");
     await until(host, `${boxValue("Invoice date")} === "20-11-2026"`);
+    await host.screenshot(`${SHOTS}host-invoice-date.png`);
     await tabUntil(host, `${focusedLabel} === "Party"`);
     await chooseLedger(host, "konkan", "Konkan Supermart");
     await tabUntil(host, `${focusedLabel} === "Line 1 ledger"`);
