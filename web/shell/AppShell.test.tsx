@@ -23,6 +23,7 @@ const engine = vi.hoisted(() => {
     listAllOutbox: async () => [],
     origin: () => "http://server.test",
     companyIdNow: () => "co-1",
+    userNow: () => null,
     companyNames: () => new Map<string, string>(),
     syncNow: vi.fn(async () => undefined),
   };

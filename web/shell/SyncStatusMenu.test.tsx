@@ -16,6 +16,7 @@ const engine = vi.hoisted(() => {
     listAllOutbox(statuses?: string[]): Promise<Rec[]>;
     origin(): string;
     companyIdNow(): string | null;
+    userNow(): { id: string; email: string | null } | null;
     companyNames(): ReadonlyMap<string, string>;
     syncNow: () => Promise<undefined>;
     retry: (id: string) => Promise<undefined>;
@@ -34,11 +35,15 @@ const engine = vi.hoisted(() => {
       for (const l of [...listeners]) l(fake.state);
     },
     listOutbox: async (statuses) => fake.records.filter((r) => !statuses || statuses.includes(r.status)),
-    // Records without a company or server are the selected company's, on the server set now.
+    // Records without a company, server or user are the selected company's, on the server
+    // set now, saved by the signed-in user.
     listAllOutbox: async (statuses) =>
-      fake.records.filter((r) => !statuses || statuses.includes(r.status)).map((r) => ({ companyId: "co-1", ...r })),
+      fake.records
+        .filter((r) => !statuses || statuses.includes(r.status))
+        .map((r) => ({ companyId: "co-1", userId: "u-1", ...r })),
     origin: () => "http://server.test",
     companyIdNow: () => "co-1",
+    userNow: () => ({ id: "u-1", email: "demo@quorvantix.in" }),
     companyNames: () => new Map([["co-1", "Acme Traders"], ["co-2", "Beta Exports"]]),
     syncNow: vi.fn(async () => undefined),
     retry: vi.fn(async () => undefined),

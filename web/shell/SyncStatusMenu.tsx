@@ -77,6 +77,7 @@ export function SyncStatusMenu() {
   const waiting = pending + held;
   const groups = groupOutbox(records, {
     origin: syncEngine.origin(),
+    userId: syncEngine.userNow()?.id ?? null,
     companyId: syncEngine.companyIdNow(),
     companies: syncEngine.companyNames(),
   });
@@ -166,7 +167,9 @@ function OutboxRow({
   kind: OutboxGroupKind;
   act: (work: () => Promise<unknown>) => () => Promise<void>;
 }) {
-  // Records of another server wait for it; a company this server no longer offers can only be discarded.
+  // Records of another server wait for it, and another user's for that user: neither is
+  // sent, retried or discarded from here. A company this server no longer offers can
+  // only be discarded.
   const sendable = kind === "company" || kind === "otherCompany";
   const line =
     record.status === "conflict"
@@ -207,7 +210,7 @@ function OutboxRow({
           <RefreshCw className="h-3.5 w-3.5" />
         </button>
       )}
-      {(record.status === "conflict" || kind === "notOffered") && (
+      {((record.status === "conflict" && kind !== "otherUser") || kind === "notOffered") && (
         <button
           type="button"
           aria-label="Discard"

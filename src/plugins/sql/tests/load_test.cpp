@@ -54,7 +54,7 @@ TEST(Load, FirstLoadCreatesFolderFileAndSchema) {
                "48e524af'), execution_time > 0, installed_on IS NOT NULL FROM _schema_migrations WHERE version = 1"),
       (std::vector<std::vector<std::string>>{{"1", "cache masters + outbox queue", "1", "48", "1", "1", "1"}}));
   EXPECT_EQ(raw.rows("SELECT version, description, success FROM _schema_migrations WHERE version > 1"),
-            (std::vector<std::vector<std::string>>{{"2", "outbox server origin", "1"}}));
+            (std::vector<std::vector<std::string>>{{"2", "outbox server origin", "1"}, {"3", "outbox user", "1"}}));
 }
 
 TEST(Load, EveryConnectionEnforcesForeignKeysAndSyncsNormally) {
