@@ -136,6 +136,33 @@ describe("SyncStatusMenu", () => {
     ]);
   });
 
+  it("lists another user's vouchers under their e-mail, counted, with no Retry or Discard", async () => {
+    engine.state = { online: true, syncing: false, pending: 0, lastSyncAt: null, held: 3 };
+    const ravi = { userId: "u-ravi", userEmail: "ravi@firm.in" };
+    engine.records = [
+      { ...conflict, clientId: "mine" },
+      { clientId: "r1", label: "Ravi's payment", status: "pending", lastError: null, ...ravi } as never,
+      { ...conflict, clientId: "r2", label: "Ravi's refused", ...ravi } as never,
+      { clientId: "x1", label: "No e-mail kept", status: "pending", lastError: null, userId: "u-x", userEmail: null } as never,
+    ];
+    render(<SyncStatusMenu />);
+    const button = screen.getByRole("button", { name: "Sync status: Online" });
+    expect(button).toHaveTextContent("3");
+    fireEvent.click(button);
+    const panel = await screen.findByRole("dialog", { name: "Sync status" });
+    await waitFor(() => expect(panel.querySelectorAll("li")).toHaveLength(4));
+    const groups = [...panel.querySelectorAll("section")].map((section) => [
+      section.querySelector("h3")?.textContent ?? null,
+      [...section.querySelectorAll("li")].map((li) => li.querySelector(".font-medium")?.textContent),
+      [...section.querySelectorAll("button")].map((b) => b.getAttribute("aria-label")),
+    ]);
+    expect(groups).toEqual([
+      ["Acme Traders", ["Payment · ₹ 500.00"], ["Retry", "Discard"]],
+      ["Waiting for another user", ["No e-mail kept"], []],
+      ["Waiting for ravi@firm.in", ["Ravi's payment", "Ravi's refused"], []],
+    ]);
+  });
+
   it.each([false, true])("Discard asks first; answered %s", async (answer) => {
     engine.records = [{ ...conflict }];
     const confirm = vi.fn(() => Promise.resolve(answer));
