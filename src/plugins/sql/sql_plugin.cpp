@@ -76,13 +76,18 @@ std::string make_folder(const fs::path& folder) {
 constexpr mode_t kPrivateFile = 0600;
 constexpr mode_t kPrivateFolder = 0700;
 
+// Failures read as SQLite's own failure to open would, with the system's reason.
 std::string make_private_file(const fs::path& file) {
+  const auto cannot_open = [&](int error) {
+    return "error returned from database: (code: 14) unable to open database file " + file.string() + ": " +
+           std::strerror(error);
+  };
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateFile);
-  if (fd < 0) return "unable to create the database file " + file.string() + ": " + std::strerror(errno);
+  if (fd < 0) return cannot_open(errno);
   const int changed = ::fchmod(fd, kPrivateFile);
   const int error = errno;
   ::close(fd);
-  if (changed != 0) return "unable to create the database file " + file.string() + ": " + std::strerror(error);
+  if (changed != 0) return cannot_open(error);
   return {};
 }
 

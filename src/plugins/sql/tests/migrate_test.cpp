@@ -27,8 +27,8 @@ TEST(Migrate, RefusesADatabaseTheListDoesNotDescribe) {
        "migration 1 is partially applied; fix the database and remove its row from _schema_migrations"},
       {"a failed row reported before a missing version",
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time)"
-       " VALUES (7, 'x', FALSE, zeroblob(48), -1), (3, 'y', FALSE, zeroblob(48), -1)",
-       "migration 3 is partially applied; fix the database and remove its row from _schema_migrations"},
+       " VALUES (7, 'x', FALSE, zeroblob(48), -1), (5, 'y', FALSE, zeroblob(48), -1)",
+       "migration 5 is partially applied; fix the database and remove its row from _schema_migrations"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
