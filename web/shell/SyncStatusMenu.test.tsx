@@ -156,6 +156,7 @@ describe("SyncStatusMenu", () => {
       [...section.querySelectorAll("li")].map((li) => li.querySelector(".font-medium")?.textContent),
       [...section.querySelectorAll("button")].map((b) => b.getAttribute("aria-label")),
     ]);
+    expect(panel).toHaveTextContent("Ravi's paymentSent when that user signs in again");
     expect(groups).toEqual([
       ["Acme Traders", ["Payment · ₹ 500.00"], ["Retry", "Discard"]],
       ["Waiting for another user", ["No e-mail kept"], []],

@@ -6,6 +6,7 @@ import {
   DISCARD_QUESTION,
   NOT_OFFERED_LINE,
   WAITING_FOR_SERVER,
+  WAITING_FOR_USER,
   groupOutbox,
   syncStatusText,
   type OutboxGroupKind,
@@ -176,11 +177,13 @@ function OutboxRow({
       ? record.lastError || "Rejected by server"
       : kind === "otherServer"
         ? WAITING_FOR_SERVER
-        : kind === "notOffered"
-          ? NOT_OFFERED_LINE
-          : record.status === "syncing"
-            ? "Syncing…"
-            : "Waiting to sync";
+        : kind === "otherUser"
+          ? WAITING_FOR_USER
+          : kind === "notOffered"
+            ? NOT_OFFERED_LINE
+            : record.status === "syncing"
+              ? "Syncing…"
+              : "Waiting to sync";
   return (
     <li className="flex items-center gap-2 border-b px-3 py-2 last:border-b-0">
       <span

@@ -47,6 +47,7 @@ export interface OutboxPlace {
 
 export const NOT_OFFERED_TITLE = "Companies not offered to you on this server";
 export const WAITING_FOR_SERVER = "Waiting for that server";
+export const WAITING_FOR_USER = "Sent when that user signs in again";
 export const NOT_OFFERED_LINE = "Cannot be sent: this company is not offered to you";
 /** How another user's records are named when the record kept no e-mail. */
 export const ANOTHER_USER = "another user";
