@@ -136,21 +136,22 @@ describe("SyncStatusMenu", () => {
     ]);
   });
 
-  it("lists another user's vouchers under their e-mail, counted, with no Retry or Discard", async () => {
-    engine.state = { online: true, syncing: false, pending: 0, lastSyncAt: null, held: 3 };
+  it("lists another user's vouchers under their e-mail, counted, with no Retry or Discard, nor for another server's", async () => {
+    engine.state = { online: true, syncing: false, pending: 0, lastSyncAt: null, held: 4 };
     const ravi = { userId: "u-ravi", userEmail: "ravi@firm.in" };
     engine.records = [
       { ...conflict, clientId: "mine" },
       { clientId: "r1", label: "Ravi's payment", status: "pending", lastError: null, ...ravi } as never,
       { ...conflict, clientId: "r2", label: "Ravi's refused", ...ravi } as never,
       { clientId: "x1", label: "No e-mail kept", status: "pending", lastError: null, userId: "u-x", userEmail: null } as never,
+      { ...conflict, clientId: "s1", label: "Old server's refused", origin: "http://old.test:9000", userId: "u-old" } as never,
     ];
     render(<SyncStatusMenu />);
     const button = screen.getByRole("button", { name: "Sync status: Online" });
-    expect(button).toHaveTextContent("3");
+    expect(button).toHaveTextContent("4");
     fireEvent.click(button);
     const panel = await screen.findByRole("dialog", { name: "Sync status" });
-    await waitFor(() => expect(panel.querySelectorAll("li")).toHaveLength(4));
+    await waitFor(() => expect(panel.querySelectorAll("li")).toHaveLength(5));
     const groups = [...panel.querySelectorAll("section")].map((section) => [
       section.querySelector("h3")?.textContent ?? null,
       [...section.querySelectorAll("li")].map((li) => li.querySelector(".font-medium")?.textContent),
@@ -161,6 +162,7 @@ describe("SyncStatusMenu", () => {
       ["Acme Traders", ["Payment · ₹ 500.00"], ["Retry", "Discard"]],
       ["Waiting for another user", ["No e-mail kept"], []],
       ["Waiting for ravi@firm.in", ["Ravi's payment", "Ravi's refused"], []],
+      ["Waiting for http://old.test:9000", ["Old server's refused"], []],
     ]);
   });
 

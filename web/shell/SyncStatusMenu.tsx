@@ -169,9 +169,10 @@ function OutboxRow({
   act: (work: () => Promise<unknown>) => () => Promise<void>;
 }) {
   // Records of another server wait for it, and another user's for that user: neither is
-  // sent, retried or discarded from here. A company this server no longer offers can
-  // only be discarded.
+  // sent, retried or discarded from here (who saved a record for another server is known
+  // only there). A company this server no longer offers can only be discarded.
   const sendable = kind === "company" || kind === "otherCompany";
+  const own = sendable || kind === "notOffered";
   const line =
     record.status === "conflict"
       ? record.lastError || "Rejected by server"
@@ -213,7 +214,7 @@ function OutboxRow({
           <RefreshCw className="h-3.5 w-3.5" />
         </button>
       )}
-      {((record.status === "conflict" && kind !== "otherUser") || kind === "notOffered") && (
+      {((record.status === "conflict" && own) || kind === "notOffered") && (
         <button
           type="button"
           aria-label="Discard"
