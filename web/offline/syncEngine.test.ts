@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { ApiError } from "@/api";
+import { ApiError, NETWORK_ERROR_MESSAGE } from "@/api";
 import { BrowserStore } from "./browserStore";
 import {
   PROBE_INTERVAL_MS,
@@ -302,9 +302,11 @@ describe("saving a voucher", () => {
   it.each([
     ["accepted", [], { status: "synced", serverId: "v-1", serverNumber: "PAY/1" }, { status: "synced", attempts: 0 }, true],
     ["refused", [new ApiError(422, "UNBALANCED_VOUCHER", "Dr and Cr differ")], { status: "conflict", error: "UNBALANCED_VOUCHER: Dr and Cr differ" }, { status: "conflict", attempts: 1 }, true],
-    ["unanswered", ["down"], { status: "queued" }, { status: "pending", attempts: 1 }, false],
-  ] as const)("sends at once while online and answers from the stored record when %s", async (_, answers, result, stored, online) => {
+    ["unanswered, the server gone", ["down"], { status: "queued" }, { status: "pending", attempts: 1 }, false],
+    ["unanswered, the server still there", ["down"], { status: "unknown", error: NETWORK_ERROR_MESSAGE }, { status: "pending", attempts: 1 }, true],
+  ] as const)("sends at once while online and answers from the stored record when %s", async (name, answers, result, stored, online) => {
     server.createQueue = [...answers];
+    if (name.endsWith("gone")) server.healthDefault = "down";
     const body = { type: "payment", entries: [] };
     const saved = await engine.enqueueVoucher("co-1", body, "Payment · ₹10.00");
     expect(saved).toEqual({ clientId: saved.clientId, ...result });
