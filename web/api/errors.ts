@@ -57,7 +57,10 @@ export const WRITE_TIMEOUT_MESSAGE = "The server did not answer in time.";
  * identity could make it twice.
  */
 export function isUnknownOutcome(error: unknown): boolean {
-  return error instanceof ApiError && (error.status === 0 || error.code === ErrorCodes.unreadableAnswer);
+  if (!(error instanceof ApiError)) return false;
+  // With no server address set, nothing was sent at all.
+  if (error.code === ErrorCodes.noServer) return false;
+  return error.status === 0 || error.code === ErrorCodes.unreadableAnswer;
 }
 
 /** What the user is told when a save's outcome is unknown; "voucher" and "the day book" by default. */

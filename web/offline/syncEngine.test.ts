@@ -316,6 +316,37 @@ describe("saving a voucher", () => {
     expect(engine.getState().online).toBe(online);
   });
 
+  it.each([
+    ["refused", new ApiError(422, "UNBALANCED_VOUCHER", "Dr and Cr differ"), "conflict"],
+    ["answered unreadably", new ApiError(200, "UNREADABLE_ANSWER", "The server's answer could not be read."), "unknown"],
+    ["left without answer while the server stays reachable", "down" as const, "unknown"],
+  ] as const)("keeps one record per draft: a draft %s and saved again goes out under its first id", async (_, first, told) => {
+    server.createQueue = [first];
+    const saved = await engine.enqueueVoucher("co-1", { type: "payment", amount: "10.00" }, "Payment · ₹10.00");
+    expect(saved.status).toBe(told);
+    const again = await engine.enqueueVoucher("co-1", { type: "payment", amount: "12.00" }, "Payment · ₹12.00", saved.clientId);
+    expect(again).toMatchObject({ status: "synced", clientId: saved.clientId });
+    expect(server.bodies).toEqual([
+      { type: "payment", amount: "10.00", clientId: saved.clientId },
+      { type: "payment", amount: "12.00", clientId: saved.clientId },
+    ]);
+    expect(await store.listOutbox("co-1")).toEqual([
+      expect.objectContaining({ clientId: saved.clientId, status: "synced", label: "Payment · ₹12.00", attempts: 1 }),
+    ]);
+  });
+
+  it("queues a draft saved again while offline in its one record, sending nothing", async () => {
+    server.createQueue = [new ApiError(200, "UNREADABLE_ANSWER", "x")];
+    const saved = await engine.enqueueVoucher("co-1", { type: "payment" }, null);
+    engine.emit({ online: false });
+    const again = await engine.enqueueVoucher("co-1", { type: "receipt" }, null, saved.clientId);
+    expect(again).toEqual({ status: "queued", clientId: saved.clientId });
+    expect(server.bodies.length).toBe(1);
+    expect(await store.listOutbox("co-1")).toEqual([
+      expect.objectContaining({ clientId: saved.clientId, status: "pending", payload: JSON.stringify({ type: "receipt", clientId: saved.clientId }) }),
+    ]);
+  });
+
   it("reports a voucher the server took as saved, with its number, when only the local mark failed; later pushes send it with the same id", async () => {
     const broken = new Set<keyof LocalStore>(["updateOutbox"]);
     makeEngine(failingStore(store, broken));
