@@ -173,7 +173,7 @@ const SCREENS: Array<[string, Fill]> = [
 const CASES = SCREENS.flatMap(([screen, fill]) => OUTCOMES.map(([outcome, fault], i) => [screen, outcome, fill, fault, i] as const));
 
 describe("a save whose answer is lost or unreadable", () => {
-  it.each(CASES)("%s with %s: told it may be saved, and Ctrl+A again makes no second one", async (_screen, outcome, fill, fault, i) => {
+  it.each(CASES)("%s with %s: told it may be saved, and Ctrl+A again makes no second one", async (screenName, _outcome, fill, fault, i) => {
     const session = await h().openSignedIn();
     const filled = await fill(session, `O${i}`);
     const { page } = session;
@@ -201,7 +201,7 @@ describe("a save whose answer is lost or unreadable", () => {
     expect(await filled.errorText()).toBe(filled.unknownText);
     await h().double.control.clearFaults();
     await h().double.control.fault("* /v1/**", LATE);
-    if (i === 0 && process.env.QV_SCREENSHOTS) await page.screenshot({ path: `${process.env.QV_SCREENSHOTS}/unknown-${_screen.replace(/\W+/g, "-")}.png` });
+    if (i === 0 && process.env.QV_SCREENSHOTS) await page.screenshot({ path: `${process.env.QV_SCREENSHOTS}/unknown-${screenName.replace(/\W+/g, "-")}.png` });
 
     await page.keyboard.press("Control+a");
     await filled.confirmed();
