@@ -335,6 +335,19 @@ describe("saving a voucher", () => {
     ]);
   });
 
+  it("tells a save left without answer until the deadline as unknown, and sends the draft again under its id", async () => {
+    server.createQueue = ["hang"];
+    const saving = engine.enqueueVoucher("co-1", { type: "payment" }, null);
+    await vi.advanceTimersByTimeAsync(SEND_TIMEOUT_MS - 1);
+    expect(await record(server.bodies[0].clientId as string)).toMatchObject({ status: "syncing" });
+    await vi.advanceTimersByTimeAsync(1);
+    const saved = await saving;
+    expect(saved).toMatchObject({ status: "unknown", clientId: server.bodies[0].clientId });
+    expect(await record(saved.clientId)).toMatchObject({ status: "pending", attempts: 1 });
+    expect(await engine.enqueueVoucher("co-1", { type: "payment" }, null, saved.clientId)).toMatchObject({ status: "synced" });
+    expect(server.bodies.map((body) => body.clientId)).toEqual([saved.clientId, saved.clientId]);
+  });
+
   it("queues a draft saved again while offline in its one record, sending nothing", async () => {
     server.createQueue = [new ApiError(200, "UNREADABLE_ANSWER", "x")];
     const saved = await engine.enqueueVoucher("co-1", { type: "payment" }, null);
