@@ -188,7 +188,12 @@ export function TreeMasterPage(config: TreeMasterConfig) {
     (node: MasterTreeNode) => {
       void deleteAfterAsking({
         question: `Delete '${node.name}'?`,
-        remove: () => remove(node.id),
+        remove: () =>
+          remove(node.id).catch((error: unknown) => {
+            // It may be gone all the same: the tree is read again so that it shows.
+            if (isUnknownOutcome(error)) void queryClient.invalidateQueries({ queryKey });
+            throw error;
+          }),
         successText: `${Entity} deleted`,
         errors: {
           IN_USE: `This ${entity} has items or sub-entries and cannot be deleted.`,
