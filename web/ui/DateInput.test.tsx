@@ -43,3 +43,23 @@ describe("DateInput in a form", () => {
     expect(box).not.toHaveAttribute("aria-invalid");
   });
 });
+
+describe("DateInput typed with separators", () => {
+  it.each([
+    ["digits only", "01062026", "01-06-2026", "2026-06-01"],
+    ["two-digit parts with hyphens", "01-06-2026", "01-06-2026", "2026-06-01"],
+    ["two-digit parts with slashes", "15/05/2026", "15-05-2026", "2026-05-15"],
+    ["lone day and month with hyphens", "1-6-2026", "01-06-2026", "2026-06-01"],
+    ["lone day and month with slashes", "5/11/2026", "05-11-2026", "2026-11-05"],
+    ["lone month with dots", "25.3.2027", "25-03-2027", "2027-03-25"],
+  ])("%s: %s reads %s", async (_case, keys, shown, iso) => {
+    const user = userEvent.setup();
+    const seen: Array<[string, string]> = [];
+    render(<FormDate start="" seen={seen} />);
+    const box = screen.getByLabelText("Date");
+    act(() => box.focus());
+    await user.keyboard(keys);
+    expect(box).toHaveValue(shown);
+    expect(seen.at(-1)).toEqual([iso, shown]);
+  });
+});

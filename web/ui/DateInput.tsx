@@ -77,6 +77,10 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
     let digits = next.replace(/\D/g, "").slice(0, 8);
     // Backspace over a hyphen the box put in takes the digit before it.
     if (next.length < text.length && digits === text.replace(/\D/g, "")) digits = digits.slice(0, -1);
+    // A separator typed after a lone digit of the day or the month closes that part: "1-6-2026"
+    // is 01-06-2026, not the digits 1, 6, 2… run together into another date.
+    const typed = next.length === text.length + 1 && next.startsWith(text) ? next.slice(-1) : "";
+    if (/[-/.]/.test(typed) && (digits.length === 1 || digits.length === 3)) digits = `${digits.slice(0, -1)}0${digits.slice(-1)}`;
     const masked = maskDigits(digits);
     // A key that leaves the text as it was (a ninth digit, a letter) changes nothing.
     if (masked === text) return;
