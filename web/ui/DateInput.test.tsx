@@ -63,3 +63,20 @@ describe("DateInput typed with separators", () => {
     expect(seen.at(-1)).toEqual([iso, shown]);
   });
 });
+
+describe("DateInput and F2", () => {
+  it.each([
+    ["a whole date", "20112026"],
+    ["a half-typed date", "3102"],
+  ])("F2 in the box over %s selects it, so the date typed next replaces it", async (_case, first) => {
+    const user = userEvent.setup();
+    const seen: Array<[string, string]> = [];
+    render(<FormDate start="2026-12-18" seen={seen} />);
+    const box = screen.getByLabelText("Date");
+    act(() => box.focus());
+    await user.keyboard(first);
+    await user.keyboard("{F2}21112026");
+    expect(box).toHaveValue("21-11-2026");
+    expect(seen.at(-1)).toEqual(["2026-11-21", "21-11-2026"]);
+  });
+});

@@ -98,6 +98,9 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    // F2 takes the user to a date to type it afresh. In the box already, the screen's focusing
+    // selects nothing, and the digits typed next would run on after the date or be dropped.
+    if (event.key === "F2" && !event.shiftKey && !event.ctrlKey && !event.altKey) event.currentTarget.select();
     // Without an Enter of its own the key keeps its default, so Enter in a form's date submits it.
     if (onEnter && event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey) {
       event.preventDefault();
