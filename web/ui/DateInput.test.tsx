@@ -80,3 +80,20 @@ describe("DateInput and F2", () => {
     expect(seen.at(-1)).toEqual(["2026-11-21", "21-11-2026"]);
   });
 });
+
+describe("DateInput given a date while it has the focus", () => {
+  it("keeps a date that arrives before the first digit selected, so the typed date replaces it", async () => {
+    const user = userEvent.setup();
+    const seen: Array<[string, string]> = [];
+    const onChange = (value: string, text: string) => void seen.push([value, text]);
+    const { rerender } = render(<DateInput aria-label="From date" value="" onChange={onChange} />);
+    const box = screen.getByLabelText("From date");
+    act(() => box.focus());
+    // The report's first answer names the period it used.
+    rerender(<DateInput aria-label="From date" value="2026-04-01" onChange={onChange} />);
+    expect(box).toHaveValue("01-04-2026");
+    await user.keyboard("15052026");
+    expect(box).toHaveValue("15-05-2026");
+    expect(seen.at(-1)).toEqual(["2026-05-15", "15-05-2026"]);
+  });
+});

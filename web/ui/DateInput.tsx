@@ -1,4 +1,4 @@
-import { forwardRef, useState, type KeyboardEvent } from "react";
+import { forwardRef, useImperativeHandle, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { Calendar } from "lucide-react";
 import { cn } from "./cn";
 import { formatDate, type IsoDate } from "./dates";
@@ -64,6 +64,8 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
   const [text, setText] = useState(() => (value ? formatDate(value) : ""));
   // Whether the user has typed since the box took the focus.
   const [typing, setTyping] = useState(false);
+  const inputRef = useRef<HTMLInputElement>(null);
+  useImperativeHandle(ref, () => inputRef.current as HTMLInputElement, []);
   // A value given from outside (a reset, a loaded record, a report's answer) replaces the text,
   // but never while the user is typing: an answer arriving between two digits must not put
   // another date under the fingers. Leaving the box shows it then (see onBlur).
@@ -72,6 +74,14 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
     setGiven(value);
     if (!typing && (parseDateText(text) ?? "") !== value) setText(value ? formatDate(value) : "");
   }
+
+  // A date given while the box has the focus and nothing is typed yet (a report's first answer
+  // landing between F2 and the first digit) stays selected like the date the box was entered
+  // with, so the digits typed next replace it rather than being dropped after a whole date.
+  useLayoutEffect(() => {
+    const input = inputRef.current;
+    if (input && !typing && input.ownerDocument.activeElement === input) input.select();
+  }, [text, typing]);
 
   const change = (next: string) => {
     let digits = next.replace(/\D/g, "").slice(0, 8);
@@ -112,7 +122,7 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
   return (
     <span className={cn("relative inline-flex items-center", className)}>
       <Input
-        ref={ref}
+        ref={inputRef}
         id={id}
         aria-label={rest["aria-label"]}
         aria-invalid={bad ? true : undefined}
