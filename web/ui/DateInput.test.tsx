@@ -97,3 +97,23 @@ describe("DateInput given a date while it has the focus", () => {
     expect(seen.at(-1)).toEqual(["2026-05-15", "15-05-2026"]);
   });
 });
+
+describe("DateInput and keys that are not digits", () => {
+  it.each([
+    ["a letter", "t"],
+    ["a hyphen", "-"],
+    ["a slash", "/"],
+  ])("%s typed over the selected date leaves it as it was", async (_case, key) => {
+    const user = userEvent.setup();
+    const seen: Array<[string, string]> = [];
+    render(<FormDate start="2026-05-15" seen={seen} />);
+    const box = screen.getByLabelText("Date");
+    act(() => box.focus());
+    await user.keyboard(key);
+    expect(box).toHaveValue("15-05-2026");
+    expect(seen).toEqual([]);
+    // The digits typed next still replace the whole date.
+    await user.keyboard("01062026");
+    expect(seen.at(-1)).toEqual(["2026-06-01", "01-06-2026"]);
+  });
+});

@@ -94,6 +94,14 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
     const masked = maskDigits(digits);
     // A key that leaves the text as it was (a ninth digit, a letter) changes nothing.
     if (masked === text) return;
+    // Nor does a letter or a separator typed over the selected date, which would otherwise empty
+    // the box (and a period with it). The date stays selected, once the input shows it again,
+    // so the digits typed next still replace it.
+    if (digits === "" && next !== "") {
+      const input = inputRef.current;
+      queueMicrotask(() => input?.select());
+      return;
+    }
     setText(masked);
     setTyping(true);
     onChange(parseDateText(masked) ?? "", masked);
