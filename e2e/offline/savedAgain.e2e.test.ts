@@ -1,0 +1,139 @@
+// A voucher saved again after its first save's outcome was unknown, by keyboard in Chromium
+// against the double answering late. What the accountant does next (changes the draft, or leaves
+// it and starts another) must never make a second voucher nor hide what the server kept.
+import { beforeEach, describe, expect, it } from "vitest";
+import { changesUnconfirmedText, unknownOutcomeText } from "../../web/api/errors";
+import { call, signIn } from "../../double/test-client";
+import type { FaultSpec, LogEntry } from "../../double/control";
+import { harnessForFile } from "../support/fileHarness";
+import { DEMO } from "../support/harness";
+import { GstInvoiceScreen } from "../gst/gstInvoicePage";
+import { VoucherEntryScreen } from "../vouchers/voucherEntryPage";
+
+const h = harnessForFile();
+const STEP_TIMEOUT = 15000;
+/** Reads come late, as over a real network. */
+const LATE_READS: FaultSpec = { delayMs: 200 };
+const HTML_AFTER_COMMIT: FaultSpec = { status: 200, body: "<html><body>Welcome to the hotel Wi-Fi</body></html>", afterCommit: true, times: 1 };
+
+async function api() {
+  const s = await signIn(h().double.url, DEMO.email, DEMO.password);
+  return async (path: string) => (await call(h().double.url, "GET", path, { token: s.accessToken, company: s.companyId })).json;
+}
+
+async function voucherPosts(from: number): Promise<Array<LogEntry & { clientId: string }>> {
+  return (await h().double.control.log(from))
+    .filter((e) => e.method === "POST" && e.path === "/v1/vouchers")
+    .map((e) => ({ ...e, clientId: String(JSON.parse(e.body).clientId) }));
+}
+
+/** The write's outcome fault first, the late reads behind it. */
+async function faultNextSave(fault: FaultSpec): Promise<number> {
+  await h().double.control.clearFaults();
+  await h().double.control.fault("POST /v1/vouchers", fault);
+  await h().double.control.fault("GET /v1/**", LATE_READS);
+  return h().lastLogId();
+}
+
+async function partyIn27(): Promise<string> {
+  const get = await api();
+  const list = (await get("/v1/ledgers?limit=500")).data as Array<{ id: string; name: string }>;
+  for (const row of list) {
+    if (!/Retail|Traders|Supermart|Solutions|Systems|Distributors/.test(row.name)) continue;
+    const l = await get(`/v1/ledgers/${row.id}`);
+    if (l.gstin && l.address?.stateCode === "27") return l.name as string;
+  }
+  throw new Error("no party in 27");
+}
+
+beforeEach(async () => {
+  await h().double.control.fault("GET /v1/**", LATE_READS);
+});
+
+describe("a draft saved again after an unknown outcome", () => {
+  it("changed before saving again: the server keeps its first invoice, and the user is told the changes may be missing", async () => {
+    await h().double.control.dedupe(true);
+    const party = await partyIn27();
+    const { gateway, page } = await h().openSignedIn();
+    const screen = await GstInvoiceScreen.openFrom(gateway);
+    await screen.chooseParty(party.split(" ")[0].toLowerCase(), party);
+    await screen.pickLedger(1, "sales - goods", "Sales - Goods");
+    await screen.typeCell(1, "taxable value", "250");
+    const from = await faultNextSave(HTML_AFTER_COMMIT);
+    await page.keyboard.press("Control+a");
+    expect(await screen.errorText()).toBe(unknownOutcomeText());
+
+    await screen.typeCell(1, "taxable value", "300");
+    await page.keyboard.press("Control+a");
+    const told = await screen.toast("info");
+    if (process.env.QV_SCREENSHOTS) await page.screenshot({ path: `${process.env.QV_SCREENSHOTS}/saved-again-changed.png` });
+
+    const posts = await voucherPosts(from);
+    expect(posts).toHaveLength(2);
+    expect(new Set(posts.map((p) => p.clientId)).size).toBe(1);
+    const get = await api();
+    const kept = (await get("/v1/vouchers?limit=50&sort=-createdAt")).data as Array<{ number: string; amount: string; partyLedgerName: string }>;
+    const invoices = kept.filter((v) => v.partyLedgerName === party && (v.amount === "295.00" || v.amount === "354.00"));
+    // One invoice, of the first attempt (250 and 18 % tax); the second answer named it.
+    expect(invoices.map((v) => v.amount)).toEqual(["295.00"]);
+    expect(told).toBe(changesUnconfirmedText(`Invoice ${invoices[0].number} saved`));
+  });
+});
+
+describe("a draft left after an unknown outcome, and a new voucher entered", () => {
+  // De-duplication off, so that every copy the client sends would show as a voucher.
+  it.each([
+    ["an HTML 200 after the commit", HTML_AFTER_COMMIT, /^Payment · ₹700\.00 Unexpected error: the server's answer could not be read$/, 0],
+    ["a connection dropped after the commit", { drop: true, afterCommit: true, times: 1 } as FaultSpec, /^Payment · ₹700\.00 Waiting to sync$/, 1],
+  ] as const)("%s: the new one has its own id, the old record waits in the pop-over and goes only as it shows", async (_name, fault, row, resent) => {
+    await h().double.control.dedupe(false);
+    const { gateway, page } = await h().openSignedIn();
+    const screen = await VoucherEntryScreen.openFrom(gateway, "F5");
+    await screen.waitUntilReady();
+    await screen.startRows();
+    await screen.enterRow("rent", "Rent", "700");
+    await screen.enterRow("cash", "Cash", "700", { stay: true });
+    const from = await faultNextSave(fault);
+    // The browser sends a dropped request again by itself; those copies are dropped too.
+    if (fault.drop) await h().double.control.fault("POST /v1/vouchers", { drop: true });
+    await page.keyboard.press("Control+a");
+    expect(await screen.formErrorText()).toBe(unknownOutcomeText());
+    await h().double.control.clearFaults();
+    await h().double.control.fault("GET /v1/**", LATE_READS);
+    const first = (await voucherPosts(from))[0].clientId;
+    const firstSends = async () => (await voucherPosts(from)).filter((p) => p.clientId === first && p.outcome === "answered").length;
+    const committedBefore = await firstSends();
+
+    // Another kind and back: the switch asks before the draft is dropped.
+    const asked = screen.answerNextQuestion(true);
+    await page.keyboard.press("F4");
+    expect(await asked).toBe("Discard this unsaved voucher?");
+    await screen.waitUntilShown("Contra Voucher");
+    await page.keyboard.press("F5");
+    await screen.waitUntilShown("Payment Voucher");
+    await screen.waitUntilReady();
+    await screen.startRows();
+    await screen.enterRow("rent", "Rent", "500");
+    await screen.enterRow("cash", "Cash", "500", { stay: true });
+    await page.keyboard.press("Control+a");
+    expect(await screen.toast("success")).toMatch(/^Voucher \S+ saved$/);
+    const fresh = (await voucherPosts(from)).filter((p) => p.clientId !== first);
+    expect(fresh).toHaveLength(1);
+    expect(JSON.parse(fresh[0].body).entries[0].amount).toBe("500.00");
+
+    await screen.sync.open();
+    expect(await screen.sync.rows()).toEqual([expect.stringMatching(row)]);
+    if (process.env.QV_SCREENSHOTS) await page.screenshot({ path: `${process.env.QV_SCREENSHOTS}/left-${fault.drop ? "drop" : "html"}.png` });
+    await screen.sync.syncNow();
+    if (resent) {
+      await expect.poll(firstSends, { timeout: STEP_TIMEOUT }).toBe(committedBefore + resent);
+      await page.getByText("All vouchers are synced.").waitFor({ timeout: STEP_TIMEOUT });
+    } else {
+      // A pause that proves nothing more is sent: the unreadable record waits for the user's Retry.
+      await page.waitForTimeout(1500);
+      expect(await firstSends()).toBe(committedBefore);
+    }
+    const again = await voucherPosts(from);
+    expect(new Set(again.map((p) => p.clientId))).toEqual(new Set([first, fresh[0].clientId]));
+  });
+});
