@@ -3,12 +3,16 @@
 // it and starts another) must never make a second voucher nor hide what the server kept.
 import { beforeEach, describe, expect, it } from "vitest";
 import { changesUnconfirmedText, unknownOutcomeText } from "../../web/api/errors";
+/** The sync engine's health probe period. */
+const PROBE_INTERVAL_MS = 30000;
 import { call, signIn } from "../../double/test-client";
 import type { FaultSpec, LogEntry } from "../../double/control";
 import { harnessForFile } from "../support/fileHarness";
+import type { ToastKind } from "../support/pageParts";
 import { DEMO } from "../support/harness";
 import { GstInvoiceScreen } from "../gst/gstInvoicePage";
 import { VoucherEntryScreen } from "../vouchers/voucherEntryPage";
+import { TreeMasterScreen } from "../masters/masterScreens";
 
 const h = harnessForFile();
 const STEP_TIMEOUT = 15000;
@@ -135,5 +139,125 @@ describe("a draft left after an unknown outcome, and a new voucher entered", () 
     }
     const again = await voucherPosts(from);
     expect(new Set(again.map((p) => p.clientId))).toEqual(new Set([first, fresh[0].clientId]));
+  });
+});
+
+/** A screen with a voucher filled in, ready for Ctrl+A, and what tells that it was saved. */
+interface Filled {
+  told(kind: ToastKind): Promise<string>;
+  errorText(): Promise<string>;
+}
+
+type Gateway = Awaited<ReturnType<ReturnType<typeof h>["openSignedIn"]>>["gateway"];
+
+const accountingVoucher = async (gateway: Gateway): Promise<Filled> => {
+  const screen = await VoucherEntryScreen.openFrom(gateway, "F5");
+  await screen.waitUntilReady();
+  await screen.startRows();
+  await screen.enterRow("rent", "Rent", "700");
+  await screen.enterRow("cash", "Cash", "700", { stay: true });
+  return { told: (kind) => screen.toast(kind), errorText: () => screen.formErrorText() };
+};
+
+const gstInvoice = async (gateway: Gateway): Promise<Filled> => {
+  const party = await partyIn27();
+  const screen = await GstInvoiceScreen.openFrom(gateway);
+  await screen.chooseParty(party.split(" ")[0].toLowerCase(), party);
+  await screen.pickLedger(1, "sales - goods", "Sales - Goods");
+  await screen.typeCell(1, "taxable value", "250");
+  return { told: (kind) => screen.toast(kind), errorText: () => screen.errorText() };
+};
+
+describe("Ctrl+A pressed again", () => {
+  it.each([
+    ["an accounting voucher", accountingVoucher],
+    ["a GST invoice", gstInvoice],
+  ] as const)("%s: twice fast, and again while the save is in flight, sends one voucher once", async (_name, fill) => {
+    await h().double.control.dedupe(false);
+    const { gateway, page } = await h().openSignedIn();
+    const filled = await fill(gateway);
+    const from = await faultNextSave({ delayMs: 1200 });
+    await page.keyboard.press("Control+a");
+    await page.keyboard.press("Control+a");
+    await expect.poll(async () => (await voucherPosts(from)).length, { timeout: STEP_TIMEOUT }).toBe(1);
+    await page.keyboard.press("Control+a");
+    expect(await filled.told("success")).toMatch(/^(Voucher|Invoice) \S+ saved$/);
+    expect(await voucherPosts(from)).toHaveLength(1);
+    expect(await page.locator('[aria-live="polite"] [data-kind]').count()).toBe(1);
+  });
+});
+
+describe("the server down, then back", () => {
+  it.each([
+    ["an accounting voucher", accountingVoucher, /^Payment · ₹700\.00 Waiting to sync$/],
+    ["a GST invoice", gstInvoice, /^GST Sales Invoice · ₹295\.00 Waiting to sync$/],
+  ] as const)("%s: saved locally, shown waiting, and sent once when the server answers again", async (_name, fill, row) => {
+    await h().double.control.dedupe(false);
+    const { gateway, page } = await h().openSignedIn();
+    // The engine's probe timer runs on the page's clock from the start, so that its period can be passed.
+    await page.clock.install();
+    await page.reload();
+    await gateway.waitUntilShown();
+    const filled = await fill(gateway);
+    const from = await h().lastLogId();
+    await h().double.control.down(true);
+    await page.keyboard.press("Control+a");
+    expect(await filled.told("info")).toBe("Saved locally — will sync when you reconnect.");
+    const sync = new VoucherEntryScreen(page).sync;
+    await sync.open();
+    expect(await sync.rows()).toEqual([expect.stringMatching(row)]);
+    await h().double.control.down(false);
+    // The periodic probe finds the server again, with no action of the user.
+    await page.clock.fastForward(PROBE_INTERVAL_MS);
+    await expect.poll(async () => (await voucherPosts(from)).filter((p) => p.outcome === "answered").length, { timeout: STEP_TIMEOUT }).toBe(1);
+    await page.getByText("All vouchers are synced.").waitFor({ timeout: STEP_TIMEOUT });
+    const posts = await voucherPosts(from);
+    expect(posts.map((p) => p.outcome)).toEqual(["answered"]);
+  });
+});
+
+describe("a refused save, corrected and saved", () => {
+  it("a GST invoice refused with 422 goes again under its one id once corrected, and nothing is left waiting", async () => {
+    await h().double.control.dedupe(false);
+    const { gateway, page } = await h().openSignedIn();
+    const filled = await gstInvoice(gateway);
+    const from = await faultNextSave({ status: 422, code: "VALIDATION_ERROR", message: "Taxable value is too small", times: 1 });
+    await page.keyboard.press("Control+a");
+    expect(await filled.errorText()).toBe("VALIDATION_ERROR: Taxable value is too small");
+    const screen = new GstInvoiceScreen(page);
+    await screen.typeCell(1, "taxable value", "300");
+    await page.keyboard.press("Control+a");
+    expect(await filled.told("success")).toMatch(/^Invoice \S+ saved$/);
+    const posts = await voucherPosts(from);
+    expect(posts.map((p) => p.status)).toEqual([422, 201]);
+    expect(new Set(posts.map((p) => p.clientId)).size).toBe(1);
+    await screen.sync.open();
+    await screen.sync.panel().getByText("All vouchers are synced.").waitFor({ timeout: STEP_TIMEOUT });
+  });
+});
+
+describe("a master other than a ledger", () => {
+  // Names of cost centres are unique: the server itself refuses the second.
+  it("a cost centre whose answer was unreadable, created again: the list shows it and the server refuses a second", async () => {
+    await h().double.control.dedupe(false);
+    const { gateway, page } = await h().openSignedIn();
+    const screen = await TreeMasterScreen.open(gateway);
+    await screen.waitForNode("Head Office");
+    await screen.pressNew();
+    await screen.waitForDialog("Create cost centre");
+    await h().double.control.clearFaults();
+    await h().double.control.fault("POST /v1/cost-centres", HTML_AFTER_COMMIT);
+    await h().double.control.fault("GET /v1/**", LATE_READS);
+    const from = await h().lastLogId();
+    await screen.type("Unknown Depot");
+    await screen.submit();
+    expect(await screen.errorText()).toBe(unknownOutcomeText("change", "the list"));
+    await screen.waitForNode("Unknown Depot");
+    await h().double.control.clearFaults();
+    await screen.submit();
+    await screen.dialog().getByText("A cost centre with this name already exists.").waitFor({ timeout: STEP_TIMEOUT });
+    const posts = (await h().double.control.log(from)).filter((e) => e.method === "POST" && e.path === "/v1/cost-centres");
+    expect(posts.map((p) => p.status)).toEqual([200, 409]);
+    if (process.env.QV_SCREENSHOTS) await page.screenshot({ path: `${process.env.QV_SCREENSHOTS}/centre-again.png` });
   });
 });
