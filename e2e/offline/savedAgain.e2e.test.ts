@@ -12,7 +12,7 @@ import type { ToastKind } from "../support/pageParts";
 import { DEMO } from "../support/harness";
 import { GstInvoiceScreen } from "../gst/gstInvoicePage";
 import { VoucherEntryScreen } from "../vouchers/voucherEntryPage";
-import { TreeMasterScreen } from "../masters/masterScreens";
+import { LedgersScreen, TreeMasterScreen } from "../masters/masterScreens";
 
 const h = harnessForFile();
 const STEP_TIMEOUT = 15000;
@@ -259,5 +259,34 @@ describe("a master other than a ledger", () => {
     const posts = (await h().double.control.log(from)).filter((e) => e.method === "POST" && e.path === "/v1/cost-centres");
     expect(posts.map((p) => p.status)).toEqual([200, 409]);
     if (process.env.QV_SCREENSHOTS) await page.screenshot({ path: `${process.env.QV_SCREENSHOTS}/centre-again.png` });
+  });
+});
+
+describe("a ledger changed after an unknown outcome", () => {
+  it("renamed before saving again: no second ledger, and the user is told the first one stands without the change", async () => {
+    const { gateway, page } = await h().openSignedIn();
+    const screen = await LedgersScreen.open(gateway);
+    await screen.waitForRows();
+    const dialog = await screen.openCreate();
+    await screen.type("Unknwn Traders");
+    await screen.press("Tab");
+    await screen.chooseByTyping("Sundry D");
+    const from = await h().lastLogId();
+    await h().double.control.clearFaults();
+    await h().double.control.fault("POST /v1/ledgers", HTML_AFTER_COMMIT);
+    await h().double.control.fault("GET /v1/**", LATE_READS);
+    await page.keyboard.press("Control+a");
+    expect(await screen.errorText(dialog)).toBe(unknownOutcomeText("ledger", "the ledger list"));
+
+    // Back to the name, the typo put right, saved again.
+    await screen.press("Shift+Tab");
+    await screen.press("End");
+    await screen.type(" Pvt");
+    await page.keyboard.press("Control+a");
+    const told = "Ledger 'Unknwn Traders' was saved by the earlier attempt, without your later changes. Change it in the ledger list.";
+    await dialog.getByText(told).waitFor({ timeout: STEP_TIMEOUT });
+    if (process.env.QV_SCREENSHOTS) await page.screenshot({ path: `${process.env.QV_SCREENSHOTS}/ledger-renamed.png` });
+    const posts = (await h().double.control.log(from)).filter((e) => e.method === "POST" && e.path === "/v1/ledgers");
+    expect(posts.map((p) => JSON.parse(p.body).name)).toEqual(["Unknwn Traders"]);
   });
 });
