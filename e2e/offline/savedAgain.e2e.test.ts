@@ -87,8 +87,8 @@ describe("a draft saved again after an unknown outcome", () => {
 describe("a draft left after an unknown outcome, and a new voucher entered", () => {
   // De-duplication off, so that every copy the client sends would show as a voucher.
   it.each([
-    ["an HTML 200 after the commit", HTML_AFTER_COMMIT, /^Payment · ₹700\.00 Unexpected error: the server's answer could not be read$/, 0],
-    ["a connection dropped after the commit", { drop: true, afterCommit: true, times: 1 } as FaultSpec, /^Payment · ₹700\.00 Waiting to sync$/, 1],
+    ["an HTML 200 after the commit", HTML_AFTER_COMMIT, `Payment · ₹700.00 ${unknownOutcomeText()}`, 0],
+    ["a connection dropped after the commit", { drop: true, afterCommit: true, times: 1 } as FaultSpec, "Payment · ₹700.00 Waiting to sync", 1],
   ] as const)("%s: the new one has its own id, the old record waits in the pop-over and goes only as it shows", async (_name, fault, row, resent) => {
     await h().double.control.dedupe(false);
     const { gateway, page } = await h().openSignedIn();
@@ -126,7 +126,7 @@ describe("a draft left after an unknown outcome, and a new voucher entered", () 
     expect(JSON.parse(fresh[0].body).entries[0].amount).toBe("500.00");
 
     await screen.sync.open();
-    expect(await screen.sync.rows()).toEqual([expect.stringMatching(row)]);
+    expect(await screen.sync.rows()).toEqual([row]);
     if (process.env.QV_SCREENSHOTS) await page.screenshot({ path: `${process.env.QV_SCREENSHOTS}/left-${fault.drop ? "drop" : "html"}.png` });
     await screen.sync.syncNow();
     if (resent) {

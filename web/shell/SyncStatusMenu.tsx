@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { CloudOff, RefreshCw, Trash2, TriangleAlert, Wifi, WifiOff } from "lucide-react";
-import { SYNC_STATUS_DOT, syncEngine, useSyncStatus, type OutboxRecord } from "@/offline";
+import { unknownOutcomeText } from "@/api";
+import { SYNC_STATUS_DOT, UNREADABLE_ANSWER_ERROR, syncEngine, useSyncStatus, type OutboxRecord } from "@/offline";
 import { Kbd, askUser, cn, useEscapeLayer } from "@/ui";
 import {
   DISCARD_QUESTION,
@@ -175,7 +176,10 @@ function OutboxRow({
   const own = sendable || kind === "notOffered";
   const line =
     record.status === "conflict"
-      ? record.lastError || "Rejected by server"
+      ? // Not refused: the server may hold it, and entering it again could make it twice.
+        record.lastError === UNREADABLE_ANSWER_ERROR
+        ? unknownOutcomeText()
+        : record.lastError || "Rejected by server"
       : kind === "otherServer"
         ? WAITING_FOR_SERVER
         : kind === "otherUser"
