@@ -183,14 +183,19 @@ describe("SyncStatusMenu", () => {
     ]);
   });
 
-  it.each([false, true])("Discard asks first; answered %s", async (answer) => {
-    engine.records = [{ ...conflict }];
-    const confirm = vi.fn(() => Promise.resolve(answer));
+  it.each([
+    [false, conflict.lastError, "Discard this voucher? It has not reached the server and will be lost."],
+    [true, conflict.lastError, "Discard this voucher? It has not reached the server and will be lost."],
+    [true, "Unexpected error: the server's answer could not be read", "Discard this voucher? It may have reached the server already: check the day book before entering it again."],
+  ])("Discard asks first; answered %s", async (answer, lastError, question) => {
+    engine.records = [{ ...conflict, lastError }];
+    const confirm = vi.fn((_text: string) => Promise.resolve(answer));
     vi.stubGlobal("confirm", confirm);
     render(<SyncStatusMenu />);
     fireEvent.click(screen.getByRole("button", { name: /^Sync status/ }));
     fireEvent.click(await screen.findByRole("button", { name: "Discard" }));
     await waitFor(() => expect(confirm).toHaveBeenCalledTimes(1));
+    expect(confirm).toHaveBeenCalledWith(question);
     await waitFor(() => expect(engine.discard).toHaveBeenCalledTimes(answer ? 1 : 0));
     const panel = screen.getByRole("dialog", { name: "Sync status" });
     await waitFor(() => expect(panel.querySelectorAll("li")).toHaveLength(answer ? 0 : 1));

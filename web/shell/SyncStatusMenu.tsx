@@ -5,6 +5,7 @@ import { SYNC_STATUS_DOT, UNREADABLE_ANSWER_ERROR, syncEngine, useSyncStatus, ty
 import { Kbd, askUser, cn, useEscapeLayer } from "@/ui";
 import {
   DISCARD_QUESTION,
+  DISCARD_UNKNOWN_QUESTION,
   NOT_OFFERED_LINE,
   WAITING_FOR_SERVER,
   WAITING_FOR_USER,
@@ -174,10 +175,11 @@ function OutboxRow({
   // only there). A company this server no longer offers can only be discarded.
   const sendable = kind === "company" || kind === "otherCompany";
   const own = sendable || kind === "notOffered";
+  // Not refused: the server may hold it, and entering it again could make it twice.
+  const mayBeSaved = record.status === "conflict" && record.lastError === UNREADABLE_ANSWER_ERROR;
   const line =
     record.status === "conflict"
-      ? // Not refused: the server may hold it, and entering it again could make it twice.
-        record.lastError === UNREADABLE_ANSWER_ERROR
+      ? mayBeSaved
         ? unknownOutcomeText()
         : record.lastError || "Rejected by server"
       : kind === "otherServer"
@@ -224,7 +226,7 @@ function OutboxRow({
           aria-label="Discard"
           title="Discard"
           onClick={act(async () => {
-            if (await askUser(DISCARD_QUESTION)) await syncEngine.discard(record.clientId);
+            if (await askUser(mayBeSaved ? DISCARD_UNKNOWN_QUESTION : DISCARD_QUESTION)) await syncEngine.discard(record.clientId);
           })}
           className="rounded p-1 text-muted-foreground hover:bg-accent hover:text-destructive"
         >
