@@ -84,6 +84,49 @@ describe("a draft saved again after an unknown outcome", () => {
   });
 });
 
+describe("an accounting voucher changed after an unknown outcome", () => {
+  it("both amounts changed after a dropped connection: one voucher, and the user is told the changes may be missing", async () => {
+    await h().double.control.dedupe(true);
+    const { gateway, page } = await h().openSignedIn();
+    const screen = await VoucherEntryScreen.openFrom(gateway, "F5");
+    await screen.waitUntilReady();
+    await screen.startRows();
+    await screen.enterRow("rent", "Rent", "700");
+    await screen.enterRow("cash", "Cash", "700", { stay: true });
+    const from = await faultNextSave({ drop: true, afterCommit: true, times: 1 });
+    // The browser sends a dropped request again by itself; those copies are dropped too.
+    await h().double.control.fault("POST /v1/vouchers", { drop: true });
+    await page.keyboard.press("Control+a");
+    expect(await screen.formErrorText()).toBe(unknownOutcomeText());
+    await h().double.control.clearFaults();
+    await h().double.control.fault("GET /v1/**", LATE_READS);
+
+    // The focus is back in the credit amount: 700 becomes 900 there, then in the debit amount
+    // of the row above (back past the row's ledger).
+    for (const row of [2, 1]) {
+      await page.keyboard.press("End");
+      for (let i = 0; i < "700.00".length; i++) await page.keyboard.press("Backspace");
+      await page.keyboard.type("900", { delay: 40 });
+      if (row === 2) {
+        await page.keyboard.press("Shift+Tab");
+        await page.keyboard.press("Shift+Tab");
+      }
+    }
+    await page.keyboard.press("Control+a");
+    const told = await screen.toast("info");
+    const posts = await voucherPosts(from);
+    expect(new Set(posts.map((p) => p.clientId)).size).toBe(1);
+    expect(posts.map((p) => JSON.parse(p.body).entries[0].amount).at(-1)).toBe("900.00");
+    // The server answered the voucher of the first attempt, as stored.
+    const answered = posts.filter((p) => p.outcome === "answered");
+    expect(answered.map((p) => p.status)).toEqual([200]);
+    const get = await api();
+    const voucher = (await get("/v1/vouchers?limit=1&sort=-createdAt")).data[0] as { number: string; amount: string };
+    expect(voucher.amount).toBe("700.00");
+    expect(told).toBe(changesUnconfirmedText(`Voucher ${voucher.number} saved`));
+  });
+});
+
 describe("a draft left after an unknown outcome, and a new voucher entered", () => {
   // De-duplication off, so that every copy the client sends would show as a voucher.
   it.each([
