@@ -26,7 +26,7 @@ export function CreateLedgerDialog({ onClose }: { onClose: () => void }) {
   const [opening, setOpening] = useState("");
   const [drCr, setDrCr] = useState<DrCr>("dr");
   const [error, setError] = useState("");
-  // The body of the last save that ended without a known outcome: its ledger may exist already.
+  // The body of the first save that ended without a known outcome: its ledger may exist already.
   const earlier = useRef<LedgerCreateBody | null>(null);
   // The amount as last committed, read right after `commitFocusedAmount` within the same submit.
   const openingRef = useRef("");
@@ -50,7 +50,9 @@ export function CreateLedgerDialog({ onClose }: { onClose: () => void }) {
           onClose();
         },
         onError: (failure) => {
-          if (isUnknownOutcome(failure)) earlier.current = body;
+          // The first such save is the one to look for: a later failure may be of the look-up
+          // alone, and a later create that did happen is refused by name by the server.
+          if (isUnknownOutcome(failure)) earlier.current ??= body;
           if (failure instanceof EarlierLedgerError) return setError(failure.message);
           setError(
             masterErrorText(failure, {

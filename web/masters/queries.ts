@@ -128,7 +128,7 @@ async function ledgerNamed(name: string): Promise<{ name: string } | null> {
 
 export interface LedgerCreate {
   body: LedgerCreateBody;
-  /** The body of the draft's last save, when that ended without a known outcome: it may have made the ledger. */
+  /** The body of the draft's first save that ended without a known outcome: it may have made the ledger. */
   earlier?: LedgerCreateBody | null;
 }
 
