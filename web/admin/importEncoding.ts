@@ -6,6 +6,9 @@ import { Base64Stream } from "./base64";
 /** Bytes read from the file at a time: one progress step. */
 export const READ_SLICE_BYTES = 1 << 20;
 
+/** The largest piece of Base64 held in one Blob. */
+const PIECE_CHARS = 1 << 20;
+
 // An XML declaration that names UTF-16: once decoded, the text is no longer UTF-16.
 const UTF16_DECLARATION = /^(\s*<\?xml\b[^>]*?\bencoding\s*=\s*)(["'])UTF-16(?:LE|BE)?\2/i;
 
@@ -50,15 +53,20 @@ export interface EncodeOptions {
  */
 export async function encodeImportFile(file: Blob, options: EncodeOptions = {}): Promise<EncodedImport> {
   const { sliceBytes = READ_SLICE_BYTES, onRead, between } = options;
-  const out: string[] = [];
+  // The Base64 is kept as many small Blobs, one per slice, joined at the end: a web view may
+  // register a Blob made in a worker on the page's thread, and one Blob of the whole text would
+  // stall that thread for as long as it takes to copy it.
+  const out: Blob[] = [];
+  const keep = (piece: string) => {
+    for (let at = 0; at < piece.length; at += PIECE_CHARS) out.push(new Blob([piece.slice(at, at + PIECE_CHARS)]));
+  };
   const base64 = new Base64Stream();
   const encoder = new TextEncoder();
   let utf8Bytes = 0;
   const emit = (text: string) => {
     const utf8 = encoder.encode(text);
     utf8Bytes += utf8.length;
-    const piece = base64.push(utf8);
-    if (piece) out.push(piece);
+    keep(base64.push(utf8));
   };
 
   const head = new Uint8Array(await file.slice(0, 2).arrayBuffer());
@@ -81,8 +89,7 @@ export async function encodeImportFile(file: Blob, options: EncodeOptions = {}):
     }
     emit(decodeImportBytes(whole));
   }
-  const tail = base64.end();
-  if (tail) out.push(tail);
+  keep(base64.end());
   return { base64: new Blob(out, { type: "text/plain" }), utf8Bytes };
 }
 
