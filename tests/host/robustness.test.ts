@@ -127,6 +127,7 @@ describe("a page sending anything", () => {
       }
       // Our own calls go on meanwhile.
       await window.hostBridge.invoke("plugin:app|name");
+      // Proves nothing happened: a guessed key's call has had its chance to be answered.
       await new Promise((r) => setTimeout(r, 500));
       return results;
     `);
