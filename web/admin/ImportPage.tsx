@@ -242,7 +242,7 @@ export function ImportPage() {
     try {
       answer = await run.mutateAsync({ dryRun: false, onUnbalanced: handling, xmlBase64: chosen.xmlBase64 });
     } catch (failure) {
-      toast("error", importErrorText(failure));
+      toast("error", importErrorText(failure, true));
       return;
     } finally {
       setWork(null);
