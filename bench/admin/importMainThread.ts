@@ -46,17 +46,20 @@ async function oneGoScript(): Promise<string> {
 /** Page helpers: the export file, the heartbeat and a wait; `now` is the engine's best clock. */
 const helpers = (clock: "performance" | "host") => `
 window.qvNow = ${clock === "host" ? "() => window.hostTestClock() / 1000" : "() => performance.now()"};
+// The file is made of one block of export lines repeated, so that building it leaves the page
+// almost no garbage whose collection would fall into the runs measured.
 window.qvFile = () => {
   if (!window.qvExport) {
-    const parts = ['<?xml version="1.0" encoding="UTF-8"?>\\n<ENVELOPE><BODY><IMPORTDATA><REQUESTDATA>\\n'];
-    let bytes = 0;
-    for (let i = 0; bytes < ${TARGET_BYTES}; i++) {
-      const p = '<TALLYMESSAGE><LEDGER NAME="शर्मा ट्रेडर्स ' + i + ' ₹"><PARENT>Sundry Debtors</PARENT><OPENINGBALANCE>-' + (i * 37 % 99999) + '.50</OPENINGBALANCE></LEDGER></TALLYMESSAGE>\\n';
-      parts.push(p);
-      bytes += p.length + 2 * (p.length - p.replace(/[^\\x00-\\x7f]/g, "").length);
+    const enc = new TextEncoder();
+    const head = enc.encode('<?xml version="1.0" encoding="UTF-8"?>\\n<ENVELOPE><BODY><IMPORTDATA><REQUESTDATA>\\n');
+    const foot = enc.encode("</REQUESTDATA></IMPORTDATA></BODY></ENVELOPE>\\n");
+    let lines = "";
+    for (let i = 0; i < 600; i++) {
+      lines += '<TALLYMESSAGE><LEDGER NAME="शर्मा ट्रेडर्स ' + i + ' ₹"><PARENT>Sundry Debtors</PARENT><OPENINGBALANCE>-' + (i * 37 % 99999) + '.50</OPENINGBALANCE></LEDGER></TALLYMESSAGE>\\n';
     }
-    parts.push("</REQUESTDATA></IMPORTDATA></BODY></ENVELOPE>\\n");
-    window.qvExport = new File([parts.join("")], "large-export.xml", { type: "text/xml" });
+    const block = new Blob([enc.encode(lines)]);
+    const count = Math.floor((${TARGET_BYTES} - head.length - foot.length) / block.size);
+    window.qvExport = new File([head, ...Array(count).fill(block), foot], "large-export.xml", { type: "text/xml" });
   }
   return window.qvExport;
 };
