@@ -1,5 +1,5 @@
 import { forwardRef, memo, useImperativeHandle, useRef, type InputHTMLAttributes } from "react";
-import { X } from "lucide-react";
+import { PenLine, X } from "lucide-react";
 import type { Ledger, StockItemRow } from "@/api";
 import { Button, cn, formatAmount } from "@/ui";
 import { LedgerCombobox, allocationSummary, type CostCentre } from "@/vouchers";
@@ -142,13 +142,26 @@ export const InvoiceLineRow = memo(
           <div role="cell" className="px-1 py-1">
             <DecimalInput aria-label={`Line ${n} discount`} value={line.discount} onValueChange={(discount) => edit({ discount })} />
           </div>
-          <div role="cell" className="px-1 py-1">
+          <div role="cell" className="relative px-1 py-1">
             <DecimalInput
               aria-label={`Line ${n} taxable value`}
-              className="font-semibold"
+              aria-describedby={line.taxableManual ? `${line.id}-by-hand` : undefined}
+              className={cn("font-semibold", line.taxableManual && "pl-5")}
               value={line.taxable}
               onValueChange={(taxable) => edit({ taxable })}
             />
+            {line.taxableManual ? (
+              // Says why this figure no longer follows quantity, rate and discount.
+              <span
+                id={`${line.id}-by-hand`}
+                role="img"
+                aria-label="entered by hand"
+                title="entered by hand"
+                className="pointer-events-none absolute left-2.5 top-1/2 -translate-y-1/2 text-muted-foreground"
+              >
+                <PenLine aria-hidden className="h-3 w-3" />
+              </span>
+            ) : null}
           </div>
           <div role="cell" className="px-1 py-1">
             <DecimalInput
