@@ -41,7 +41,7 @@ describe("stock summary and movement", () => {
     // Back to every group and godown, then through the rows by keys.
     await screen.press("ArrowUp", "Shift+Tab", "ArrowUp", "Shift+Tab", "Backspace", "Backspace", "Escape");
     await expect.poll(() => screen.itemRows().count(), { timeout: 15000 }).toBeGreaterThan(1);
-    for (const qty of await page.locator("[data-item] [data-qty]").allInnerTexts()) expect(qty).toMatch(/^(—|-?[\d,]+\.\d{2})$/);
+    for (const qty of await page.locator("[data-item] [data-qty]").allInnerTexts()) expect(qty).toMatch(/^(—|-?[\d,]+\.\d{2,4})$/);
     await screen.press("ArrowDown");
     await shot(page, "stock-summary");
     const item = await screen.focusedItem();

@@ -5,6 +5,7 @@
 export {
   formatAmount,
   formatRupees,
+  formatQuantity,
   addAmounts,
   subtractAmounts,
   compareAmounts,

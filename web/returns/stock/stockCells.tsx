@@ -1,4 +1,4 @@
-import { cn, formatAmount, isZeroAmount } from "@/ui";
+import { cn, formatAmount, formatQuantity, isZeroAmount } from "@/ui";
 
 /** The valuation switch: the empty value sends nothing and leaves the method to the server. */
 export const VALUATION_OPTIONS = [
@@ -7,9 +7,14 @@ export const VALUATION_OPTIONS = [
   { value: "weighted_avg", label: "Avg" },
 ] as const;
 
-/** A quantity or value cell's text: "—" for null, empty, not a number or zero. */
+/** A value cell's text: "—" for null, empty, not a number or zero. */
 export function qtyValueText(amount: string | null | undefined): string {
   return isZeroAmount(amount) ? "—" : formatAmount(amount as string);
+}
+
+/** A quantity cell's text: "—" likewise, else the quantity with its stored decimals. */
+export function qtyText(qty: string | null | undefined): string {
+  return isZeroAmount(qty) ? "—" : formatQuantity(qty);
 }
 
 export interface QtyValueCellProps {
@@ -26,7 +31,7 @@ export function QtyValueCell({ qty, value, unit, strong = false }: QtyValueCellP
   return (
     <>
       <span data-qty="" title={unit ?? undefined} className={cn("tnum text-right font-mono text-[13px]", qtyZero && "text-muted-foreground/50")}>
-        {qtyValueText(qty)}
+        {qtyText(qty)}
       </span>
       <span data-value="" className={cn("tnum text-right font-mono text-[13px]", valueZero && "text-muted-foreground/50", strong && !valueZero && "font-semibold")}>
         {qtyValueText(value)}
