@@ -49,6 +49,9 @@ describe("stock summary and movement", () => {
     await screen.waitForLocation(/\/app\/reports\/stock-item\/.+/);
     await page.locator("[data-closing]").waitFor({ timeout: 15000 });
     expect(await page.getByRole("heading", { level: 1 }).innerText()).toContain(item!);
+    // The voucher type and the godown read apart ("Sales · City Warehouse"), not run together.
+    const particulars = page.locator("[data-movement]").filter({ has: page.locator("[data-godown]") }).first().locator(":scope > span").nth(1);
+    expect(await particulars.innerText()).toMatch(/^\S.* · \S/);
     await shot(page, "stock-movement");
     await screen.press("Escape");
     await screen.waitForLocation(/\/app\/reports\/stock-summary$/);

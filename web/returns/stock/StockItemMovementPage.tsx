@@ -102,10 +102,11 @@ export function StockItemMovementPage({ itemId }: { itemId: string }) {
                   className={cn(COLS, ROW_LOOK, "h-8 cursor-pointer", index === focus.index && FOCUS_LOOK)}
                 >
                   <span className="font-mono text-xs">{formatDate(row.date)}</span>
-                  <span className="truncate">
+                  <span className="truncate" title={[row.voucherTypeName, row.godownName, row.batchName].filter(Boolean).join(" · ")}>
                     {row.voucherTypeName}
-                    {row.godownName ? <span className="ml-2 text-xs text-muted-foreground">{row.godownName}</span> : null}
-                    {row.batchName ? <span className="ml-1 text-xs text-muted-foreground">· {row.batchName}</span> : null}
+                    {/* Real separators, not margins: read aloud or copied, "Sales" and the godown stay apart. */}
+                    {row.godownName ? <span data-godown="" className="text-xs text-muted-foreground">{" · "}{row.godownName}</span> : null}
+                    {row.batchName ? <span data-batch="" className="text-xs text-muted-foreground">{" · "}{row.batchName}</span> : null}
                   </span>
                   <span className="font-mono text-xs">{row.voucherNumber || "—"}</span>
                   <span data-in="" className={cn(NUM, inward && "text-credit")}>{inward ? formatQuantity(row.qty) : "—"}</span>
