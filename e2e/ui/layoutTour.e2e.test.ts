@@ -130,6 +130,7 @@ describe.each(SIZES)("every screen at $name", (size) => {
       if (only && !only.includes(name)) continue;
       // A fresh load per stop: what one screen left in the query cache does not draw the next.
       await page.goto(`${base}#${route}`);
+      await page.reload();
       await page.locator("main h1, main h2").first().waitFor({ timeout: 15000 }).catch(() => undefined);
       await settled(page);
       await page.screenshot({ path: `${folder}${name}.png` });

@@ -182,7 +182,7 @@ export const InvoiceLineRow = memo(
             <DecimalInput aria-label={`Line ${n} cess rate percent`} className={FIGURE_BOX} value={line.cessPct} onValueChange={(cessPct) => edit({ cessPct })} />
           </div>
           {(kind === "inter" ? [tax.igst] : [tax.cgst, tax.sgst]).map((amount, i) => (
-            <div role="cell" key={i} className="px-1 pt-2">
+            <div role="cell" key={i} className="px-1 pt-3">
               <FitFigure className="tnum text-right font-mono text-xs" minSize={10}>
                 {formatAmount(amount)}
               </FitFigure>
