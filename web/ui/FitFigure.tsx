@@ -1,7 +1,7 @@
-import { useLayoutEffect, useRef, type ReactNode } from "react";
+import { useLayoutEffect, useRef, type HTMLAttributes, type ReactNode } from "react";
 import { cn } from "./cn";
 
-export interface FitFigureProps {
+export interface FitFigureProps extends HTMLAttributes<HTMLSpanElement> {
   children: ReactNode;
   className?: string;
   /** The smallest type, in pixels, before the figure wraps instead. */
@@ -13,7 +13,7 @@ export interface FitFigureProps {
  * fits, in smaller type down to `minSize` when it does not (₹ 99,99,99,999.99 in a narrow card),
  * and wrapped at any character as the last resort. A figure is never cut off.
  */
-export function FitFigure({ children, className, minSize = 12 }: FitFigureProps) {
+export function FitFigure({ children, className, minSize = 12, ...rest }: FitFigureProps) {
   const ref = useRef<HTMLSpanElement>(null);
   useLayoutEffect(() => {
     const el = ref.current;
@@ -38,7 +38,7 @@ export function FitFigure({ children, className, minSize = 12 }: FitFigureProps)
     return () => observer.disconnect();
   }, [children, minSize]);
   return (
-    <span ref={ref} data-figure="" className={cn("block min-w-0 whitespace-nowrap [overflow-wrap:anywhere]", className)}>
+    <span {...rest} ref={ref} data-figure="" className={cn("block min-w-0 whitespace-nowrap [overflow-wrap:anywhere]", className)}>
       {children}
     </span>
   );

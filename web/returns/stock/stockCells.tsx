@@ -1,4 +1,4 @@
-import { cn, formatAmount, formatQuantity, isZeroAmount } from "@/ui";
+import { FitFigure, cn, formatAmount, formatQuantity, isZeroAmount } from "@/ui";
 
 /** The valuation switch: the empty value sends nothing and leaves the method to the server. */
 export const VALUATION_OPTIONS = [
@@ -30,12 +30,16 @@ export function QtyValueCell({ qty, value, unit, strong = false }: QtyValueCellP
   const valueZero = isZeroAmount(value);
   return (
     <>
-      <span data-qty="" title={unit ?? undefined} className={cn("tnum text-right font-mono text-[13px]", qtyZero && "text-muted-foreground/50")}>
+      <FitFigure data-qty="" title={unit ?? undefined} minSize={10} className={cn("tnum text-right font-mono text-[13px]", qtyZero && "text-muted-foreground/50")}>
         {qtyText(qty)}
-      </span>
-      <span data-value="" className={cn("tnum text-right font-mono text-[13px]", valueZero && "text-muted-foreground/50", strong && !valueZero && "font-semibold")}>
+      </FitFigure>
+      <FitFigure
+        data-value=""
+        minSize={10}
+        className={cn("tnum text-right font-mono text-[13px]", valueZero && "text-muted-foreground/50", strong && !valueZero && "font-semibold")}
+      >
         {qtyValueText(value)}
-      </span>
+      </FitFigure>
     </>
   );
 }
@@ -45,7 +49,9 @@ export function ValueTotalCell({ value }: { value: string }) {
   return (
     <>
       <span />
-      <span className="tnum text-right font-mono text-[13px]">{formatAmount(value)}</span>
+      <FitFigure minSize={10} className="tnum text-right font-mono text-[13px]">
+        {formatAmount(value)}
+      </FitFigure>
     </>
   );
 }
