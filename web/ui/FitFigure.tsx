@@ -25,6 +25,7 @@ export function FitFigure({ children, className, minSize = 12, ...rest }: FitFig
       el.style.fontSize = "";
       el.style.whiteSpace = "";
       let size = Number.parseFloat(getComputedStyle(el).fontSize);
+      if (!Number.isFinite(size)) return;
       while (el.scrollWidth > el.clientWidth && size > minSize) {
         size = Math.max(minSize, size - 1);
         el.style.fontSize = `${size}px`;
