@@ -163,7 +163,8 @@ describe("cards and totals with crore figures", () => {
         throw e;
       });
       await page.screenshot({ path: `test-results/layout/fit-${screen.replace(/\W/g, "")}-${viewport.width}.png` });
-      expect({ screen, cut: await cutOff(page, "main", "[data-figure]") }).toEqual({ screen, cut: [] });
+      // The cards, and GSTR-3B's sections; the stock table may scroll sideways in the smallest window.
+      expect({ screen, cut: await cutOff(page, "main [data-cards], main [data-section]", "[data-figure]") }).toEqual({ screen, cut: [] });
     }
   });
 });
