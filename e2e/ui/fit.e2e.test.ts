@@ -168,3 +168,13 @@ describe("cards and totals with crore figures", () => {
     }
   });
 });
+
+describe("server settings", () => {
+  it.each([DEFAULT, SMALLEST])("keeps its buttons inside the card at $width × $height", async (viewport) => {
+    const { page, login } = await h().openApp({ viewport });
+    await login.waitUntilShown();
+    await page.evaluate(() => (location.hash = "#/settings"));
+    await page.getByRole("button", { name: /Save and continue/ }).waitFor();
+    expect(await cutOff(page, "form", "button")).toEqual([]);
+  });
+});
