@@ -5,7 +5,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { ArrowLeft, ReceiptIndianRupee } from "lucide-react";
 import { ApiError, useAuth, useCan, type Ledger, type StockItemRow, type VoucherType } from "@/api";
 import { syncEngine, voucherTypesQueryOptions } from "@/offline";
-import { askUser } from "@/ui";
+import { askUser, useScreenFocus } from "@/ui";
 import {
   Button,
   Checkbox,
@@ -149,6 +149,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
   }, [companyId, reset]);
 
   const types = useQuery({ ...voucherTypesQueryOptions(companyId), enabled: Boolean(companyId) });
+  useScreenFocus({ ready: Boolean(types.data) || types.isError, target: partyRef });
   const type: VoucherType | null = types.data?.data.find((t) => t.baseType === kind && t.isSystem) ?? null;
   const company = useQuery(companyQueryOptions(companyId));
   const partyQuery = useQuery(partyQueryOptions(companyId, party?.id ?? null));

@@ -38,6 +38,9 @@ let installed = false;
 
 const holds = new Set<Promise<unknown>>();
 const held: KeyboardEvent[] = [];
+// A screen being opened: keys typed between the navigation and the new screen's first frame.
+let gate: (() => boolean) | null = null;
+let gateTimer: ReturnType<typeof setTimeout> | null = null;
 const replayed = new WeakSet<Event>();
 let replaying = false;
 
@@ -61,10 +64,11 @@ function isEditable(target: EventTarget | null): boolean {
 }
 
 function onCapture(event: KeyboardEvent) {
-  if (!replayed.has(event) && (holds.size > 0 || replaying)) {
+  if (!replayed.has(event) && (holds.size > 0 || replaying || gate?.() === true)) {
     event.preventDefault();
     event.stopImmediatePropagation();
     held.push(event);
+    if (holds.size === 0 && !replaying) watchGate();
     return;
   }
   if (event.key === "Escape") {
@@ -313,6 +317,27 @@ export function holdKeysUntil(done: Promise<unknown>): void {
     holds.delete(tracked);
     void playBack();
   });
+}
+
+/** Plays the keys held at a shut gate back once it opens, unless a hold has taken them over by then. */
+function watchGate() {
+  if (gateTimer !== null) return;
+  gateTimer = setTimeout(() => {
+    gateTimer = null;
+    if (held.length === 0 || holds.size > 0 || replaying) return;
+    if (gate?.() === true) watchGate();
+    else void playBack();
+  }, 50);
+}
+
+/**
+ * While `shut()` answers true, every key pressed is held as by `holdKeysUntil`, and played back
+ * once it answers false (or a hold started meanwhile ends). The shell's screen frame shuts it
+ * between a navigation and the first frame of the screen it opens. `null` removes it.
+ */
+export function setKeyGate(shut: (() => boolean) | null): void {
+  install();
+  gate = shut;
 }
 
 /** Whether keys are being held or played back (tests and the benchmark read it). */

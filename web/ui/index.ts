@@ -46,8 +46,11 @@ export {
   keysHeld,
   moveFocusLikeTab,
   tabbableIn,
+  setKeyGate,
 } from "./escapeLayers";
 export type { OverlayLayerOptions } from "./escapeLayers";
+export { ScreenFrame, useScreenFocus, OPENING_HOLD_LIMIT_MS, FIRST_KEY_ATTRIBUTE } from "./screenFocus";
+export type { ScreenFrameProps, ScreenFocusOptions } from "./screenFocus";
 export { useModal } from "./modal";
 export type { ModalOptions, ModalBehaviour } from "./modal";
 export { askUser, confirmDiscard, confirmLeave, hasUnsavedWork, useUnsavedWork } from "./askUser";
