@@ -289,12 +289,16 @@ async function playBack() {
       });
       replayed.add(copy);
       target.dispatchEvent(copy);
-      if (copy.defaultPrevented) continue;
-      const plain = !copy.ctrlKey && !copy.altKey && !copy.metaKey;
-      if (plain && copy.key.length === 1) insertText(copy.key);
-      else if (plain && copy.key === "Tab") moveFocusLikeTab(copy.shiftKey);
-      else if (plain && copy.key === "Enter" && target instanceof HTMLButtonElement) target.click();
-      else if (plain && EDITING_KEYS.has(copy.key)) editField(copy.key, copy.shiftKey);
+      if (!copy.defaultPrevented) {
+        const plain = !copy.ctrlKey && !copy.altKey && !copy.metaKey;
+        if (plain && copy.key.length === 1) insertText(copy.key);
+        else if (plain && copy.key === "Tab") moveFocusLikeTab(copy.shiftKey);
+        else if (plain && copy.key === "Enter" && target instanceof HTMLButtonElement) target.click();
+        else if (plain && EDITING_KEYS.has(copy.key)) editField(copy.key, copy.shiftKey);
+      }
+      // Let the screen draw what the key changed before the next key reads it (Arrow Down, then
+      // Enter on the row it moved to), as between two real key presses.
+      await nextTask();
     }
   } finally {
     replaying = false;

@@ -15,9 +15,12 @@ export const OPENING_HOLD_LIMIT_MS = 2500;
 interface Opening {
   /** The path of the screen being opened. */
   path: string;
+  /** Settles when the keys held for the screen may go: its focus is placed, or it took too long. */
   done: Promise<void>;
   settle: () => void;
   settled: () => boolean;
+  /** The screen has placed its focus (a late first answer still does, after the keys went on). */
+  placed: boolean;
   /** The frame's element: the focus falls back to it when a screen has nothing to focus. */
   frame: () => HTMLElement | null;
 }
@@ -31,16 +34,24 @@ function createOpening(path: string, frame: () => HTMLElement | null): Opening {
       resolve();
     };
   });
-  return { path, done, settle, settled: () => over, frame };
+  return { path, done, settle, settled: () => over, placed: false, frame };
 }
 
 const OpeningContext = createContext<Opening | null>(null);
 
+/** A path with its escapes undone, so the router's form and the address's form compare equal. */
+function plainPath(path: string): string {
+  const slashed = path.startsWith("/") ? path : `/${path}`;
+  try {
+    return decodeURIComponent(slashed);
+  } catch {
+    return slashed;
+  }
+}
+
 /** The path part of the location hash, as the hash router reads it. */
 function hashPath(): string {
-  const raw = window.location.hash.replace(/^#/, "");
-  const path = raw.split(/[?#]/)[0];
-  return path.startsWith("/") ? path : `/${path}`;
+  return plainPath(window.location.hash.replace(/^#/, "").split(/[?#]/)[0]);
 }
 
 export interface ScreenFrameProps {
@@ -56,7 +67,7 @@ export interface ScreenFrameProps {
  */
 export function ScreenFrame({ path, className, children }: ScreenFrameProps) {
   const ref = useRef<HTMLElement>(null);
-  const committed = useRef(path);
+  const committed = useRef(plainPath(path));
   const opening = useMemo(() => createOpening(path, () => ref.current), [path]);
 
   // Between a navigation (the hash changes at once) and the new screen's first frame, which may
@@ -75,7 +86,7 @@ export function ScreenFrame({ path, className, children }: ScreenFrameProps) {
   }, []);
 
   useLayoutEffect(() => {
-    committed.current = opening.path;
+    committed.current = plainPath(opening.path);
     holdKeysUntil(opening.done);
     const limit = setTimeout(() => {
       if (opening.settled()) return;
@@ -132,9 +143,10 @@ export function useScreenFocus({ ready = true, target }: ScreenFocusOptions = {}
   const latest = useRef(target);
   latest.current = target;
   useEffect(() => {
-    if (!ready || !opening || opening.settled()) return;
+    if (!ready || !opening || opening.placed) return;
     const timer = setTimeout(() => {
-      if (opening.settled()) return;
+      if (opening.placed) return;
+      opening.placed = true;
       const frame = opening.frame();
       const t = latest.current;
       const named = t === undefined ? null : typeof t === "function" ? t() : t.current;
