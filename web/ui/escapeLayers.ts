@@ -263,6 +263,14 @@ const EDITING_KEYS = new Set(["Backspace", "Delete", "ArrowLeft", "ArrowRight", 
 
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
+/** After the next frame is drawn (a timer as well, for pages that are not drawn). */
+const nextFrame = () =>
+  new Promise<void>((resolve) => {
+    const done = () => setTimeout(resolve, 0);
+    if (typeof requestAnimationFrame === "function" && document.visibilityState !== "hidden") requestAnimationFrame(done);
+    else done();
+  });
+
 async function playBack() {
   if (replaying) return;
   replaying = true;
@@ -288,6 +296,7 @@ async function playBack() {
         cancelable: true,
       });
       replayed.add(copy);
+      const layerBefore = activeKeyLayer();
       target.dispatchEvent(copy);
       if (!copy.defaultPrevented) {
         const plain = !copy.ctrlKey && !copy.altKey && !copy.metaKey;
@@ -297,8 +306,10 @@ async function playBack() {
         else if (plain && EDITING_KEYS.has(copy.key)) editField(copy.key, copy.shiftKey);
       }
       // Let the screen draw what the key changed before the next key reads it (Arrow Down, then
-      // Enter on the row it moved to), as between two real key presses.
+      // Enter on the row it moved to), as between two real key presses; a key that opened an
+      // overlay (Ctrl+K) waits for its first frame, where the overlay puts its focus.
       await nextTask();
+      if (activeKeyLayer() !== layerBefore) await nextFrame();
     }
   } finally {
     replaying = false;

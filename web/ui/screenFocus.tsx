@@ -12,6 +12,9 @@ import { SCREEN_LAYER, activeKeyLayer, holdKeysUntil, setKeyGate } from "./escap
 /** The longest a screen may keep the keys waiting for its first answer; then they go to the page. */
 export const OPENING_HOLD_LIMIT_MS = 2500;
 
+/** How long a ready screen's marked element is looked for before the page takes the keys. */
+const LATE_TARGET_WAIT_MS = 400;
+
 interface Opening {
   /** The path of the screen being opened. */
   path: string;
@@ -129,6 +132,11 @@ export interface ScreenFocusOptions {
   ready?: boolean;
   /** The element that takes the first key; by default the first element in the screen marked `data-first-key`. */
   target?: Target;
+  /**
+   * The marked element is drawn once the screen's data is in, perhaps a moment after `ready`
+   * (a list redrawn with a fresh answer): it is waited for briefly before the page takes the keys.
+   */
+  marked?: boolean;
 }
 
 /**
@@ -138,22 +146,30 @@ export interface ScreenFocusOptions {
  * screen's frame takes the focus, so the screen's keys work and Tab starts at its first control.
  * Then the keys typed ahead are played back where the focus now is.
  */
-export function useScreenFocus({ ready = true, target }: ScreenFocusOptions = {}): void {
+export function useScreenFocus({ ready = true, target, marked = false }: ScreenFocusOptions = {}): void {
   const opening = useContext(OpeningContext);
   const latest = useRef(target);
   latest.current = target;
   useEffect(() => {
     if (!ready || !opening || opening.placed) return;
-    const timer = setTimeout(() => {
+    const started = Date.now();
+    let timer: ReturnType<typeof setTimeout>;
+    const place = () => {
       if (opening.placed) return;
-      opening.placed = true;
       const frame = opening.frame();
       const t = latest.current;
       const named = t === undefined ? null : typeof t === "function" ? t() : t.current;
-      const element: Focusable | null = named ?? frame?.querySelector<HTMLElement>(`[${FIRST_KEY_ATTRIBUTE}]`) ?? frame;
-      if (activeKeyLayer() === SCREEN_LAYER && focusIsFree(frame)) element?.focus();
+      const element: Focusable | null | undefined = named ?? frame?.querySelector<HTMLElement>(`[${FIRST_KEY_ATTRIBUTE}]`);
+      // A table drawn a moment after the answer (a redraw with a fresh answer) is waited for, briefly.
+      if (!element && marked && Date.now() - started < LATE_TARGET_WAIT_MS) {
+        timer = setTimeout(place, 50);
+        return;
+      }
+      opening.placed = true;
+      if (activeKeyLayer() === SCREEN_LAYER && focusIsFree(frame)) (element ?? frame)?.focus();
       opening.settle();
-    }, 0);
+    };
+    timer = setTimeout(place, 0);
     return () => clearTimeout(timer);
-  }, [ready, opening]);
+  }, [ready, opening, marked]);
 }
