@@ -148,4 +148,26 @@ describe("every screen opens with the focus where its first key belongs", () => 
     }
     expect(misses).toEqual([]);
   }, 300_000);
+
+  it("a drill, Back and a function key end the same way, with the keys typed at once", async () => {
+    const { page } = await openSlow();
+    const at = (focus: string) => until(() => focused(page), (f) => f === focus, `focus on ${focus}`);
+    // Enter on the day book's first line opens the voucher; the page takes the keys, so Escape leads back
+    // to the day book, where Arrow Down walks on at once.
+    await openAndType(page, "Day Book", "{Enter}");
+    await until(() => hash(page), (h) => /^#\/app\/vouchers\/[^/]+$/.test(h), "the voucher");
+    await at("main");
+    await typeKeys(page, "{Escape}{ArrowDown}");
+    await at("Day book");
+    await onSecondRow(page);
+    // The second line's voucher, and its editor by F2: the editor opens in its first field.
+    await typeKeys(page, "{Enter}{F2}");
+    await until(() => hash(page), (h) => /\/edit$/.test(h), "the editor");
+    await until(() => focused(page), (f) => f === "Voucher date" || f === "Party", "the editor's first field");
+    // A ledger chosen in the statement's picker opens its statement on the statement's table.
+    await typeKeys(page, "{Escape}");
+    await openAndType(page, "Ledger Statement", "cash{Enter}");
+    await until(() => hash(page), (h) => /^#\/app\/reports\/ledger\/[^/]+$/.test(h), "the statement");
+    await at("Ledger statement");
+  }, 120_000);
 });
