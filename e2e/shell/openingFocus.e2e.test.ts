@@ -169,5 +169,19 @@ describe("every screen opens with the focus where its first key belongs", () => 
     await openAndType(page, "Ledger Statement", "cash{Enter}");
     await until(() => hash(page), (h) => /^#\/app\/reports\/ledger\/[^/]+$/.test(h), "the statement");
     await at("Ledger statement");
+    // The Gateway's letter T, and Arrow Down at once on the trial balance.
+    await typeKeys(page, "{Control+k}Gateway{Enter}t{ArrowDown}");
+    await at("Trial balance");
+    await onSecondRow(page);
+    // A click on a sidebar entry hands the focus on to the screen; Shift+Tab from its first control
+    // goes back towards the sidebar and the header.
+    await page.getByRole("navigation", { name: "Sidebar" }).getByRole("link", { name: "Invoice Register" }).click();
+    await at("Invoice register");
+    let steps = 0;
+    while (!(await page.evaluate(() => Boolean(document.activeElement?.closest("nav, header")))) && steps < 12) {
+      await typeKeys(page, "{Shift+Tab}");
+      steps++;
+    }
+    expect(await page.evaluate(() => Boolean(document.activeElement?.closest("nav, header")))).toBe(true);
   }, 120_000);
 });
