@@ -12,6 +12,11 @@ export interface RequestOptions {
   anonymous?: boolean;
   /** Cancels the request; a cancelled request fails as one that got no answer. */
   signal?: AbortSignal;
+  /**
+   * For a write whose success carries no body (a sign-out): any 2xx ends it. Other writes
+   * except DELETE must answer a JSON object, or fail as unreadable.
+   */
+  noAnswer?: boolean;
 }
 
 export type QueryValue = string | number | boolean | null | undefined;
