@@ -1,6 +1,6 @@
 // The UI kit: money and date formatting, theme, toasts, the shell command bus,
-// form primitives, dialog parts and the Escape layering of overlays, display
-// widgets, keys and saving a file.
+// form primitives, dialog parts and the Escape layering of overlays, where a
+// screen's focus goes when it opens, display widgets, keys and saving a file.
 
 export {
   formatAmount,
