@@ -1,7 +1,8 @@
 // GST invoice entry by keyboard in Chromium against the API double, which
 // answers late as a real server does: saved online with a batch and printed,
 // inter-state with an override, queued while the server is down, with TDS, in
-// dollars, refused before sending, rejected by the server, and edited in place.
+// dollars, refused before sending, rejected by the server, edited in place, and a date
+// retyped after F2 pressed again in its box.
 import { describe, expect, it } from "vitest";
 import { call, signIn } from "../../double/test-client";
 import { harnessForFile } from "../support/fileHarness";
@@ -184,6 +185,27 @@ describe("GST invoice entry", () => {
     expect("tds" in body || "forex" in body).toBe(false);
   });
 
+  it("F2 pressed again in the date box and a new date typed replaces the first; the saved invoice carries the date shown", async () => {
+    const party = await partyIn("other");
+    const { screen, page } = await openInvoice();
+    await slowServer();
+    await screen.setDate("2026-11-20");
+    expect(await screen.date()).toBe("20-11-2026");
+    await screen.setDate("2026-11-21");
+    expect(await screen.date()).toBe("21-11-2026");
+    await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
+    await page.getByText(/^GSTIN /).waitFor();
+    await screen.pickLedger(1, "sales - goods", "Sales - Goods");
+    await screen.typeCell(1, "taxable value", "1000");
+    const since = await h().lastLogId();
+    await screen.save();
+    await screen.banner().waitFor();
+    const sent = await posts(since);
+    expect(sent).toHaveLength(1);
+    expect(JSON.parse(sent[0].body).date).toBe("2026-11-21");
+    expect(await screen.date()).toBe("21-11-2026");
+  });
+
   it("queued while the server is down: told so without a banner, counted, and Sync now sends it once", async () => {
     const party = await partyIn("27");
     const { screen, page, gateway } = await openInvoice();
@@ -205,6 +227,7 @@ describe("GST invoice entry", () => {
     await gateway.sync.syncNow();
     await gateway.sync.waitForButton(/^Sync status: Online$/, 20000);
     await gateway.sync.syncNow();
+    // Proves nothing happened: Sync now has had its chance to send the invoice again.
     await page.waitForTimeout(500);
     const sent = await posts(since);
     expect(sent).toHaveLength(1);
@@ -350,12 +373,73 @@ describe("GST invoice entry", () => {
     });
     await page.locator("main h1").click();
     await page.keyboard.press("Escape");
-    await page.waitForTimeout(300);
-    expect(asked).toEqual(["Discard this unsaved invoice?"]);
+    await expect.poll(() => asked).toEqual(["Discard this unsaved invoice?"]);
     expect(await screen.location()).toBe("#/app/invoices?type=purchase");
     page.once("dialog", (dialog) => void dialog.accept());
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => location.hash === "#/app/reports/day-book" || location.hash === "#/app");
+  });
+
+  it("editing a saved invoice's quantity sends and stores the recomputed taxable value and tax; a typed one stays and is marked", async () => {
+    const party = await partyIn("27");
+    const a = await api();
+    const sales = (await a.get("/v1/ledgers?q=Sales%20-%20Goods")).data[0];
+    const type = (await a.get("/v1/voucher-types?limit=100")).data.find((t: { baseType: string; isSystem: boolean }) => t.baseType === "sales" && t.isSystem);
+    const line = (quantity: string, rate: string, taxableValue: string) => ({
+      ledgerId: sales.id, stockItemId: null, batchId: null, description: null, hsnSac: "9983", quantity, rate, discount: "0.00",
+      taxableValue, gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null,
+    });
+    // Line 1 is 3 × 33.33 as computed; line 2's 90.00 was typed over 2 × 50.
+    const created = await a.post("/v1/vouchers", {
+      voucherTypeId: type.id, date: "2026-11-12", number: null, narration: null, partyLedgerId: party.id, reference: null, status: "active",
+      gstInvoice: { supplyType: null, placeOfSupplyStateCode: "27", zeroRated: null, roundOff: false, lines: [line("3.0000", "33.3300", "99.99"), line("2.0000", "50.0000", "90.00")] },
+    });
+    const saved = created.json as { id: string; number: string };
+
+    const { page } = await h().openSignedIn(DEMO);
+    await slowServer();
+    await h().double.control.fault("PATCH /v1/vouchers/*", { delayMs: 250 });
+    // The register and the day book lead to the invoice by its link; F2 there edits it.
+    await page.evaluate((hash) => (location.hash = hash), `#/app/vouchers/${saved.id}`);
+    await page.getByRole("table", { name: "Postings" }).waitFor();
+    await page.keyboard.press("F2");
+    const screen = await new GstInvoiceScreen(page).waitUntilReady(/^Edit GST Sales Invoice/);
+    await page.waitForFunction(() => document.querySelector<HTMLInputElement>('[aria-label="Line 2 taxable value"]')?.value === "90.00");
+
+    const byHand = (n: number) =>
+      page.locator(`[aria-label="Line ${n} taxable value"]`).evaluate((el) => {
+        const id = el.getAttribute("aria-describedby");
+        return id ? (document.getElementById(id)?.getAttribute("aria-label") ?? "") : "";
+      });
+    expect([await byHand(1), await byHand(2)]).toEqual(["", "entered by hand"]);
+
+    // F2 puts the focus on the date; the lines are Tabs away from there.
+    await page.keyboard.press("F2");
+    await screen.waitForFocus("Invoice date");
+    await screen.typeCell(1, "quantity", "4");
+    expect(await screen.cell(1, "taxable value")).toBe("133.32");
+    await screen.typeCell(2, "quantity", "3");
+    expect(await screen.cell(2, "taxable value")).toBe("90.00");
+    expect(await screen.summary()).toMatchObject({ "Taxable value": "223.32", CGST: "20.10", SGST: "20.10" });
+
+    const since = await h().lastLogId();
+    await screen.save();
+    await page.waitForFunction((id) => location.hash === `#/app/vouchers/${id}`, saved.id);
+    expect(await screen.toast("success")).toBe(`Invoice ${saved.number} updated`);
+    const patches = (await h().double.control.log(since)).filter((e) => e.method === "PATCH");
+    expect(patches).toHaveLength(1);
+    const body = JSON.parse(patches[0].body);
+    expect(body.gstInvoice.lines.map((l: { quantity: string; taxableValue: string }) => [l.quantity, l.taxableValue])).toEqual([
+      ["4.0000", "133.32"],
+      ["3.0000", "90.00"],
+    ]);
+    // Stored as sent, taxed on the new figure (9 % of 133.32 is 11.9988, so 12.00 each side).
+    const stored = await a.get(`/v1/vouchers/${saved.id}`);
+    expect(stored.gstInvoice.lines.map((l: { quantity: string; taxableValue: string; cgst: string; sgst: string }) => [l.quantity, l.taxableValue, l.cgst, l.sgst])).toEqual([
+      ["4.0000", "133.32", "12.00", "12.00"],
+      ["3.0000", "90.00", "8.10", "8.10"],
+    ]);
+    expect(stored.amount).toBe("263.52");
   });
 });
 

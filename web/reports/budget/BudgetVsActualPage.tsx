@@ -63,7 +63,7 @@ export function BudgetVsActualPage() {
   else
     body = (
       <div tabIndex={0} data-first-key="" aria-label="Budget against actual" className="overflow-x-auto rounded-lg border bg-card text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
-        <div className="min-w-[860px]">
+        <div className="min-w-[47rem]">
           <div className={cn("grid h-8 items-center gap-2 border-b bg-muted/40 px-3", COLS)}>
             <span className={HEAD}>Budget / Target</span>
             <span className={cn(HEAD, "text-right")}>Budget</span>
