@@ -104,9 +104,14 @@ describe.skipIf(!existsSync(EXE))("a keys-only tour of the desktop host", () => 
     expect(misses).toEqual([]);
   }, 300_000);
 
-  it("the import page's file chooser opens with Enter typed at once", async () => {
+  it("the import page opens on its file chooser, which Enter opens", async () => {
     await host.send("answer_next_file", { path: DAYBOOK });
-    await typeKeys("{ctrl+k}Tally Import{Return}{Return}");
+    await typeKeys("{ctrl+k}Tally Import{Return}");
+    // The web view opens a file chooser only for a key the user presses on the button itself: an
+    // Enter typed before the page was drawn is played back without that standing, so the user's
+    // Enter comes once the button shows the focus.
+    await until(host, `${focusedName} === "Browse files"`);
+    await typeKeys("{Return}");
     await until(host, `document.querySelector("main")?.textContent?.includes("daybook.xml")`);
   }, 60_000);
 });
