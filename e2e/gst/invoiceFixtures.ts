@@ -44,6 +44,8 @@ export interface InvoiceSpec {
   roundOff?: boolean;
   lines: InvoiceLine[];
   reference?: string;
+  /** The invoice date (default 2026-11-20). */
+  date?: string;
 }
 
 /** Posts a GST sales invoice and answers its id and number. */
@@ -54,7 +56,7 @@ export async function createInvoice(s: ApiSession, spec: InvoiceSpec): Promise<{
   const income = await ledgerNamed(s, "Sales - Goods");
   const v = await api(s, "POST", "/v1/vouchers", {
     voucherTypeId: sales.id,
-    date: "2026-11-20",
+    date: spec.date ?? "2026-11-20",
     partyLedgerId: party.id,
     reference: spec.reference ?? "PO-9001",
     narration: "Printed in a test",

@@ -60,7 +60,18 @@ export function BackupSection() {
       <div className="mt-3 flex items-center justify-between gap-3">
         <p className="text-sm">{lastTime ? `Last downloaded ${formatBackupTime(lastTime)}.` : "No backup downloaded on this machine yet."}</p>
         <WithTooltip tooltip={canExport ? undefined : "You don't have permission to run exports."}>
-          <Button variant="secondary" size="sm" disabled={busy || !canExport} onClick={() => void download()}>
+          {/* Busy, the button keeps the focus (a disabled one drops it to the page, and the user's next
+              Tab would start from the top): it is only marked, and a press meanwhile does nothing. */}
+          <Button
+            variant="secondary"
+            size="sm"
+            disabled={!canExport}
+            aria-disabled={busy || undefined}
+            className={busy ? "opacity-50" : undefined}
+            onClick={() => {
+              if (!busy) void download();
+            }}
+          >
             <Download className="h-4 w-4" aria-hidden />
             {busy ? "Preparing…" : "Download full backup"}
           </Button>

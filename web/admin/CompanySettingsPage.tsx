@@ -3,7 +3,7 @@ import { useQuery } from "@tanstack/react-query";
 import { Building2, Landmark, Plus } from "lucide-react";
 import { ApiError, ErrorCodes, isUnknownOutcome, unknownOutcomeText, useAuth, useCan, type Company } from "@/api";
 import { ErrorLine, Field } from "@/masters";
-import { Button, Input, Textarea, cn, useToast } from "@/ui";
+import { Button, Input, Textarea, cn, useToast, useScreenFocus } from "@/ui";
 import { LoadFailed, Section, WithTooltip } from "./adminKit";
 import { BackupSection } from "./BackupSection";
 import { PROFILE_STATE_CODE, companyFormOf, companyRefusal, companyUpdateBody, stateCodeInput, type CompanyForm } from "./companyForms";
@@ -20,6 +20,7 @@ function mayCreateCompanies(role: string | null): boolean {
 export function CompanySettingsPage() {
   const { companyId, role } = useAuth();
   const company = useQuery(companyQuery(companyId));
+  useScreenFocus({ ready: !company.isPending || company.isError, target: () => document.getElementById("company-name") });
   const [dialogOpen, setDialogOpen] = useState(false);
 
   return (

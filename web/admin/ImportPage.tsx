@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type DragEvent } from "react";
 import { AlertCircle, Check, CheckCircle2, ChevronRight, FileText, Info, Upload } from "lucide-react";
 import { useAuth } from "@/api";
-import { Button, Kbd, Select, cn, useEscapeLayer, useToast } from "@/ui";
+import { Button, Kbd, Select, cn, useEscapeLayer, useScreenFocus, useToast } from "@/ui";
 import {
   UNREADABLE,
   companyChangedNotice,
@@ -105,6 +105,7 @@ export function ImportPage() {
   const toast = useToast();
   const run = useTallyImport();
   const [step, setStep] = useState<Step>("upload");
+  useScreenFocus();
   const [chosen, setChosen] = useState<Chosen | null>(null);
   const [handling, setHandling] = useState<Handling>("skip");
   // The preview belongs to the company it was made for; the import goes only to that company.
@@ -308,7 +309,7 @@ export function ImportPage() {
                 <p className="text-sm">
                   Drag your Tally <span className="font-mono">.xml</span> here, or
                 </p>
-                <Button variant="secondary" size="sm" onClick={() => inputRef.current?.click()}>
+                <Button variant="secondary" size="sm" data-first-key="" onClick={() => inputRef.current?.click()}>
                   Browse files
                 </Button>
                 <p className="text-xs text-muted-foreground">Masters and vouchers, up to 20 MB.</p>

@@ -13,8 +13,7 @@ import {
   Select,
   cn,
   formatDate,
-  useToast,
-} from "@/ui";
+  useToast, useScreenFocus } from "@/ui";
 import { LoadFailed, WithTooltip } from "./adminKit";
 import { InviteMemberDialog } from "./InviteMemberDialog";
 import { invitesQuery, membersQuery, useRemoveMember, useRevokeInvite, useUpdateMember } from "./queries";
@@ -61,6 +60,7 @@ function TeamScreen() {
   const toast = useToast();
   const members = useQuery(membersQuery(true));
   const invites = useQuery(invitesQuery(true));
+  useScreenFocus({ ready: !members.isPending || members.isError });
   const updateMember = useUpdateMember();
   const revokeInvite = useRevokeInvite();
   const [inviteOpen, setInviteOpen] = useState(false);
@@ -110,7 +110,7 @@ function TeamScreen() {
           <p className="text-sm text-muted-foreground">No members yet.</p>
         ) : (
           <div className="overflow-hidden rounded-lg border bg-card">
-            <table className="w-full text-sm">
+            <table aria-label="Members" tabIndex={0} data-first-key="" className="w-full text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-ring">
               <thead className="bg-muted/50 text-xs uppercase text-muted-foreground">
                 <tr>
                   <th className="px-3 py-2 text-left font-medium">Member</th>

@@ -15,7 +15,7 @@ import {
   type VoucherType,
 } from "@/api";
 import { newClientId, syncEngine, voucherTypesQueryOptions } from "@/offline";
-import { askUser } from "@/ui";
+import { askUser, useScreenFocus } from "@/ui";
 import {
   Button,
   Checkbox,
@@ -178,6 +178,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
   }, [companyId, reset]);
 
   const types = useQuery({ ...voucherTypesQueryOptions(companyId), enabled: Boolean(companyId) });
+  useScreenFocus({ ready: Boolean(types.data) || types.isError, target: partyRef });
   const type: VoucherType | null = types.data?.data.find((t) => t.baseType === kind && t.isSystem) ?? null;
   const company = useQuery(companyQueryOptions(companyId));
   const partyQuery = useQuery(partyQueryOptions(companyId, party?.id ?? null));

@@ -16,8 +16,7 @@ import {
   financialYearStart,
   formatDate,
   todayIso,
-  type FunctionKeyItem,
-} from "@/ui";
+  type FunctionKeyItem, useScreenFocus } from "@/ui";
 import { LedgerCombobox, type LedgerRef } from "@/vouchers";
 import {
   DOC_TYPE_FILTERS,
@@ -86,6 +85,7 @@ export function InvoiceRegister() {
     enabled: Boolean(companyId),
     placeholderData: keepPreviousData,
   });
+  useScreenFocus({ ready: !query.isPending || !companyId });
   const set = useCallback((patch: Partial<Omit<InvoiceRegisterFilters, "partyId" | "page">>) => setFilters((f) => ({ ...f, ...patch, page: 1 })), []);
   const setPage = useCallback((page: number) => setFilters((f) => ({ ...f, page })), []);
   const chooseParty = (next: LedgerRef | null) => {
@@ -231,6 +231,7 @@ const RegisterTable = memo(function RegisterTable({ rows, meta, canEdit, resetKe
         role="grid"
         aria-label="Invoice register"
         tabIndex={0}
+        data-first-key=""
         onKeyDown={onTableKey}
         className="min-w-[920px] text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
       >

@@ -135,7 +135,7 @@ export function AccountGroupsPage() {
         empty={<MasterEmpty icon={FolderTree} text="No account groups found for this company." />}
       >
         <MasterCard className="overflow-hidden">
-          <div role="treegrid" aria-label="Account groups">
+          <div role="treegrid" aria-label="Account groups" tabIndex={0} data-first-key="" className="focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
             <div role="row" className="border-b bg-muted/50 px-3 py-2 text-xs font-medium uppercase text-muted-foreground">
               <span role="columnheader">Group</span>
             </div>

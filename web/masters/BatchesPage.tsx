@@ -1,8 +1,8 @@
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { Boxes } from "lucide-react";
 import { useAuth, type Batch } from "@/api";
-import { DateInput, Select, formatDate } from "@/ui";
+import { DateInput, Select, formatDate, useScreenFocus } from "@/ui";
 import { FlatMasterScreen, useFlatMaster, type FlatMasterTexts } from "./FlatMasterPage";
 import { ChoiceOptions, Field, LoadFailure, MasterCard, TextField } from "./MasterKit";
 import { MasterRow, MasterTable, RowActionsCell } from "./MasterList";
@@ -34,6 +34,7 @@ export function BatchesPage() {
   const itemId = chosen.companyId === companyId ? chosen.itemId : "";
 
   const items = useQuery(batchTrackedItemsQuery(companyId));
+  const itemRef = useRef<HTMLSelectElement>(null);
   const tracked = (items.data?.data ?? []).filter((i) => i.isBatchTracked);
   const list = useQuery(batchesQuery(companyId, itemId));
   const batches = list.data?.data ?? [];
@@ -64,6 +65,9 @@ export function BatchesPage() {
         ? "No batch-tracked items"
         : "Select a batch-tracked item";
 
+  // The screen opens without an item: its first key chooses one.
+  useScreenFocus({ ready: !items.isPending || items.isError, target: itemRef });
+
   // Until an item is chosen there is no list: the item list's failure, or a hint to choose.
   let instead;
   if (itemId === "") {
@@ -89,7 +93,7 @@ export function BatchesPage() {
       master={master}
       newDisabled={itemId === ""}
       filters={
-        <Select aria-label="Stock item" className="w-64" value={itemId} onChange={(e) => setChosen({ companyId, itemId: e.target.value })}>
+        <Select ref={itemRef} aria-label="Stock item" className="w-64" value={itemId} onChange={(e) => setChosen({ companyId, itemId: e.target.value })}>
           <option value="">{firstOption}</option>
           <ChoiceOptions items={tracked} value={(item) => item.id} text={(item) => item.name} />
         </Select>

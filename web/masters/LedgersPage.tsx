@@ -3,7 +3,7 @@ import { useNavigate } from "react-router-dom";
 import { useQuery } from "@tanstack/react-query";
 import { BookOpen } from "lucide-react";
 import { useAuth, useCan, type Ledger, type PageMeta } from "@/api";
-import { FunctionKeyBar, cn, formatAmount, isZeroAmount, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
+import { FunctionKeyBar, cn, formatAmount, isZeroAmount, useHotkeys, type FunctionKeyItem, type HotkeyBinding, useScreenFocus } from "@/ui";
 import { CreateLedgerDialog } from "./CreateLedgerDialog";
 import { LoadFailure, NewButton, useNewHotkey } from "./MasterKit";
 import { MasterPager, MasterSearchBox, usePagedSearch } from "./MasterList";
@@ -50,6 +50,7 @@ export function LedgersPage() {
 
   const list = useQuery(ledgerPageQuery(companyId, search, page));
   const groups = useQuery(accountGroupTreeQuery(companyId, 300_000));
+  useScreenFocus({ ready: !list.isPending || list.isError });
   const groupNames = useMemo(() => new Map(flattenTree(groups.data?.data ?? []).map((g) => [g.id, g.name])), [groups.data]);
   const rows = useMemo(() => list.data?.data ?? [], [list.data]);
   const meta = list.data?.meta;
@@ -175,7 +176,7 @@ export function LedgersPage() {
         </div>
         {/* The table takes the focus as a whole (Tab from the search box), so that the arrows and
             Enter act on its rows without a field or button in the way. */}
-        <div tabIndex={0} aria-label="Ledger list" className="overflow-hidden rounded-lg border bg-card focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+        <div tabIndex={0} data-first-key="" aria-label="Ledger list" className="overflow-hidden rounded-lg border bg-card focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
           <table className="w-full text-sm">
             <thead className="bg-muted/50 text-xs uppercase text-muted-foreground">
               <tr>

@@ -15,6 +15,7 @@ import {
   Select,
   cn,
   useHotkeys,
+  useScreenFocus,
   type HotkeyBinding,
   type InputProps,
 } from "@/ui";
@@ -110,6 +111,8 @@ export interface MasterBodyProps {
 
 /** One of four: loading, the failure with "Retry", the empty state, the rows. */
 export function MasterBody({ query, loadingText, isEmpty, empty, children }: MasterBodyProps) {
+  // The screen opens on its list (marked as the first key's place) once the first answer is in.
+  useScreenFocus({ ready: !query.isPending || query.isError, marked: true });
   if (query.isError) {
     return (
       <MasterCard className="p-4">

@@ -56,7 +56,7 @@ export interface MasterTableProps {
 export function MasterTable({ columns, actionsWidth, cardClassName, className, children, ...rest }: MasterTableProps) {
   return (
     <MasterCard className={cardClassName}>
-      <table className={className} aria-label={rest["aria-label"]}>
+      <table className={cn(className, "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-ring")} aria-label={rest["aria-label"]} tabIndex={0} data-first-key="">
         <thead className="bg-muted/50 text-xs uppercase text-muted-foreground">
           <tr>
             {columns.map(({ label, align = "left", className: columnClass }) => (

@@ -268,7 +268,7 @@ export function TreeMasterPage(config: TreeMasterConfig) {
       emptyText={`No ${entity}s yet.`}
       emptyAction={`Create ${entity}`}
     >
-      <div role="treegrid" aria-label={title}>
+      <div role="treegrid" aria-label={title} tabIndex={0} data-first-key="" className="focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
         {body}
       </div>
     </MasterListBody>

@@ -1,7 +1,7 @@
 import { forwardRef, useCallback, useRef, useState, type ComponentType, type ReactNode } from "react";
 import { useNavigate } from "react-router-dom";
 import { Download } from "lucide-react";
-import { Button, Kbd, StatCard, cn, formatAmount, todayIso, type FunctionKeyItem } from "@/ui";
+import { Button, Kbd, StatCard, cn, formatAmount, todayIso, type FunctionKeyItem, useScreenFocus } from "@/ui";
 import { PeriodFields, ReportCard, ReportErrorCard, ReportLayout, useReportEscape, useReportQuery, type ReportQuery } from "@/reports";
 import { downloadJson, firstOfMonth, returnFileName } from "./exportJson";
 
@@ -57,6 +57,7 @@ export function useReturnScreen<T>(read: (from: string, to: string) => ReturnRea
   const [to, setTo] = useState(todayIso);
   const fromRef = useRef<HTMLInputElement>(null);
   const report = useReportQuery({ ...read(from, to), keepLast: true });
+  useScreenFocus({ ready: !report.loading });
   const data = report.data;
   // The previous period's figures are never saved under this period's name.
   const canExport = Boolean(data) && !report.placeholder;

@@ -1,10 +1,10 @@
 import { Suspense, useCallback, useEffect, useMemo, useState } from "react";
-import { NavLink, Outlet, useNavigate } from "react-router-dom";
+import { NavLink, Outlet, useLocation, useNavigate } from "react-router-dom";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Building2, LogOut, Moon, Search, Settings, Sun } from "lucide-react";
 import { companiesApi, useAuth, usePermissions } from "@/api";
 import { syncEngine } from "@/offline";
-import { Kbd, askUser, cn, confirmLeave, emitShellCommand, hasUnsavedWork, onShellCommand, useKeyRegistration, useTheme, useToast } from "@/ui";
+import { Kbd, ScreenFrame, askUser, cn, confirmLeave, emitShellCommand, hasUnsavedWork, onShellCommand, useKeyRegistration, useTheme, useToast } from "@/ui";
 import { CommandPalette, type PaletteLedger, type PaletteMode } from "./CommandPalette";
 import { CompanyFeaturesDialog } from "./CompanyFeaturesDialog";
 import { ConfigurationDialog } from "./ConfigurationDialog";
@@ -33,6 +33,7 @@ export function useFinancialYears(companyId: string | null) {
 
 export function AppShell() {
   const navigate = useNavigate();
+  const location = useLocation();
   const queryClient = useQueryClient();
   const showToast = useToast();
   const { user, tenant, companies, companyId, setCompanyId, signOut } = useAuth();
@@ -244,11 +245,11 @@ export function AppShell() {
             <SidebarLink item={{ to: "/app/settings", label: "Settings", icon: Settings }} collapsed={collapsed} shortcut="Ctrl+B" />
           </div>
         </nav>
-        <main className="min-w-0 flex-1 overflow-y-auto px-6 py-4">
+        <ScreenFrame path={location.pathname} className="min-w-0 flex-1 overflow-y-auto px-6 py-4">
           <Suspense fallback={null}>
             <Outlet />
           </Suspense>
-        </main>
+        </ScreenFrame>
       </div>
 
       <CommandPalette

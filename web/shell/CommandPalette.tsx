@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { BookOpen, Command, Search } from "lucide-react";
 import { ledgersApi, useAuth } from "@/api";
@@ -57,10 +57,10 @@ function OpenPalette({ mode, actions, onClose, onOpenLedger }: Props) {
   }, [actions, q, ledgers.data]);
 
   useEffect(() => setHighlight(0), [q]);
-  useEffect(() => {
-    const id = requestAnimationFrame(() => inputRef.current?.focus());
-    return () => cancelAnimationFrame(id);
-  }, []);
+  // The field takes the focus as the palette is drawn, before the next key is read: letters typed
+  // right after Ctrl+K belong to the search, and would be lost on the screen below if the focus
+  // came a frame later.
+  useLayoutEffect(() => inputRef.current?.focus(), []);
 
   const run = (entry: PaletteEntry) => {
     onClose();

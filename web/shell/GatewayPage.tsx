@@ -4,7 +4,7 @@ import {
   BookOpen, Calendar, FolderTree, Hourglass, Landmark, Scale, TrendingUp, Wallet, type LucideIcon,
 } from "lucide-react";
 import { reportsApi, useAuth } from "@/api";
-import { FunctionKeyBar, Kbd, StatCard, cn, useKeyRegistration, type FunctionKeyItem } from "@/ui";
+import { FunctionKeyBar, Kbd, StatCard, cn, useKeyRegistration, type FunctionKeyItem, useScreenFocus } from "@/ui";
 import { useFinancialYears } from "./AppShell";
 import { currentFinancialYear } from "./financialYear";
 import { groupClosingBalance, type BalanceNode } from "./gatewayBalances";
@@ -68,6 +68,8 @@ export function GatewayMenu({ title, rows }: { title: string; rows: GatewayMenuR
 }
 
 export function GatewayPage() {
+  // The Gateway takes its letter and function keys on the page itself; Tab starts at its first menu row.
+  useScreenFocus();
   const navigate = useNavigate();
   const { companyId, companies } = useAuth();
   const years = useFinancialYears(companyId);

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { useLocation, useNavigate } from "react-router-dom";
 import { Check, Server } from "lucide-react";
 import { DEFAULT_API_URL, SESSION_EXPIRED_EVENT, localSettings } from "@/api";
-import { Button, FieldLabel, Input, Kbd, askUser, cn, useHotkeys, useToast, type HotkeyBinding } from "@/ui";
+import { Button, FieldLabel, Input, Kbd, askUser, cn, useHotkeys, useToast, type HotkeyBinding, useScreenFocus } from "@/ui";
 import { syncEngine } from "@/offline";
 import { serverChangeQuestion } from "./syncStatusText";
 import { ADDRESS_ERROR, UNREACHABLE_ERROR, addressOrigin, isFullAddress, normaliseAddress, serverAnswers } from "./serverAddress";
@@ -39,6 +39,7 @@ export function ServerSettingsPage() {
   }, []);
 
   useEffect(() => fieldRef.current?.focus(), []);
+  useScreenFocus({ target: fieldRef });
 
   // Cancel goes back where the user came from; opened first (no history inside the
   // application), it goes to the login screen rather than out of the application.

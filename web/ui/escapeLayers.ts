@@ -38,6 +38,9 @@ let installed = false;
 
 const holds = new Set<Promise<unknown>>();
 const held: KeyboardEvent[] = [];
+// A screen being opened: keys typed between the navigation and the new screen's first frame.
+let gate: (() => boolean) | null = null;
+let gateTimer: ReturnType<typeof setTimeout> | null = null;
 const replayed = new WeakSet<Event>();
 let replaying = false;
 
@@ -61,10 +64,11 @@ function isEditable(target: EventTarget | null): boolean {
 }
 
 function onCapture(event: KeyboardEvent) {
-  if (!replayed.has(event) && (holds.size > 0 || replaying)) {
+  if (!replayed.has(event) && (holds.size > 0 || replaying || gate?.() === true)) {
     event.preventDefault();
     event.stopImmediatePropagation();
     held.push(event);
+    if (holds.size === 0 && !replaying) watchGate();
     return;
   }
   if (event.key === "Escape") {
@@ -259,6 +263,14 @@ const EDITING_KEYS = new Set(["Backspace", "Delete", "ArrowLeft", "ArrowRight", 
 
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
+/** After the next frame is drawn (a timer as well, for pages that are not drawn). */
+const nextFrame = () =>
+  new Promise<void>((resolve) => {
+    const done = () => setTimeout(resolve, 0);
+    if (typeof requestAnimationFrame === "function" && document.visibilityState !== "hidden") requestAnimationFrame(done);
+    else done();
+  });
+
 async function playBack() {
   if (replaying) return;
   replaying = true;
@@ -284,13 +296,20 @@ async function playBack() {
         cancelable: true,
       });
       replayed.add(copy);
+      const layerBefore = activeKeyLayer();
       target.dispatchEvent(copy);
-      if (copy.defaultPrevented) continue;
-      const plain = !copy.ctrlKey && !copy.altKey && !copy.metaKey;
-      if (plain && copy.key.length === 1) insertText(copy.key);
-      else if (plain && copy.key === "Tab") moveFocusLikeTab(copy.shiftKey);
-      else if (plain && copy.key === "Enter" && target instanceof HTMLButtonElement) target.click();
-      else if (plain && EDITING_KEYS.has(copy.key)) editField(copy.key, copy.shiftKey);
+      if (!copy.defaultPrevented) {
+        const plain = !copy.ctrlKey && !copy.altKey && !copy.metaKey;
+        if (plain && copy.key.length === 1) insertText(copy.key);
+        else if (plain && copy.key === "Tab") moveFocusLikeTab(copy.shiftKey);
+        else if (plain && copy.key === "Enter" && target instanceof HTMLButtonElement) target.click();
+        else if (plain && EDITING_KEYS.has(copy.key)) editField(copy.key, copy.shiftKey);
+      }
+      // Let the screen draw what the key changed before the next key reads it (Arrow Down, then
+      // Enter on the row it moved to), as between two real key presses; a key that opened an
+      // overlay (Ctrl+K) waits for its first frame, where the overlay puts its focus.
+      await nextTask();
+      if (activeKeyLayer() !== layerBefore) await nextFrame();
     }
   } finally {
     replaying = false;
@@ -313,6 +332,27 @@ export function holdKeysUntil(done: Promise<unknown>): void {
     holds.delete(tracked);
     void playBack();
   });
+}
+
+/** Plays the keys held at a shut gate back once it opens, unless a hold has taken them over by then. */
+function watchGate() {
+  if (gateTimer !== null) return;
+  gateTimer = setTimeout(() => {
+    gateTimer = null;
+    if (held.length === 0 || holds.size > 0 || replaying) return;
+    if (gate?.() === true) watchGate();
+    else void playBack();
+  }, 50);
+}
+
+/**
+ * While `shut()` answers true, every key pressed is held as by `holdKeysUntil`, and played back
+ * once it answers false (or a hold started meanwhile ends). The shell's screen frame shuts it
+ * between a navigation and the first frame of the screen it opens. `null` removes it.
+ */
+export function setKeyGate(shut: (() => boolean) | null): void {
+  install();
+  gate = shut;
 }
 
 /** Whether keys are being held or played back (tests and the benchmark read it). */

@@ -1,6 +1,6 @@
 // The UI kit: money and date formatting, theme, toasts, the shell command bus,
-// form primitives, dialog parts and the Escape layering of overlays, display
-// widgets, keys and saving a file.
+// form primitives, dialog parts and the Escape layering of overlays, where a
+// screen's focus goes when it opens, display widgets, keys and saving a file.
 
 export {
   formatAmount,
@@ -49,8 +49,11 @@ export {
   keysHeld,
   moveFocusLikeTab,
   tabbableIn,
+  setKeyGate,
 } from "./escapeLayers";
 export type { OverlayLayerOptions } from "./escapeLayers";
+export { ScreenFrame, useScreenFocus, OPENING_HOLD_LIMIT_MS, FIRST_KEY_ATTRIBUTE } from "./screenFocus";
+export type { ScreenFrameProps, ScreenFocusOptions } from "./screenFocus";
 export { useModal } from "./modal";
 export type { ModalOptions, ModalBehaviour } from "./modal";
 export { askUser, confirmDiscard, confirmLeave, hasUnsavedWork, useUnsavedWork } from "./askUser";

@@ -11,8 +11,7 @@ import {
   Textarea,
   focusToGiveBack,
   useToast,
-  useUnsavedWork,
-} from "@/ui";
+  useUnsavedWork, useScreenFocus } from "@/ui";
 import { commitFocusedAmount } from "./AmountInput";
 import { CostCentrePanel } from "./CostCentrePanel";
 import { EntryGrid } from "./EntryGrid";
@@ -100,6 +99,7 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
   const leave = useSaveAndLeaveKeys(save, DAY_BOOK_PATH);
 
   const focusDate = useCallback(() => dateRef.current?.focus(), []);
+  useScreenFocus({ target: dateRef });
   const { setRows, setWithholding, allocate } = useVoucherFormHandlers(dispatch);
 
   const { rows, allocations } = state;

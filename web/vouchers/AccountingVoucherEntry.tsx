@@ -22,8 +22,7 @@ import {
   useToast,
   useUnsavedWork,
   type FunctionKeyItem,
-  type ShowToast,
-} from "@/ui";
+  type ShowToast, useScreenFocus } from "@/ui";
 import { commitFocusedAmount } from "./AmountInput";
 import { CostCentrePanel } from "./CostCentrePanel";
 import { EntryGrid, type EntryGridHandle } from "./EntryGrid";
@@ -189,6 +188,8 @@ const VoucherForm = memo(function VoucherForm({
 
   const focusDate = useCallback(() => dateRef.current?.focus(), []);
   const focusFirstRow = useCallback(() => gridRef.current?.focusFirstRow(), []);
+  // Opened afresh, the screen starts in the first ledger picker (the effect above); typed-ahead keys follow it there.
+  useScreenFocus({ target: () => ({ focus: focusFirstRow }) });
   const leave = useSaveAndLeaveKeys(save, "/app");
 
   const switchKind = useCallback(

@@ -16,8 +16,7 @@ import {
   formatDate,
   useHotkeys,
   type FunctionKeyItem,
-  type HotkeyBinding,
-} from "@/ui";
+  type HotkeyBinding, useScreenFocus } from "@/ui";
 import { voucherRecordQueryOptions } from "./queries";
 import { canEditVoucher, statusLabel, timestampsLine, type Voucher } from "./voucherRecord";
 
@@ -74,6 +73,7 @@ export function VoucherDetail() {
   const editable = voucher ? canEditVoucher(voucher, mayEdit) : false;
   const printable = voucher ? isPrintableVoucher(voucher) : false;
   const id = voucher?.id;
+  useScreenFocus({ ready: !query.isPending });
 
   const hotkeys = useMemo<HotkeyBinding[]>(() => [{ combo: "escape", handler: () => navigate(DAY_BOOK_PATH) }], [navigate]);
   useHotkeys(hotkeys);

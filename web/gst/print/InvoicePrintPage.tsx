@@ -3,7 +3,7 @@ import { useQuery } from "@tanstack/react-query";
 import { useNavigate, useParams } from "react-router-dom";
 import { ArrowLeft, Download, Printer } from "lucide-react";
 import { useAuth, type InvoiceCopy } from "@/api";
-import { Button, Kbd, Select, useHotkeys, useToast, type HotkeyBinding } from "@/ui";
+import { Button, Kbd, Select, useHotkeys, useToast, type HotkeyBinding, useScreenFocus } from "@/ui";
 import { INVOICE_COPIES, pdfDownloadErrorText } from "./invoiceSheet";
 import { INVOICE_PRINT_CSS } from "./printStyles";
 import { downloadInvoicePdf, invoicePrintQueryOptions } from "./queries";
@@ -21,6 +21,7 @@ export function InvoicePrintPage() {
 
   const query = useQuery(invoicePrintQueryOptions(companyId, id));
   const data = query.data;
+  useScreenFocus({ ready: !query.isPending });
   const copyHeader = INVOICE_COPIES.find((c) => c.value === copy)!.header;
 
   const back = useCallback(() => navigate(-1), [navigate]);

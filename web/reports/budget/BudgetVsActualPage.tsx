@@ -2,7 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { Target } from "lucide-react";
 import { useAuth } from "@/api";
-import { AmountCell, Badge, Kbd, Select, cn, formatAmount, type FunctionKeyItem } from "@/ui";
+import { AmountCell, Badge, Kbd, Select, cn, formatAmount, type FunctionKeyItem, useScreenFocus } from "@/ui";
 import { ALL_FILTER } from "../kit/filters";
 import { HEAD, ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
@@ -30,6 +30,7 @@ export function BudgetVsActualPage() {
   const years = useReportQuery(financialYearsQuery(companyId));
   const scenarios = useReportQuery({ ...budgetScenariosQuery(fyId), enabled: Boolean(fyId) });
   const report = useReportQuery({ ...budgetVsActualQuery(fyId, scenario), enabled: Boolean(fyId), keepLast: true });
+  useScreenFocus({ ready: !years.loading && !scenarios.loading && !report.loading });
 
   // The first year listed is the default, closed or not.
   useEffect(() => {
@@ -61,7 +62,7 @@ export function BudgetVsActualPage() {
     );
   else
     body = (
-      <div className="overflow-x-auto rounded-lg border bg-card text-sm">
+      <div tabIndex={0} data-first-key="" aria-label="Budget against actual" className="overflow-x-auto rounded-lg border bg-card text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
         <div className="min-w-[47rem]">
           <div className={cn("grid h-8 items-center gap-2 border-b bg-muted/40 px-3", COLS)}>
             <span className={HEAD}>Budget / Target</span>

@@ -1,7 +1,7 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useNavigate } from "react-router-dom";
 import { Filter, Network } from "lucide-react";
-import { AmountCell, Kbd, Select, cn, financialYearStart, todayIso, type FunctionKeyItem } from "@/ui";
+import { AmountCell, Kbd, Select, cn, financialYearStart, todayIso, type FunctionKeyItem, useScreenFocus } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { FOCUS_LOOK, HEAD, ReportCard } from "../kit/ReportCard";
 import { ReportGrid } from "../kit/ReportGrid";
@@ -77,6 +77,7 @@ export function CostCentreReportPage() {
   });
   const categories = useReportQuery(costCategoriesQuery());
   const report = useReportQuery({ ...costCentreReportQuery(from, to, category, detail), keepLast: true, enabled: !drilled });
+  useScreenFocus({ ready: !report.loading });
   const nodes = report.data?.rows;
 
   // Each different answer opens every parent.

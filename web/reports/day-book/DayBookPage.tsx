@@ -13,8 +13,7 @@ import {
   todayIso,
   useHotkeys,
   type FunctionKeyItem,
-  type HotkeyBinding,
-} from "@/ui";
+  type HotkeyBinding, useScreenFocus } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { FOCUS_LOOK, HEAD, ReportCard } from "../kit/ReportCard";
 import { ReportGrid, ReportSearch, ReportTitle } from "../kit/ReportGrid";
@@ -36,6 +35,7 @@ export function DayBookPage() {
   const [filters, setFilters] = useState<DayBookFilters>(() => ({ from: todayIso(), to: todayIso(), type: "all", status: "active", q: "" }));
   const fromRef = useRef<HTMLInputElement>(null);
   const report = useReportQuery({ ...dayBookQuery(filters), keepLast: true });
+  useScreenFocus({ ready: !report.loading });
   const lines = report.data?.data ?? [];
   const focus = useRowFocus(lines.length);
   const setFocus = focus.setIndex;

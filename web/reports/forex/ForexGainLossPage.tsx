@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { ArrowLeftRight } from "lucide-react";
-import { AmountCell, Badge, cn, financialYearStart, formatAmount, formatDate, todayIso, type FunctionKeyItem } from "@/ui";
+import { AmountCell, Badge, cn, financialYearStart, formatAmount, formatDate, todayIso, type FunctionKeyItem, useScreenFocus } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { HEAD, ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
@@ -19,6 +19,7 @@ export function ForexGainLossPage() {
   const [to, setTo] = useState(todayIso);
   const fromRef = useRef<HTMLInputElement>(null);
   const report = useReportQuery({ ...forexGainLossQuery(from, to), keepLast: true });
+  useScreenFocus({ ready: !report.loading });
   const leave = useCallback(() => navigate("/app"), [navigate]);
   useReportEscape("hotkey", leave);
 
@@ -36,7 +37,7 @@ export function ForexGainLossPage() {
     );
   else
     body = (
-      <div className="overflow-x-auto rounded-lg border bg-card text-sm">
+      <div tabIndex={0} data-first-key="" aria-label="Forex gain and loss" className="overflow-x-auto rounded-lg border bg-card text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
         <div className="min-w-[820px]">
           <div className={cn("grid h-8 items-center gap-2 border-b bg-muted/40 px-3", COLS)}>
             <span className={HEAD}>Date</span>

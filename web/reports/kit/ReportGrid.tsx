@@ -20,6 +20,7 @@ export function ReportGrid({ label, role = "grid", onKeyDown, headClassName, hea
       role={role}
       aria-label={label}
       tabIndex={0}
+      data-first-key=""
       onKeyDown={onKeyDown}
       className="overflow-hidden rounded-lg border bg-card text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
     >

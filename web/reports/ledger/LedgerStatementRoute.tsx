@@ -1,7 +1,7 @@
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useLocation, useNavigate, useParams } from "react-router-dom";
 import { ArrowLeft, ScrollText } from "lucide-react";
-import { AmountCell, FunctionKeyBar, cn, financialYearStart, formatDate, isEditableTarget, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
+import { AmountCell, FunctionKeyBar, cn, financialYearStart, formatDate, isEditableTarget, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding, useScreenFocus } from "@/ui";
 import { useAuth } from "@/api";
 import { LedgerCombobox } from "@/vouchers";
 import { PeriodFields } from "../kit/PeriodFields";
@@ -25,6 +25,7 @@ export function LedgerStatementRoute() {
 export function LedgerPickerPage() {
   const navigate = useNavigate();
   const keys: FunctionKeyItem[] = [{ key: "F4", label: "Trial Balance", onTrigger: () => navigate("/app/reports/trial-balance") }];
+  useScreenFocus();
   return (
     <div className="pb-14">
       <h1 className="mb-3 flex items-center gap-2 text-lg font-semibold">
@@ -61,6 +62,7 @@ export function LedgerStatementPage({ ledgerId }: { ledgerId: string }) {
   const [openedFor] = useState(companyId);
   useCompanyChange(() => navigate(LEDGER_STATEMENT_LANDING, { replace: true }));
   const statement = useReportQuery({ ...ledgerStatementQuery(ledgerId, from, to), keepLast: true, enabled: companyId === openedFor });
+  useScreenFocus({ ready: !statement.loading });
   const lines = useMemo(() => statement.data?.data ?? [], [statement.data]);
   const focus = useRowFocus(lines.length, { clamp: true });
   const onRowKey = focus.onKey;
@@ -110,7 +112,7 @@ export function LedgerStatementPage({ ledgerId }: { ledgerId: string }) {
   else if (!data) body = <ReportCard>Loading ledger…</ReportCard>;
   else
     body = (
-      <div className="overflow-x-auto rounded-lg border bg-card">
+      <div tabIndex={0} data-first-key="" aria-label="Ledger statement" className="overflow-x-auto rounded-lg border bg-card focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
         <table className="w-full table-fixed text-sm">
           <thead>
             <tr className="h-8 border-b bg-muted/40">

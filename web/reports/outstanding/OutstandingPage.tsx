@@ -1,7 +1,7 @@
 import { Fragment, useCallback, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { ChevronDown, ChevronRight, Clock } from "lucide-react";
-import { Kbd, cn, formatAmount, formatDate, isZeroAmount, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
+import { Kbd, cn, formatAmount, formatDate, isZeroAmount, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding, useScreenFocus } from "@/ui";
 import { AsOnField } from "../kit/PeriodFields";
 import { HEAD, ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
@@ -32,6 +32,7 @@ export function OutstandingPage() {
   const [expanded, setExpanded] = useState<Set<string>>(() => new Set());
   const asOnRef = useRef<HTMLInputElement>(null);
   const report = useReportQuery({ ...outstandingQuery(side, asOn), keepLast: true });
+  useScreenFocus({ ready: !report.loading });
 
   const leave = useCallback(() => navigate("/app"), [navigate]);
   useReportEscape("blur", leave);
@@ -83,7 +84,7 @@ export function OutstandingPage() {
   else {
     const cols = `minmax(0,1fr) repeat(${labels.length}, 112px) 128px`;
     body = (
-      <div className="overflow-x-auto rounded-lg border bg-card text-sm">
+      <div tabIndex={0} data-first-key="" aria-label="Outstanding" className="overflow-x-auto rounded-lg border bg-card text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
         <div className="min-w-[720px]">
           <div className="grid h-8 items-center border-b bg-muted/40 px-3" style={{ gridTemplateColumns: cols }}>
             <span className={HEAD}>Party</span>

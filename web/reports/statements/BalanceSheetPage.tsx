@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { Landmark } from "lucide-react";
-import { Kbd, todayIso, type FunctionKeyItem } from "@/ui";
+import { Kbd, todayIso, type FunctionKeyItem, useScreenFocus } from "@/ui";
 import { AsOnField } from "../kit/PeriodFields";
 import { ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
@@ -19,6 +19,7 @@ export function BalanceSheetPage() {
   const [detailed, setDetailed] = useState(false);
   const asOnRef = useRef<HTMLInputElement>(null);
   const report = useReportQuery({ ...balanceSheetQuery(asOn), keepLast: true });
+  useScreenFocus({ ready: !report.loading });
   const drill = useLedgerDrill();
   const leave = useCallback(() => navigate("/app"), [navigate]);
   useReportEscape("blur", leave);

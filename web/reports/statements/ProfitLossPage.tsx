@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { TrendingUp } from "lucide-react";
-import { financialYearStart, todayIso, type FunctionKeyItem } from "@/ui";
+import { financialYearStart, todayIso, type FunctionKeyItem, useScreenFocus } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { ReportCard } from "../kit/ReportCard";
 import { ReportErrorCard } from "../kit/ReportErrorCard";
@@ -39,6 +39,7 @@ export function ProfitLossPage() {
   const [to, setTo] = useState(todayIso);
   const fromRef = useRef<HTMLInputElement>(null);
   const report = useReportQuery({ ...profitLossQuery(from, to), keepLast: true });
+  useScreenFocus({ ready: !report.loading });
   const drill = useLedgerDrill();
   const leave = useCallback(() => navigate("/app"), [navigate]);
   useReportEscape("blur", leave);

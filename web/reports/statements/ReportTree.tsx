@@ -129,6 +129,7 @@ export function ReportTree({ nodes, onDrill, totals, detailed = false, className
       role="treegrid"
       aria-label="Report rows"
       tabIndex={0}
+      data-first-key=""
       onKeyDown={onKeyDown}
       className={cn(
         "overflow-hidden rounded-lg border bg-card focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring",

@@ -2,7 +2,7 @@ import { useCallback, useMemo, useRef, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router-dom";
 import { ChevronRight, Scale } from "lucide-react";
 import { useAuth } from "@/api";
-import { FunctionKeyBar, Kbd, cn, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
+import { FunctionKeyBar, Kbd, cn, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding, useScreenFocus } from "@/ui";
 import { PeriodFields } from "../kit/PeriodFields";
 import { ReportCard } from "../kit/ReportCard";
 import { ReportTitle } from "../kit/ReportGrid";
@@ -35,6 +35,7 @@ export function TrialBalancePage() {
   const fromRef = useRef<HTMLInputElement>(null);
 
   const report = useReportQuery({ ...trialBalanceQuery(from, to, detailed), enabled: !drilled });
+  useScreenFocus({ ready: !report.loading });
 
   const leave = useCallback(() => navigate("/app"), [navigate]);
   const drill = useCallback(

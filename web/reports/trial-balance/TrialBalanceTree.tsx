@@ -161,7 +161,7 @@ export function TrialBalanceTree({ nodes, onDrill, onBack, totals, className }: 
   useHotkeys(bindings);
 
   return (
-    <div role="treegrid" aria-label="Trial balance" className={cn("overflow-hidden rounded-lg border bg-card", className)}>
+    <div role="treegrid" aria-label="Trial balance" tabIndex={0} data-first-key="" className={cn("overflow-hidden rounded-lg border bg-card focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring", className)}>
       <div role="row" className="flex h-8 items-center border-b bg-muted/40">
         <div role="columnheader" className={cn(HEAD, "flex-1 pl-3")}>Particulars</div>
         <div role="columnheader" className={cn(HEAD, "w-[150px] pr-3 text-right")}>Debit</div>

@@ -2,7 +2,7 @@ import { useCallback, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { ArrowLeft, Boxes } from "lucide-react";
 import { useAuth } from "@/api";
-import { FunctionKeyBar, cn, financialYearStart, formatAmount, formatDate, formatQuantity, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
+import { FunctionKeyBar, cn, financialYearStart, formatAmount, formatDate, formatQuantity, todayIso, useHotkeys, useScreenFocus, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
 import {
   FOCUS_LOOK,
   HEAD,
@@ -34,6 +34,7 @@ export function StockItemMovementPage({ itemId }: { itemId: string }) {
   const { companyId } = useAuth();
   const [openedFor] = useState(companyId);
   const report = useReportQuery({ ...stockMovementQuery(itemId, from, to), keepLast: true, enabled: companyId === openedFor });
+  useScreenFocus({ ready: !report.loading });
   const data = report.data;
   const rows = useMemo(() => data?.data ?? [], [data]);
   const focus = useRowFocus(rows.length, { clamp: true });
@@ -68,7 +69,7 @@ export function StockItemMovementPage({ itemId }: { itemId: string }) {
   else if (!data) body = <ReportCard>Loading movement…</ReportCard>;
   else
     body = (
-      <div className="overflow-x-auto rounded-lg border bg-card text-sm">
+      <div tabIndex={0} data-first-key="" aria-label="Stock movement" className="overflow-x-auto rounded-lg border bg-card text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
         <div className="min-w-[1000px]">
           <div className={cn(COLS, "h-8 border-b bg-muted/40")}>
             {["Date", "Particulars", "Vch No"].map((h) => (

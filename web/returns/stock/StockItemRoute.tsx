@@ -1,6 +1,6 @@
 import { useNavigate, useParams } from "react-router-dom";
 import { Boxes } from "lucide-react";
-import { FunctionKeyBar, type FunctionKeyItem } from "@/ui";
+import { FunctionKeyBar, type FunctionKeyItem, useScreenFocus } from "@/ui";
 import { StockItemCombobox } from "@/gst";
 import { REPORT_RIGHT_KEYS } from "@/reports";
 import { StockItemMovementPage } from "./StockItemMovementPage";
@@ -9,6 +9,7 @@ import { StockItemMovementPage } from "./StockItemMovementPage";
 export function StockItemPickerPage() {
   const navigate = useNavigate();
   const keys: FunctionKeyItem[] = [{ key: "F4", label: "Stock Summary", onTrigger: () => navigate("/app/reports/stock-summary") }];
+  useScreenFocus();
   return (
     <div className="pb-14">
       <h1 className="mb-3 flex items-center gap-2 text-lg font-semibold">

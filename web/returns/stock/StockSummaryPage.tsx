@@ -3,7 +3,7 @@ import { useQuery } from "@tanstack/react-query";
 import { useNavigate } from "react-router-dom";
 import { Boxes } from "lucide-react";
 import { useAuth } from "@/api";
-import { Kbd, StatCard, cn, financialYearStart, formatRupees, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
+import { Kbd, StatCard, cn, financialYearStart, formatRupees, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding, useScreenFocus } from "@/ui";
 import { flattenTree, indentedOption } from "@/masters";
 import {
   ALL_FILTER,
@@ -93,7 +93,7 @@ function StockSummaryTable({ rows, totals, onOpen }: { rows: StockSummaryRow[]; 
   );
   useHotkeys(bindings);
   return (
-    <div className="overflow-x-auto rounded-lg border bg-card text-sm">
+    <div tabIndex={0} data-first-key="" aria-label="Stock summary" className="overflow-x-auto rounded-lg border bg-card text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
       <div className="min-w-[61.5rem]">
         <div className={cn(COLS, "h-7 border-b bg-muted/40")}>
           <span className={HEAD}>Particulars</span>
@@ -151,6 +151,7 @@ export function StockSummaryPage() {
     setGodownId(ALL_FILTER);
   });
   const report = useReportQuery({ ...stockSummaryQuery({ from, to, q, groupId, godownId, valuation }), keepLast: true });
+  useScreenFocus({ ready: !report.loading });
   const reorder = useQuery({ queryKey: reorderCountQuery.queryKey(companyId ?? ""), queryFn: reorderCountQuery.queryFn, enabled: Boolean(companyId) });
   const groups = useTreeOptions(stockGroupTreeQuery);
   const godowns = useTreeOptions(godownTreeQuery);

@@ -1,7 +1,7 @@
 import { Fragment, useCallback, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { Landmark } from "lucide-react";
-import { AmountCell, Kbd, cn, financialYearStart, todayIso, type FunctionKeyItem } from "@/ui";
+import { AmountCell, Kbd, cn, financialYearStart, todayIso, type FunctionKeyItem, useScreenFocus } from "@/ui";
 import {
   EmptyReportCard,
   HEAD,
@@ -29,6 +29,7 @@ export function TdsSummaryPage() {
   const [open, setOpen] = useState<Set<string>>(() => new Set());
   const fromRef = useRef<HTMLInputElement>(null);
   const report = useReportQuery({ ...tdsSummaryQuery(from, to, type), keepLast: true });
+  useScreenFocus({ ready: !report.loading });
   const data = report.data;
   const texts = taxTypeTexts(type);
 
@@ -54,7 +55,7 @@ export function TdsSummaryPage() {
   else if (sections.length === 0) body = <EmptyReportCard icon={Landmark}>{texts.empty}</EmptyReportCard>;
   else
     body = (
-      <div className="overflow-x-auto rounded-lg border bg-card text-sm">
+      <div tabIndex={0} data-first-key="" aria-label="TDS summary" className="overflow-x-auto rounded-lg border bg-card text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
         <div className="min-w-[640px]">
           <div className={cn(COLS, "h-8 border-b bg-muted/40")}>
             <span className={HEAD}>Section / Deductee</span>
