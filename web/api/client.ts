@@ -4,7 +4,7 @@
  * failure into an `ApiError`, and renews an expired access token once for all requests that hit the
  * expiry together.
  */
-import { ApiError, NETWORK_ERROR_MESSAGE, type ApiErrorEnvelope } from "./errors";
+import { ApiError, ErrorCodes, NETWORK_ERROR_MESSAGE, UNREADABLE_ANSWER_MESSAGE, type ApiErrorEnvelope } from "./errors";
 import { localSettings } from "./settings";
 import type { DownloadedFile, QueryParams, RequestOptions } from "./types";
 
@@ -94,7 +94,14 @@ function isOk(status: number): boolean {
   return status >= 200 && status <= 299;
 }
 
-/** One JSON request, without token renewal. Resolves with nothing for 204. */
+function unreadableAnswer(status: number): ApiError {
+  return new ApiError(status, ErrorCodes.unreadable, UNREADABLE_ANSWER_MESSAGE, null);
+}
+
+/**
+ * One JSON request, without token renewal. Resolves with nothing for 204. With `answer`, a 2xx
+ * whose body fails that shape (a 204 and a body that is not JSON included) fails as unreadable.
+ */
 export async function requestJson<T = unknown>(path: string, options: RequestOptions = {}): Promise<T> {
   const hasBody = options.body !== undefined;
   const response = await send(buildUrl(path, options.query), {
@@ -103,9 +110,14 @@ export async function requestJson<T = unknown>(path: string, options: RequestOpt
     body: hasBody ? JSON.stringify(options.body) : undefined,
     signal: options.signal,
   });
-  if (response.status === 204) return undefined as T;
+  const expected = options.answer;
+  if (response.status === 204) {
+    if (expected && !expected(undefined)) throw unreadableAnswer(204);
+    return undefined as T;
+  }
   const body = await readJson(response);
   if (!isOk(response.status)) throw errorFromAnswer(response.status, body);
+  if (expected && !expected(body)) throw unreadableAnswer(response.status);
   return body as T;
 }
 

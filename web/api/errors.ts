@@ -32,10 +32,14 @@ export const ErrorCodes = {
   conflict: "CONFLICT",
   inUse: "IN_USE",
   unbalancedVoucher: "UNBALANCED_VOUCHER",
+  /** A 2xx answer whose body is not JSON or not of the shape the operation reads. */
+  unreadable: "UNREADABLE_ANSWER",
 } as const;
 
 export const NETWORK_ERROR_MESSAGE =
   "Could not reach the Quorvantix server. Check the server URL in Settings and your connection.";
+
+export const UNREADABLE_ANSWER_MESSAGE = "The server's answer could not be read.";
 
 export function isApiError(value: unknown): value is ApiError {
   return value instanceof ApiError;

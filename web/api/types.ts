@@ -12,6 +12,12 @@ export interface RequestOptions {
   anonymous?: boolean;
   /** Cancels the request; a cancelled request fails as one that got no answer. */
   signal?: AbortSignal;
+  /**
+   * The shape a read's 2xx answer must have. An answer that is empty, not JSON or of another shape
+   * fails with "UNREADABLE_ANSWER" instead of reaching the caller. Absent for operations whose
+   * success carries no body the caller reads.
+   */
+  answer?: (value: unknown) => boolean;
 }
 
 export type QueryValue = string | number | boolean | null | undefined;
