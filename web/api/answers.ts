@@ -49,11 +49,12 @@ export const sessionAnswer = record({
 
 export const accountGroupNode = treeOf({ ...named, parentId: maybe(text), nature: text });
 export const accountGroupTreeAnswer = dataOf(accountGroupNode);
+/** The picker reads a ledger's name and balance; the list and the ledger's own page its opening too. */
 export const ledgerRow = record({
   ...named,
-  groupId: text,
-  openingBalance: decimal,
-  openingDrCr: drCr,
+  groupId: maybe(text),
+  openingBalance: maybe(decimal),
+  openingDrCr: maybe(drCr),
   closingBalance: maybe(decimal),
   closingDrCr: maybe(drCr),
 });
