@@ -5,7 +5,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { ArrowLeft, ReceiptIndianRupee } from "lucide-react";
 import { ApiError, useAuth, useCan, type Ledger, type StockItemRow, type VoucherType } from "@/api";
 import { syncEngine, voucherTypesQueryOptions } from "@/offline";
-import { askUser } from "@/ui";
+import { LoadError, askUser } from "@/ui";
 import {
   Button,
   Checkbox,
@@ -372,12 +372,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
       </div>
 
       {types.isError ? (
-        <div className="flex items-center gap-3 rounded-lg border bg-card p-6 text-sm text-destructive">
-          Could not load voucher types. Is the API running?
-          <Button size="sm" variant="secondary" onClick={() => void types.refetch()}>
-            Retry
-          </Button>
-        </div>
+        <LoadError error={types.error} what="the voucher types" onRetry={() => void types.refetch()} />
       ) : !types.data ? (
         <div className="rounded-lg border bg-card p-6 text-sm text-muted-foreground">Loading…</div>
       ) : (

@@ -12,13 +12,13 @@ import {
   FieldLabel,
   Input,
   Kbd,
+  LoadError,
   Select,
   cn,
   useHotkeys,
   type HotkeyBinding,
   type InputProps,
 } from "@/ui";
-import { loadFailureText } from "./masterText";
 import { indentedOption } from "./trees";
 import { useModalKeys } from "./ModalPanel";
 
@@ -80,16 +80,9 @@ export function MasterCard({ className, children }: { className?: string; childr
   return <div className={cn("rounded-lg border bg-card text-card-foreground shadow-sm", className)}>{children}</div>;
 }
 
-/** The failure text (the `ApiError` message, else "Failed to load.") with a small "Retry". */
-export function LoadFailure({ error, onRetry, className }: { error: unknown; onRetry: () => void; className?: string }) {
-  return (
-    <div role="alert" className={cn("flex items-center gap-3 text-sm text-destructive", className)}>
-      <span>{loadFailureText(error)}</span>
-      <Button size="inline" variant="secondary" onClick={onRetry}>
-        Retry
-      </Button>
-    </div>
-  );
+/** A failed read with nothing to show: the kit's shared error panel, with "Retry". */
+export function LoadFailure({ error, onRetry, className, what = "the list" }: { error: unknown; onRetry: () => void; className?: string; what?: string }) {
+  return <LoadError error={error} what={what} onRetry={onRetry} className={className} />;
 }
 
 export interface MasterQueryState {
@@ -108,12 +101,18 @@ export interface MasterBodyProps {
   children: ReactNode;
 }
 
+/** "Loading ledgers…" names what a failure could not load: "the ledgers". */
+function readingOf(loadingText: string): string {
+  const name = loadingText.replace(/^Loading /, "").replace(/…$/, "");
+  return name === loadingText ? "the list" : `the ${name}`;
+}
+
 /** One of four: loading, the failure with "Retry", the empty state, the rows. */
 export function MasterBody({ query, loadingText, isEmpty, empty, children }: MasterBodyProps) {
   if (query.isError) {
     return (
       <MasterCard className="p-4">
-        <LoadFailure error={query.error} onRetry={() => void query.refetch()} />
+        <LoadFailure error={query.error} onRetry={() => void query.refetch()} what={readingOf(loadingText)} />
       </MasterCard>
     );
   }

@@ -65,7 +65,7 @@ describe("ReportTree", () => {
 
 function Probe() {
   const q = useReportQuery({ queryKey: (c) => ["probe", c], queryFn: () => reportsApi.dayBook<{ data: unknown[] }>(), keepLast: true });
-  if (q.failed) return <ReportErrorCard error={q.error} onRetry={q.retry} />;
+  if (q.failed) return <ReportErrorCard error={q.error} onRetry={q.retry} what="the probe" />;
   return <div>{q.data ? `rows=${q.data.data.length}` : "loading"}</div>;
 }
 
@@ -74,7 +74,7 @@ describe("useReportQuery", () => {
     let answer: Response = envelope(500, "INTERNAL", "Server is busy");
     fakeServer({ "/reports/day-book": () => answer });
     const { client } = renderWithApp(<Probe />);
-    await screen.findByText("Server is busy");
+    await screen.findByText("Could not load the probe. Server is busy");
     answer = json(200, { data: [] });
     fireEvent.click(screen.getByRole("button", { name: "Retry" }));
     await screen.findByText("rows=0");

@@ -4,7 +4,7 @@ import {
   BookOpen, Calendar, FolderTree, Hourglass, Landmark, Scale, TrendingUp, Wallet, type LucideIcon,
 } from "lucide-react";
 import { reportsApi, useAuth } from "@/api";
-import { FunctionKeyBar, Kbd, StatCard, cn, useKeyRegistration, type FunctionKeyItem } from "@/ui";
+import { FunctionKeyBar, Kbd, LoadError, StatCard, cn, useKeyRegistration, type FunctionKeyItem } from "@/ui";
 import { useFinancialYears } from "./AppShell";
 import { currentFinancialYear } from "./financialYear";
 import { groupClosingBalance, type BalanceNode } from "./gatewayBalances";
@@ -148,6 +148,9 @@ export function GatewayPage() {
           />
         ))}
       </div>
+      {companyId && trialBalance.isError ? (
+        <LoadError error={trialBalance.error} what="the balances" onRetry={() => void trialBalance.refetch()} />
+      ) : null}
       <div className="grid grid-cols-1 gap-3 lg:grid-cols-2">
         <div className="flex flex-col gap-3">
           <GatewayMenu title="Transactions" rows={transactions} />

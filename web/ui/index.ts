@@ -68,3 +68,5 @@ export type { FunctionKeyItem, FunctionKeyBarProps, FunctionKeyButtonProps } fro
 
 export { saveBlob, safeFileName, saveDialogOptions } from "./saveBlob";
 
+export { LoadError, readFailureText } from "./LoadError";
+export type { LoadErrorProps } from "./LoadError";

@@ -11,7 +11,7 @@ export const CANCELLED_TEXT = "This voucher is cancelled and can no longer be ed
 /** "/app/vouchers/:id/edit": the editor that fits the stored voucher. */
 export function VoucherEditRoute() {
   const { query, voucher } = useRouteVoucher();
-  if (!voucher) return <VoucherLoadState loading={query.isPending} />;
+  if (!voucher) return <VoucherLoadState query={query} />;
   return <EditorFor key={voucher.id} voucher={voucher} />;
 }
 
