@@ -3,7 +3,7 @@ import { useQuery } from "@tanstack/react-query";
 import {
   BookOpen, Calendar, FolderTree, Hourglass, Landmark, Scale, TrendingUp, Wallet, type LucideIcon,
 } from "lucide-react";
-import { reportsApi, useAuth } from "@/api";
+import { reportsApi, trialBalanceKeys, useAuth } from "@/api";
 import { FunctionKeyBar, Kbd, LoadError, StatCard, cn, useKeyRegistration, type FunctionKeyItem } from "@/ui";
 import { useFinancialYears } from "./AppShell";
 import { currentFinancialYear } from "./financialYear";
@@ -75,7 +75,7 @@ export function GatewayPage() {
   const companyName = companies.find((c) => c.id === companyId)?.name;
 
   const trialBalance = useQuery({
-    queryKey: ["trial-balance", companyId, "gateway"],
+    queryKey: trialBalanceKeys.gateway(companyId),
     queryFn: () => reportsApi.trialBalance<{ rows?: BalanceNode[] }>(),
     enabled: Boolean(companyId),
     staleTime: 60000,
