@@ -70,3 +70,5 @@ export { saveBlob, safeFileName, saveDialogOptions } from "./saveBlob";
 
 export { LoadError, readFailureText } from "./LoadError";
 export type { LoadErrorProps } from "./LoadError";
+export { FailureBoundary } from "./FailureBoundary";
+export type { FailureBoundaryProps } from "./FailureBoundary";
