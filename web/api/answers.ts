@@ -37,13 +37,6 @@ export const companyAnswer = record({
   invoiceTerms: maybe(text),
 });
 export const financialYearsAnswer = dataOf(record({ id: text, label: text, isClosed: flag }));
-export const sessionAnswer = record({
-  user: record(named),
-  tenant: record({ name: text }),
-  role: text,
-  effectivePermissions: maybe(listOf(text)),
-  companies: listOf(companySummary),
-});
 
 // ---- accounts ----
 

@@ -104,13 +104,16 @@ function unreadableAnswer(status: number): ApiError {
  */
 export async function requestJson<T = unknown>(path: string, options: RequestOptions = {}): Promise<T> {
   const hasBody = options.body !== undefined;
+  // Loaded while the request travels; a shape that cannot be loaded fails the read as it is.
+  const loading = options.loadAnswer?.();
+  loading?.catch(() => undefined);
   const response = await send(buildUrl(path, options.query), {
     method: options.method ?? "GET",
     headers: buildHeaders(options, hasBody),
     body: hasBody ? JSON.stringify(options.body) : undefined,
     signal: options.signal,
   });
-  const expected = options.answer;
+  const expected = options.answer ?? (loading ? await loading : undefined);
   if (response.status === 204) {
     if (expected && !expected(undefined)) throw unreadableAnswer(204);
     return undefined as T;

@@ -18,6 +18,11 @@ export interface RequestOptions {
    * success carries no body the caller reads.
    */
   answer?: (value: unknown) => boolean;
+  /**
+   * As `answer`, loaded on the first read that needs it: the shapes of the screens behind sign-in
+   * stay out of the script that runs before the login screen.
+   */
+  loadAnswer?: () => Promise<(value: unknown) => boolean>;
 }
 
 export type QueryValue = string | number | boolean | null | undefined;

@@ -120,7 +120,8 @@ export function ReturnLayout<T>({ screen, icon, name, subtitle, fromId, keys, he
         />
       }
     >
-      {head}
+      {/* A failed read shows no cards: a dash or a zero there would read as the period's figure. */}
+      {report.failed ? null : head}
       {body}
     </ReportLayout>
   );

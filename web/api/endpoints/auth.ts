@@ -1,5 +1,5 @@
 import { apiRequest } from "../client";
-import { sessionAnswer } from "../answers";
+import { sessionAnswer } from "../sessionAnswer";
 import { localSettings } from "../settings";
 import type { LoginResult, SessionInfo } from "../session";
 

@@ -21,15 +21,14 @@ import type {
   UnitBody,
 } from "../records";
 import type { DataList, QueryParams, TreeList } from "../types";
-import * as answers from "../answers";
-import type { Shape } from "../shape";
+import { answerOf } from "../lazyAnswers";
 import { companyScope, copyQuery, segment, withId } from "./shared";
 
 /** The four operations every tree master offers. */
 function treeMaster(path: string) {
   return {
     async tree(): Promise<TreeList<MasterTreeNode>> {
-      return apiRequest(path, companyScope({ answer: answers.masterTreeAnswer }));
+      return apiRequest(path, companyScope(answerOf("masterTreeAnswer")));
     },
     async create(body: TreeNodeCreateBody): Promise<unknown> {
       return apiRequest(path, companyScope({ method: "POST", body }));
@@ -46,14 +45,14 @@ function treeMaster(path: string) {
 /** A flat list read with the caller's query followed by flat=true. */
 function flatList<T>(path: string) {
   return async (query: QueryParams = {}): Promise<DataList<T>> =>
-    apiRequest(path, companyScope({ query: { ...copyQuery(query), flat: true }, answer: answers.namedListAnswer }));
+    apiRequest(path, companyScope({ query: { ...copyQuery(query), flat: true }, ...answerOf("namedListAnswer") }));
 }
 
 /** The four operations every flat master offers; list answers are read as `data`. */
-function flatMaster<T, CreateBody, UpdateBody, WriteAnswer = unknown>(path: string, listAnswer: Shape) {
+function flatMaster<T, CreateBody, UpdateBody, WriteAnswer = unknown>(path: string, listAnswer: Parameters<typeof answerOf>[0]) {
   return {
     async list(query: QueryParams = {}): Promise<DataList<T>> {
-      return apiRequest(path, companyScope({ query: copyQuery(query), answer: listAnswer }));
+      return apiRequest(path, companyScope({ query: copyQuery(query), ...answerOf(listAnswer) }));
     },
     async create(body: CreateBody): Promise<WriteAnswer> {
       return apiRequest(path, companyScope({ method: "POST", body }));
@@ -81,23 +80,23 @@ export const costCentresApi = {
   ...costCentreTree,
   /** The query is sent as given; its one caller passes none. */
   async tree(query: QueryParams = {}): Promise<TreeList<MasterTreeNode>> {
-    return apiRequest("/cost-centres", companyScope({ query: copyQuery(query), answer: answers.masterTreeAnswer }));
+    return apiRequest("/cost-centres", companyScope({ query: copyQuery(query), ...answerOf("masterTreeAnswer") }));
   },
   listFlat: flatList<CostCentreOption>("/cost-centres"),
 };
 
-export const unitsApi = flatMaster<Unit, UnitBody, UnitBody, { symbol: string }>("/units", answers.unitListAnswer);
+export const unitsApi = flatMaster<Unit, UnitBody, UnitBody, { symbol: string }>("/units", "unitListAnswer");
 
-export const costCategoriesApi = flatMaster<CostCategory, CostCategoryBody, CostCategoryBody>("/cost-categories", answers.costCategoryListAnswer);
+export const costCategoriesApi = flatMaster<CostCategory, CostCategoryBody, CostCategoryBody>("/cost-categories", "costCategoryListAnswer");
 
-export const tdsSectionsApi = flatMaster<TdsSection, TdsSectionCreateBody, TdsSectionUpdateBody>("/tds-sections", answers.tdsSectionListAnswer);
+export const tdsSectionsApi = flatMaster<TdsSection, TdsSectionCreateBody, TdsSectionUpdateBody>("/tds-sections", "tdsSectionListAnswer");
 
 export const currenciesApi = {
-  ...flatMaster<Currency, CurrencyCreateBody, CurrencyUpdateBody>("/currencies", answers.currencyListAnswer),
+  ...flatMaster<Currency, CurrencyCreateBody, CurrencyUpdateBody>("/currencies", "currencyListAnswer"),
   async rates(currencyId: string, query: QueryParams = {}): Promise<DataList<ExchangeRate>> {
     return apiRequest(
       withId("/currencies", currencyId, "rates"),
-      companyScope({ query: copyQuery(query), answer: answers.exchangeRateListAnswer }),
+      companyScope({ query: copyQuery(query), ...answerOf("exchangeRateListAnswer") }),
     );
   },
   async addRate(currencyId: string, body: ExchangeRateBody): Promise<unknown> {
@@ -112,9 +111,9 @@ export const currenciesApi = {
 };
 
 export const budgetsApi = {
-  ...flatMaster<Budget, BudgetCreateBody, BudgetUpdateBody>("/budgets", answers.budgetListAnswer),
+  ...flatMaster<Budget, BudgetCreateBody, BudgetUpdateBody>("/budgets", "budgetListAnswer"),
   /** Scenario names of a financial year; `fyId` is left out when empty. */
   async scenarios(query: QueryParams = {}): Promise<DataList<string>> {
-    return apiRequest("/budget-scenarios", companyScope({ query: copyQuery(query), answer: answers.scenarioListAnswer }));
+    return apiRequest("/budget-scenarios", companyScope({ query: copyQuery(query), ...answerOf("scenarioListAnswer") }));
   },
 };
