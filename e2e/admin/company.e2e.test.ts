@@ -75,9 +75,15 @@ describe("company profile", () => {
 
     dialog = await screen.openNewCompany();
     expect(await dialog.getByLabel("Company name").inputValue()).toBe("Godavari Foods");
-    expect(await dialog.getByLabel("Financial year starts").inputValue()).toMatch(/^\d{4}-04-01$/);
+    expect(await dialog.getByLabel("Financial year starts").inputValue()).toMatch(/^01-04-\d{4}$/);
     await screen.tabTo("State code");
     await screen.press("Backspace");
+    // The year's start typed as digits; half a date is refused before anything is sent.
+    await screen.tabTo("Financial year starts");
+    await screen.type("0104");
+    await screen.press("Enter");
+    expect(await screen.errorText(dialog)).toBe("Enter a valid date as DD-MM-YYYY.");
+    await screen.type("2027");
     await screen.screenshot(`${SHOTS}/company-new-dialog.png`);
     await screen.press("Enter");
     expect(await screen.toast("success", "Company 'Godavari Foods' created.")).toBe("Company 'Godavari Foods' created.");
@@ -87,7 +93,7 @@ describe("company profile", () => {
       return select?.selectedOptions[0]?.textContent === "Godavari Foods";
     }, null, { timeout: 15000 });
     const [body] = await bodies(since, "POST", /^\/v1\/companies$/);
-    expect(body).toEqual({ name: "Godavari Foods", gstin: "29AAACG1234F1Z5", stateCode: "29", fyStart: expect.stringMatching(/-04-01$/) });
+    expect(body).toEqual({ name: "Godavari Foods", gstin: "29AAACG1234F1Z5", stateCode: "29", fyStart: "2027-04-01" });
     // The profile below is now the new company's.
     await screen.page.waitForFunction(() => (document.getElementById("company-name") as HTMLInputElement | null)?.value === "Godavari Foods", null, { timeout: 15000 });
   });

@@ -180,6 +180,25 @@ describe("GST invoice register", () => {
     await page.waitForFunction((n) => (document.querySelector("main h1")?.textContent ?? "").trim().endsWith(` ${n}`), second);
   });
 
+  it("takes its from date as DD-MM-YYYY digits and asks only for the whole date", async () => {
+    await slowServer();
+    const page = await signedIn();
+    const register = await InvoiceRegisterScreen.open(page);
+    await register.waitForPager(/^Showing 1–/);
+    await register.tabTo("From date");
+    const mark = await h().lastLogId();
+    for (const digit of "01102026") {
+      await page.keyboard.type(digit);
+      await page.waitForTimeout(40);
+    }
+    await page.waitForFunction(() => document.querySelector<HTMLInputElement>('[aria-label="From date"]')?.value === "01-10-2026");
+    await expect.poll(async () => (await logSince(mark, "GET", /^\/v1\/vouchers$/)).length).toBeGreaterThan(0);
+    await register.waitForPager(/^Showing 1–/);
+    const asked = await logSince(mark, "GET", /^\/v1\/vouchers$/);
+    expect(asked.map((e) => e.query.from)).toEqual(["2026-10-01"]);
+    expect(asked[0].query).toEqual(expect.objectContaining({ from: "2026-10-01", to: "2026-12-01", page: "1" }));
+  });
+
   it("searches, filters by party and clears it; the row buttons open edit and print; the auditor has no edit; a failed load says so", async () => {
     const a = await api();
     const sample = (await a.get("/v1/vouchers?isGst=true&baseType=sales&limit=1&sort=-date")).data[0];

@@ -89,11 +89,11 @@ export class GstInvoiceScreen {
     return this;
   }
 
-  /** F2 to the date box, which takes the date (its segment order follows the browser's locale). */
+  /** F2 to the date box, then the date typed as DD-MM-YYYY digits (entering the box selects its text). */
   async setDate(iso: string): Promise<this> {
+    const [year, month, day] = iso.split("-");
     await this.page.keyboard.press("F2");
-    await this.waitForFocus("Invoice date");
-    await this.page.locator('[aria-label="Invoice date"]').fill(iso);
+    await this.page.keyboard.type(`${day}${month}${year}`, { delay: 40 });
     return this;
   }
 

@@ -128,7 +128,7 @@ describe("GST invoice entry", () => {
 
     // The form starts afresh with the date kept; Ctrl+P opens the saved invoice's print page.
     expect(await screen.lineCount()).toBe(1);
-    expect(await screen.date()).toBe("2026-11-20");
+    expect(await screen.date()).toBe("20-11-2026");
     const reached = await screen.recordNavigation();
     await page.keyboard.press("Control+p");
     await page.waitForFunction(() => location.hash !== "#/app/invoices");
@@ -336,7 +336,7 @@ describe("GST invoice entry", () => {
     await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
     await page.keyboard.press("F9");
     await screen.waitUntilReady(/GST Purchase Invoice/);
-    expect(await screen.date()).toBe("2026-10-02");
+    expect(await screen.date()).toBe("02-10-2026");
     expect(await page.locator('[aria-label="Party"]').inputValue()).toBe("");
     expect(await page.locator("dl input[type=checkbox]").isChecked()).toBe(false);
 

@@ -28,8 +28,7 @@ export const focusedLabel = `document.activeElement?.getAttribute("aria-label")`
  * Tabs until `focused` (a page expression) is true, as a person watching the
  * screen would: after each Tab it waits (up to a second) for the focus to
  * leave the box it was in, so a Tab the window has not handled yet is not
- * followed by another. A Tab inside a date box moves between its parts and
- * keeps the focus on the box: there the second runs out and the next Tab goes.
+ * followed by another.
  */
 export async function tabUntil(h: HostDriver, focused: string, most = 12): Promise<void> {
   for (let i = 0; i < most; i++) {

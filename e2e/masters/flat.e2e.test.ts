@@ -83,6 +83,9 @@ describe("currencies and exchange rates", () => {
     await screen.tabTo("Show rates");
     await screen.press("Enter");
     await screen.rates("USD").waitFor();
+    // The effective date as DD-MM-YYYY digits (entering the box selected today's date).
+    await screen.tabTo("Effective date");
+    await screen.type("15112026");
     await screen.tabTo("USD rate in INR");
     await screen.type("0.0000004");
     await screen.press("Enter");
@@ -94,7 +97,7 @@ describe("currencies and exchange rates", () => {
     const rates = await bodies(since, "POST", /^\/v1\/currencies\/[^/]+\/rates$/);
     expect(rates).toHaveLength(1);
     expect(rates[0].rate).toBe("83.250000");
-    expect(rates[0].rateDate).toMatch(/^\d{4}-\d{2}-\d{2}$/);
+    expect(rates[0].rateDate).toBe("2026-11-15");
     // The same date again: the server's own message under the field.
     await screen.type("84");
     await screen.press("Enter");

@@ -34,13 +34,19 @@ describe("batches", () => {
     await screen.waitForDialog("Create batch");
     await screen.type("LOT-2026-009");
     await screen.press("Tab");
+    // A half-typed date is refused, not saved as no date.
+    await screen.type("1005");
+    await screen.press("Enter");
+    expect(await screen.errorText()).toBe("Enter a valid date as DD-MM-YYYY.");
+    await screen.press("Shift+Tab");
+    await screen.press("Tab");
     await screen.typeDate("2026-05-10");
     await screen.press("Tab");
     await screen.typeDate("2026-05-09");
     await screen.press("Enter");
     expect(await screen.errorText()).toBe("Expiry date cannot be before the manufacturing date.");
     expect(await requests(h(), since, "POST", /^\/v1\/batches$/)).toHaveLength(0);
-    // Back to the manufacturing date and forward again: the expiry date's first segment.
+    // Back to the manufacturing date and forward again: the expiry box's text selected.
     await screen.press("Shift+Tab");
     await screen.press("Tab");
     await screen.typeDate("2028-05-10");

@@ -118,19 +118,14 @@ export class BatchesScreen extends MasterScreen {
     await this.main().getByRole("table", { name: "Batches" }).locator("tbody tr").filter({ hasText: name }).first().waitFor({ timeout: STEP_TIMEOUT });
   }
 
-  /** Types a date into a date box, day, month and year, as the box's segments take them. */
+  /** Types a date into the focused date box as DD-MM-YYYY digits (entering the box selected its text). */
   async typeDate(iso: string): Promise<void> {
     const [y, m, d] = iso.split("-");
-    const order = await this.page.evaluate(() => new Intl.DateTimeFormat(navigator.language).formatToParts(new Date(2026, 0, 2)).filter((p) => p.type !== "literal").map((p) => p.type));
-    const parts: Record<string, string> = { day: d, month: m, year: y };
-    for (const part of order) await this.type(parts[part]);
+    await this.type(`${d}${m}${y}`);
   }
 
-  /** Empties the focused date box (focus on its first segment), segment by segment. */
+  /** Empties the focused date box (its text selected on entering), with one Backspace. */
   async clearDate(): Promise<void> {
-    for (let i = 0; i < 3; i++) {
-      await this.press("Backspace");
-      if (i < 2) await this.press("ArrowRight");
-    }
+    await this.press("Backspace");
   }
 }

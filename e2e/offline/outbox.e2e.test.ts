@@ -132,3 +132,53 @@ it("counts the vouchers of the user's other company, lists them under its name, 
     [records[1].clientId, first.companyId, 201],
   ]);
 });
+
+it("holds another user's queued voucher while the owner works, lists it as waiting for them, and sends it once under that user", async () => {
+  const seed = await h.double.control.seed();
+  const owner = seed.demo;
+  const accountant = { email: "accountant@quorvantix.in", password: "accountant1234" };
+  const login = await fetch(`${h.apiUrl}/v1/auth/login`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ ...accountant, tenantId: null }),
+  }).then((r) => r.json() as Promise<{ accessToken: string }>);
+  const me = await fetch(`${h.apiUrl}/v1/auth/me`, { headers: { Authorization: `Bearer ${login.accessToken}` } }).then(
+    (r) => r.json() as Promise<{ user: { id: string } }>,
+  );
+  const { companyId, body } = await paymentVoucherBody(h.apiUrl, accountant.email, accountant.password);
+  const origin = new URL(h.apiUrl).origin;
+  const record = {
+    ...pendingRecord(companyId, "Payment · ₹ 500.00", body, undefined, origin),
+    userId: me.user.id,
+    userEmail: accountant.email,
+  };
+  const { page, login: screen } = await h.openApp({
+    viewport: { width: 1280, height: 800 },
+    storage: { "qv.local.v1": localStoreValue([record]), "qv.companyId": companyId },
+  });
+
+  // The owner signs in: the accountant's voucher is counted and listed under the accountant, never sent.
+  const gateway = await screen.signIn(owner.email, owner.password);
+  await gateway.cardValues();
+  await gateway.sync.waitForButton(/^Sync status: Online$/);
+  expect(await gateway.sync.button().innerText()).toContain("1");
+  await gateway.sync.open();
+  await page.getByText(`Waiting for ${accountant.email}`).waitFor();
+  expect(await gateway.sync.rows()).toEqual(["Payment · ₹ 500.00 Sent when that user signs in again"]);
+  expect(await gateway.sync.panel().getByRole("button", { name: /^(Retry|Discard)$/ }).count()).toBe(0);
+  await page.screenshot({ path: `${SHOTS}outbox-other-user.png` });
+  await gateway.sync.syncNow();
+  await gateway.sync.waitForButton(/^Sync status: Online$/);
+  expect(await posts(h.double)).toEqual([]);
+
+  // Nothing of the owner's waits: signing out asks nothing. The accountant signs in and the voucher goes, once.
+  await page.keyboard.press("Escape");
+  const back = await gateway.signOut();
+  const again = await back.signIn(accountant.email, accountant.password);
+  await again.sync.waitForButton(/^Sync status: Online$/, 20_000);
+  const token = await page.evaluate(() => localStorage.getItem("qv.accessToken"));
+  const sent = await posts(h.double);
+  expect(sent.map((p) => [JSON.parse(p.body).clientId, p.headers.authorization, p.status])).toEqual([
+    [record.clientId, `Bearer ${token}`, 201],
+  ]);
+});

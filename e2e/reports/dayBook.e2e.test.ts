@@ -11,10 +11,10 @@ describe("day book", () => {
   it("lists April to November as the server answers, filters and searches as typed, and opens a voucher with Enter", async () => {
     const { page } = await s.open("Day Book");
     const book = await new DayBookScreen(page).waitUntilShown();
-    // Both dates start today.
+    // Both dates start today, shown as DD-MM-YYYY.
     const today = await page.evaluate(() => {
       const d = new Date();
-      return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
+      return `${String(d.getDate()).padStart(2, "0")}-${String(d.getMonth() + 1).padStart(2, "0")}-${d.getFullYear()}`;
     });
     expect([await book.fieldValue("From date"), await book.fieldValue("To date")]).toEqual([today, today]);
 

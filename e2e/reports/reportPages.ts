@@ -90,16 +90,16 @@ export class ReportScreen {
   }
 
   /**
-   * Types a date into the focused date field a key at a time: arrows left to its first part (the
-   * field remembers the part last used), then month, day and year in the browser's order.
+   * Types a date into the focused date box as DD-MM-YYYY digits, a key at a time. Entering the box
+   * selects its text; End and Shift+Home select it again when the box was typed in since.
    */
   async typeDate(iso: string): Promise<this> {
     const [y, m, d] = iso.split("-");
-    await this.press("ArrowLeft", "ArrowLeft");
-    return this.type(`${m}${d}${y}`);
+    await this.press("End", "Shift+Home");
+    return this.type(`${d}${m}${y}`);
   }
 
-  /** Tab through the parts of the focused date field until `label` has the focus. */
+  /** Tab on until `label` has the focus. */
   async tabTo(label: string): Promise<this> {
     for (let i = 0; i < 12 && (await this.focusedLabel()) !== label; i++) await this.press("Tab");
     return this.waitForFocus(label);

@@ -31,11 +31,11 @@ describe("trial balance", () => {
     expect(await tb.location()).toBe("#/app/reports/trial-balance");
     // Nothing chosen yet: the From field shows the period the server used.
     await page.waitForFunction(() => (document.getElementById("tb-from") as HTMLInputElement).value !== "");
-    expect(await tb.fieldValue("From date")).toBe("2026-04-01");
+    expect(await tb.fieldValue("From date")).toBe("01-04-2026");
 
     await tb.typePeriod("2026-04-01", "2026-11-30");
     await tb.press("Escape"); // out of the field
-    await page.waitForFunction(() => (document.querySelector('[aria-label="To date"]') as HTMLInputElement).value === "2026-11-30");
+    await page.waitForFunction(() => (document.querySelector('[aria-label="To date"]') as HTMLInputElement).value === "30-11-2026");
     const asked = await reportRequests("/v1/reports/trial-balance");
     const last = asked[asked.length - 1];
     expect(last.query).toMatchObject({ from: "2026-04-01", to: "2026-11-30", detail: "ledger" });
@@ -86,10 +86,47 @@ describe("trial balance", () => {
     expect(await tb.historyLength()).toBe(length + 1);
     // The tree shows afresh: top level open, first row focused, the period kept.
     expect(await tb.focusedRow()).toMatch(/^Capital Account \|/);
-    expect(await tb.fieldValue("To date")).toBe("2026-11-30");
+    expect(await tb.fieldValue("To date")).toBe("30-11-2026");
     await page.goBack();
     await tb.waitUntilShown();
     expect(await tb.location()).toBe("#/app/reports/trial-balance");
+  });
+
+  it("a from date typed as digits asks only for the whole date and keeps what is typed, also when the first answer comes mid-date", async () => {
+    const { gateway, page } = await h().openSignedIn();
+    const tb = new TrialBalanceScreen(page);
+    const since = await h().lastLogId();
+    // Opened and typed at once: the first answer (no from date) arrives between the digits.
+    await gateway.page.keyboard.press("t");
+    await tb.heading("Trial Balance");
+    await tb.press("F2");
+    await tb.type("15052026");
+    await page.waitForFunction(() => !document.body.innerText.includes("Loading trial balance…"));
+    await tb.waitUntilShown();
+    expect(await tb.fieldValue("From date")).toBe("15-05-2026");
+    const asked = (await reportRequests("/v1/reports/trial-balance", since)).map((e) => e.query.from ?? "none");
+    expect(asked.every((from) => from === "none" || from === "2026-05-15")).toBe(true);
+    expect(asked[asked.length - 1]).toBe("2026-05-15");
+
+    // Half a date: no request, the box keeps the digits, the figures of 15-05-2026 stay.
+    const figures = await tb.totalsRow();
+    const before = await h().lastLogId();
+    await tb.press("End", "Shift+Home");
+    await tb.type("0106");
+    expect(await tb.fieldValue("From date")).toBe("01-06");
+    // A pause that proves nothing is asked for a half-typed date.
+    await page.waitForTimeout(400);
+    expect(await reportRequests("/v1/reports/trial-balance", before)).toEqual([]);
+    expect(await tb.totalsRow()).toBe(figures);
+    await tb.type("2026");
+    await tb.waitUntilShown();
+    await page.waitForFunction(() => !document.body.innerText.includes("Loading trial balance…"));
+    expect((await reportRequests("/v1/reports/trial-balance", before)).map((e) => e.query.from)).toEqual(["2026-06-01"]);
+    expect(await tb.fieldValue("From date")).toBe("01-06-2026");
+
+    // Left half typed, the box shows the period in force again.
+    await tb.press("End", "Backspace", "Backspace", "Escape");
+    expect(await tb.fieldValue("From date")).toBe("01-06-2026");
   });
 
   it("F1 inside the From field switches the level once; Backspace edits a date; Escape blurs, then leaves", async () => {
@@ -107,7 +144,7 @@ describe("trial balance", () => {
     expect((await tb.treeRows()).some((r) => r.startsWith("Share Capital"))).toBe(false);
     expect(await tb.focusedLabel()).toBe("From date");
 
-    // Backspace in the To field clears its segment: the to date is left out, the screen stays.
+    // Backspace in the To field clears it (entering selected its text): the to date is left out, the screen stays.
     await tb.tabTo("To date");
     await tb.press("Backspace");
     await page.waitForFunction(() => (document.querySelector('[aria-label="To date"]') as HTMLInputElement).value === "");

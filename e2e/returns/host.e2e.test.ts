@@ -62,9 +62,12 @@ describe.skipIf(!existsSync(EXE))("return exports in the desktop host", () => {
     for (const [hash, prefix, title] of [["#/app/reports/gstr-1", "gstr1", "GSTR-1"], ["#/app/reports/gstr-3b", "gstr3b", "GSTR-3B"]] as const) {
       await host.eval(`location.hash = ${JSON.stringify(hash)}; return true;`);
       await until(host, `document.querySelector("h1")?.textContent.startsWith(${JSON.stringify(title)}) && ${exportReady}`);
-      const [from, to] = await host.eval<[string, string]>(
-        `return [document.querySelector('[aria-label="From date"]').value, document.querySelector('[aria-label="To date"]').value];`,
-      );
+      // The boxes show DD-MM-YYYY; the file is named by the period as YYYY-MM-DD.
+      const [from, to] = (
+        await host.eval<[string, string]>(
+          `return [document.querySelector('[aria-label="From date"]').value, document.querySelector('[aria-label="To date"]').value];`,
+        )
+      ).map((shown) => shown.split("-").reverse().join("-"));
       const name = `${prefix}-${from}-to-${to}.json`;
       const answer = (
         await call(double.url, "GET", `/v1/reports/${prefix === "gstr1" ? "gstr-1" : "gstr-3b"}?from=${from}&to=${to}`, {

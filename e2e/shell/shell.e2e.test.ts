@@ -440,12 +440,18 @@ describe("sync status pop-over", () => {
     await gateway.sync.waitForButton("Sync status: Online");
   });
 
-  it("signing out stops the engine; its waiting vouchers go out after the next sign-in", async () => {
+  it("signing out with a voucher waiting asks first, then stops the engine; the voucher goes out after the next sign-in", async () => {
     await h().double.control.fault("POST /v1/vouchers", { status: 503, code: "SERVICE_UNAVAILABLE", message: "Busy" });
     const { login, page } = await withQueued(1);
     let gateway = await login.signIn(DEMO.email, DEMO.password);
     await gateway.sync.waitForButton(/^Sync status: Syncing 1…/);
-    const again = await gateway.signOut();
+    const question = "1 voucher has not reached the server yet. Sign out anyway? They will be sent when you sign in again.";
+    const stayed = await gateway.signOutAsked("cancel");
+    expect(stayed.question).toBe(question);
+    await gateway.sync.waitForButton(/^Sync status: Syncing 1…/);
+    const left = await gateway.signOutAsked("ok");
+    expect(left.question).toBe(question);
+    const again = left.login!;
 
     // A stopped engine no longer answers the web view's online event with a probe.
     await h().double.control.clearLog();

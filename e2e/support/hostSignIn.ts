@@ -97,7 +97,10 @@ export async function reloadAt(host: HostDriver, hash: string, script = ""): Pro
     history.replaceState(history.state, "", ${JSON.stringify(hash)});
     setTimeout(() => location.reload(), 0);
     return true;
-  `);
+  `).catch((error: unknown) => {
+    // The reload may tear the page down before its answer is read back; the marker below tells.
+    if (!/Unsupported result type/.test(String(error))) throw error;
+  });
   await pageBecomes(host, `!window.__qvBeforeReload`);
   await host.send("wait_load", {}, 60_000);
 }

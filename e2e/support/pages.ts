@@ -203,6 +203,25 @@ export class GatewayScreen {
     return login;
   }
 
+  /**
+   * Sign out while the user's vouchers wait: the page's confirm question is
+   * answered with OK (on to the login screen) or Cancel (the shell stays).
+   */
+  async signOutAsked(answer: "ok" | "cancel"): Promise<{ question: string; login: LoginScreen | null }> {
+    const question = new Promise<string>((resolve) => {
+      this.page.once("dialog", (dialog) => {
+        resolve(dialog.message());
+        void (answer === "ok" ? dialog.accept() : dialog.dismiss());
+      });
+    });
+    await this.page.getByRole("button", { name: "Sign out" }).click();
+    const asked = await question;
+    if (answer === "cancel") return { question: asked, login: null };
+    const login = new LoginScreen(this.page);
+    await login.waitUntilShown();
+    return { question: asked, login };
+  }
+
   location(): Promise<string> {
     return this.page.evaluate(() => location.hash);
   }

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { ApiError, useAuth } from "@/api";
 import { Field, MasterFormDialog } from "@/masters";
-import { Input, financialYearStart, useToast } from "@/ui";
+import { DATE_TEXTS, DateInput, Input, financialYearStart, useToast, type IsoDate } from "@/ui";
 import { DIALOG_STATE_CODE, companyCreateBody, companyRefusal, stateCodeInput } from "./companyForms";
 import { useCreateCompany } from "./queries";
 
@@ -16,7 +16,7 @@ export function NewCompanyDialog({ open, onOpenChange }: { open: boolean; onOpen
   const [name, setName] = useState("");
   const [gstin, setGstin] = useState("");
   const [stateCode, setStateCode] = useState("");
-  const [fyStart, setFyStart] = useState(financialYearStart);
+  const [fyStart, setFyStart] = useState<IsoDate | "">(financialYearStart);
   const [error, setError] = useState("");
   // Held until the new company is selected, so that a second Enter cannot create it twice.
   const [finishing, setFinishing] = useState(false);
@@ -26,6 +26,7 @@ export function NewCompanyDialog({ open, onOpenChange }: { open: boolean; onOpen
     setError("");
     const refusal = companyRefusal({ name, gstin, stateCode }, DIALOG_STATE_CODE);
     if (refusal) return setError(refusal);
+    if (!fyStart) return setError(DATE_TEXTS.invalid);
     let created: { id: string; name: string };
     setFinishing(true);
     try {
@@ -84,7 +85,7 @@ export function NewCompanyDialog({ open, onOpenChange }: { open: boolean; onOpen
         </Field>
       </div>
       <Field label="Financial year starts" required htmlFor="new-company-fy">
-        <Input id="new-company-fy" type="date" value={fyStart} onChange={(e) => setFyStart(e.target.value)} />
+        <DateInput id="new-company-fy" className="w-36" value={fyStart} onChange={setFyStart} />
       </Field>
     </MasterFormDialog>
   );

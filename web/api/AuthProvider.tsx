@@ -9,7 +9,7 @@ export type AuthStatus = "loading" | "signed-in" | "signed-out";
 
 export interface AuthSession {
   status: AuthStatus;
-  user: { id: string; name: string } | null;
+  user: { id: string; name: string; email?: string } | null;
   tenant: { name: string } | null;
   role: string | null;
   /** The server's effective permissions; null when it sent none. */

@@ -34,7 +34,8 @@ export interface CompanySummary {
 }
 
 export interface SessionInfo {
-  user: { id: string; name: string };
+  /** `email` names the user on this computer to others who sign in here (their waiting vouchers). */
+  user: { id: string; name: string; email?: string };
   tenant: { name: string };
   role: string;
   effectivePermissions?: string[];

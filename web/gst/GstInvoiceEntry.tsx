@@ -9,6 +9,8 @@ import { LoadError, askUser } from "@/ui";
 import {
   Button,
   Checkbox,
+  DATE_TEXTS,
+  DateInput,
   FunctionKeyBar,
   Input,
   Kbd,
@@ -97,7 +99,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
   const [party, setParty] = useState<LedgerRef | null>(() =>
     editVoucher?.partyLedgerId ? { id: editVoucher.partyLedgerId, name: "" } : null,
   );
-  const [date, setDate] = useState<IsoDate>(() => editVoucher?.date ?? todayIso());
+  const [date, setDate] = useState<IsoDate | "">(() => editVoucher?.date ?? todayIso());
   const [reference, setReference] = useState(() => editVoucher?.reference ?? "");
   const [narration, setNarration] = useState(() => editVoucher?.narration ?? "");
   const [roundOff, setRoundOff] = useState(() => (editVoucher ? storedRoundOff(editVoucher) : true));
@@ -238,6 +240,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
     setError(null);
     if (!s.allowed) return setError(permissionText);
     if (!s.type || !s.companyId) return setError(INVOICE_TEXTS.noVoucherType);
+    if (!s.date) return setError(DATE_TEXTS.invalid);
     if (!s.party || !s.partyRecord) return setError(INVOICE_TEXTS.noParty);
     const check = checkLines(s.lines, s.forex.block);
     if (!check.ok) return setError(check.error);
@@ -365,7 +368,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
           </label>
           <label className="flex items-center gap-2">
             <span className="text-muted-foreground">Date:</span>
-            <Input ref={dateRef} type="date" aria-label="Invoice date" className="h-8 w-40" value={date} onChange={(event) => setDate(event.target.value)} />
+            <DateInput ref={dateRef} aria-label="Invoice date" className="w-36" value={date} onChange={setDate} />
             <Kbd>F2</Kbd>
           </label>
         </div>

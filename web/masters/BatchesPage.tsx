@@ -2,7 +2,7 @@ import { useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { Boxes } from "lucide-react";
 import { useAuth, type Batch } from "@/api";
-import { Input, Select, formatDate } from "@/ui";
+import { DateInput, Select, formatDate } from "@/ui";
 import { FlatMasterScreen, useFlatMaster, type FlatMasterTexts } from "./FlatMasterPage";
 import { ChoiceOptions, Field, LoadFailure, MasterCard, TextField } from "./MasterKit";
 import { MasterRow, MasterTable, RowActionsCell } from "./MasterList";
@@ -105,10 +105,15 @@ export function BatchesPage() {
           <TextField label="Batch / Lot number" id="batch-name" starred autoFocus placeholder="LOT-2026-001" value={form.name} onValue={(name) => setForm({ name })} />
           <div className="grid grid-cols-2 gap-3">
             <Field label="Mfg date" htmlFor="batch-mfg">
-              <Input id="batch-mfg" type="date" className="font-mono" value={form.mfgDate} onChange={(e) => setForm({ mfgDate: e.target.value })} />
+              <DateInput id="batch-mfg" className="w-full" value={form.mfgDate} onChange={(mfgDate, mfgText) => setForm({ mfgDate, mfgText })} />
             </Field>
             <Field label="Expiry date" htmlFor="batch-expiry">
-              <Input id="batch-expiry" type="date" className="font-mono" value={form.expiryDate} onChange={(e) => setForm({ expiryDate: e.target.value })} />
+              <DateInput
+                id="batch-expiry"
+                className="w-full"
+                value={form.expiryDate}
+                onChange={(expiryDate, expiryText) => setForm({ expiryDate, expiryText })}
+              />
             </Field>
           </div>
         </>

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { Plus } from "lucide-react";
 import { ApiError, useAuth, useCan, type Currency } from "@/api";
-import { Button, Input, formatDate, todayIso, useToast } from "@/ui";
+import { Button, DATE_TEXTS, DateInput, Input, formatDate, todayIso, type IsoDate, useToast } from "@/ui";
 import { LoadFailure, RowActions } from "./MasterKit";
 import { decimalChars, exchangeRateText } from "./forms";
 import { exchangeRatesQuery, useAddExchangeRate, useRemoveExchangeRate } from "./queries";
@@ -17,7 +17,9 @@ export function ExchangeRatesPanel({ currency }: { currency: Currency }) {
   const rates = useQuery(exchangeRatesQuery(companyId, currency.id));
   const add = useAddExchangeRate(companyId, currency.id);
   const removeRate = useRemoveExchangeRate(companyId, currency.id);
-  const [rateDate, setRateDate] = useState(() => todayIso());
+  const [rateDate, setRateDate] = useState<IsoDate | "">(() => todayIso());
+  // The date box's text: an emptied box is sent as it is, a half-typed date is refused here.
+  const [rateDateText, setRateDateText] = useState("");
   const [rate, setRate] = useState("");
   const [error, setError] = useState("");
 
@@ -25,6 +27,7 @@ export function ExchangeRatesPanel({ currency }: { currency: Currency }) {
     if (rate === "" || add.isPending) return;
     const text = exchangeRateText(rate);
     if (text === null) return setError(RATE_REFUSAL);
+    if (rateDate === "" && rateDateText !== "") return setError(DATE_TEXTS.invalid);
     add.mutate(
       { rateDate, rate: text },
       {
@@ -44,7 +47,15 @@ export function ExchangeRatesPanel({ currency }: { currency: Currency }) {
       <div className="flex flex-wrap items-end gap-3">
         <label className="grid gap-1 text-xs text-muted-foreground">
           Effective date
-          <Input type="date" className="w-40" value={rateDate} onChange={(e) => setRateDate(e.target.value)} />
+          <DateInput
+            className="w-36"
+            value={rateDate}
+            onChange={(value, text) => {
+              setRateDate(value);
+              setRateDateText(text);
+              setError("");
+            }}
+          />
         </label>
         <div className="grid gap-1 text-xs text-muted-foreground">
           <label htmlFor={rateId}>{`1 ${currency.code} = ₹`}</label>

@@ -165,6 +165,14 @@ describe("batch form", () => {
     expect(batchRefusal({ name: "L1", mfgDate, expiryDate })).toBe(expected);
   });
 
+  it.each([
+    ["a half-typed mfg date", { mfgText: "12-04" }, "Enter a valid date as DD-MM-YYYY."],
+    ["a half-typed expiry date", { expiryText: "31-02-2026" }, "Enter a valid date as DD-MM-YYYY."],
+    ["emptied boxes", { mfgText: "", expiryText: "" }, null],
+  ])("%s", (_, texts, expected) => {
+    expect(batchRefusal({ name: "L1", mfgDate: "", expiryDate: "", ...texts })).toBe(expected);
+  });
+
   it("needs a name first; a create names the item first, an update not at all; an empty date is null", () => {
     expect(batchRefusal({ ...emptyBatchForm, name: "  ", mfgDate: "2026-04-02", expiryDate: "2026-04-01" })).toBe("Batch name / lot number is required.");
     expect(Object.keys(batchCreateBody("item-1", { name: " L1 ", mfgDate: "", expiryDate: "2027-01-01" }))).toEqual(["stockItemId", "name", "mfgDate", "expiryDate"]);

@@ -2,6 +2,7 @@
 // godown lock. Pure functions, so the screens stay thin and the rules are tested as tables.
 import type { Batch, BatchCreateBody, BatchUpdateBody, MasterTreeNode, Unit, UnitBody } from "@/api";
 import { fixedDecimal } from "@/gst";
+import { DATE_TEXTS } from "@/ui";
 
 export const STOCK_ITEMS_PAGE_SIZE = 50;
 
@@ -207,6 +208,9 @@ export interface BatchFormState {
   name: string;
   mfgDate: string;
   expiryDate: string;
+  /** What the date boxes hold while their date is not whole ("" or absent for none). */
+  mfgText?: string;
+  expiryText?: string;
 }
 
 export const emptyBatchForm: BatchFormState = { name: "", mfgDate: "", expiryDate: "" };
@@ -218,6 +222,8 @@ export function batchFormOf(batch: Batch): BatchFormState {
 /** The form's refusal, checks in order, or null. Dates compare as their YYYY-MM-DD text. */
 export function batchRefusal(form: BatchFormState): string | null {
   if (form.name.trim() === "") return "Batch name / lot number is required.";
+  // A half-typed date is not an empty one: it would be saved as no date at all.
+  if ((form.mfgDate === "" && form.mfgText) || (form.expiryDate === "" && form.expiryText)) return DATE_TEXTS.invalid;
   if (form.mfgDate !== "" && form.expiryDate !== "" && form.expiryDate < form.mfgDate) {
     return "Expiry date cannot be before the manufacturing date.";
   }

@@ -11,6 +11,7 @@ import type {
   OutboxPatch,
   OutboxRecord,
   OutboxStatus,
+  OutboxUser,
   PullAnswer,
 } from "./types";
 
@@ -146,6 +147,21 @@ export class BrowserStore implements LocalStore {
     const doc = this.read();
     if (!doc.outbox.some((record) => record.origin == null)) return;
     for (const record of doc.outbox) record.origin ??= origin;
+    this.write(doc);
+  }
+
+  async adoptOutboxUser(origin: string, user: OutboxUser): Promise<void> {
+    const doc = this.read();
+    const changing = doc.outbox.filter(
+      (record) =>
+        record.origin === origin &&
+        (record.userId == null || (record.userId === user.id && (record.userEmail ?? null) !== user.email)),
+    );
+    if (changing.length === 0) return;
+    for (const record of changing) {
+      record.userId = user.id;
+      record.userEmail = user.email;
+    }
     this.write(doc);
   }
 

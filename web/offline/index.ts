@@ -3,6 +3,7 @@ export type {
   OutboxRecord,
   OutboxStatus,
   OutboxPatch,
+  OutboxUser,
   MirroredLedger,
   MirroredAccountGroup,
   MirroredVoucherType,

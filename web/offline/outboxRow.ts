@@ -19,5 +19,7 @@ export function outboxFromRow(row: Record<string, unknown>): OutboxRecord {
     createdAt: text(row.created_at),
     updatedAt: text(row.updated_at),
     origin: textOrNull(row.origin),
+    userId: textOrNull(row.user_id),
+    userEmail: textOrNull(row.user_email),
   };
 }

@@ -14,6 +14,7 @@ import type {
   OutboxPatch,
   OutboxRecord,
   OutboxStatus,
+  OutboxUser,
   PullAnswer,
   SyncedPatch,
 } from "./types";
@@ -173,8 +174,8 @@ export class SqliteStore implements LocalStore {
     const db = await this.handle();
     await db.execute(
       "INSERT INTO outbox (client_id, company_id, op, label, payload, status, server_id, server_number, " +
-        "attempts, last_error, created_at, updated_at, origin) " +
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
+        "attempts, last_error, created_at, updated_at, origin, user_id, user_email) " +
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
       [
         record.clientId,
         record.companyId,
@@ -189,6 +190,8 @@ export class SqliteStore implements LocalStore {
         record.createdAt,
         record.updatedAt,
         orNull(record.origin),
+        orNull(record.userId),
+        orNull(record.userEmail),
       ],
     );
   }
@@ -283,6 +286,15 @@ export class SqliteStore implements LocalStore {
   async adoptOutbox(origin: string): Promise<void> {
     const db = await this.handle();
     await db.execute("UPDATE outbox SET origin = $1 WHERE origin IS NULL", [origin]);
+  }
+
+  async adoptOutboxUser(origin: string, user: OutboxUser): Promise<void> {
+    const db = await this.handle();
+    await db.execute(
+      "UPDATE outbox SET user_id = $1, user_email = $2 WHERE origin = $3 AND " +
+        "(user_id IS NULL OR (user_id = $1 AND user_email IS NOT $2))",
+      [user.id, user.email, origin],
+    );
   }
 
   async upsertLedgers(companyId: string, ledgers: readonly MirroredLedger[]): Promise<void> {

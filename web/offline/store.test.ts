@@ -110,6 +110,29 @@ describe.each(backends)("$name", (backend) => {
     });
   });
 
+  it("gives a server's records from before users were recorded to the first user to sign in, and no one else's", async () => {
+    const here = "http://a.test";
+    await store.enqueue(outboxRecord({ clientId: "old", origin: here }));
+    await store.enqueue(outboxRecord({ clientId: "old-sent", origin: here, status: "synced" }));
+    await store.enqueue(outboxRecord({ clientId: "old-elsewhere", origin: "http://b.test" }));
+    await store.enqueue(outboxRecord({ clientId: "b's", origin: here, userId: "u-b", userEmail: "b@firm.in" }));
+    await store.enqueue(outboxRecord({ clientId: "a's", origin: here, userId: "u-a", userEmail: "old-a@firm.in" }));
+
+    await store.adoptOutboxUser(here, { id: "u-a", email: "a@firm.in" });
+    // A second user signing in afterwards takes nothing: every record of the server has its user.
+    await store.adoptOutboxUser(here, { id: "u-c", email: "c@firm.in" });
+
+    const owners = Object.fromEntries((await store.listAllOutbox()).map((r) => [r.clientId, [r.userId, r.userEmail]]));
+    expect(owners).toEqual({
+      old: ["u-a", "a@firm.in"],
+      "old-sent": ["u-a", "a@firm.in"],
+      "old-elsewhere": [null, null],
+      "b's": ["u-b", "b@firm.in"],
+      // The user's own records follow a changed e-mail.
+      "a's": ["u-a", "a@firm.in"],
+    });
+  });
+
   it("updates only the members a patch holds, a null included, and deletes by client id", async () => {
     await store.enqueue(outboxRecord({ clientId: "a", attempts: 3, lastError: "old" }));
     await store.enqueue(outboxRecord({ clientId: "b" }));
@@ -206,6 +229,56 @@ describe.each(backends)("$name", (backend) => {
     await store.setCursor("co-2", "ledgers", "other");
     expect(await store.getCursor("co-1", "ledgers")).toBe("cur-2");
     expect(await store.getCursor("co-1", "voucherTypes")).toBeNull();
+  });
+});
+
+describe("SqliteStore on a cache database from before users were recorded", () => {
+  it("migrates it with every record intact and no user, and the first user to sign in adopts them", async () => {
+    const { mkdtempSync, rmSync, readFileSync } = await import("node:fs");
+    const { join } = await import("node:path");
+    const { tmpdir } = await import("node:os");
+    const { default: Database } = await import("better-sqlite3");
+    const { migrationFiles } = await import("./testing/sqliteBridge");
+    const dir = mkdtempSync(join(tmpdir(), "qv-owner-"));
+    try {
+      const file = join(dir, "quorvantix-cache.db");
+      // The database as the release before this one left it: two migrations, two queued vouchers.
+      const old = new Database(file);
+      const [first, second, ...later] = migrationFiles();
+      expect(later.length).toBeGreaterThan(0);
+      old.exec(readFileSync(first, "utf8"));
+      old.exec(readFileSync(second, "utf8"));
+      old.pragma("user_version = 2");
+      const insert = old.prepare(
+        "INSERT INTO outbox (client_id, company_id, op, label, payload, status, attempts, last_error, created_at, updated_at, origin) " +
+          "VALUES (?, 'co-1', 'create_voucher', ?, '{}', ?, ?, ?, '2026-04-01T10:00:00.000Z', '2026-04-01T10:00:00.000Z', ?)",
+      );
+      insert.run("waiting", "Payment · ₹100.00", "pending", 0, null, "http://a.test");
+      insert.run("refused", null, "conflict", 2, "CONFLICT: dup", null);
+      old.close();
+
+      sqlite = createSqliteBridge(file);
+      window.hostBridge = sqlite.bridge;
+      const store = new SqliteStore();
+      const before = await store.listAllOutbox();
+      expect(before.map((r) => [r.clientId, r.label, r.status, r.attempts, r.lastError, r.origin, r.userId, r.userEmail])).toEqual([
+        ["waiting", "Payment · ₹100.00", "pending", 0, null, "http://a.test", null, null],
+        ["refused", null, "conflict", 2, "CONFLICT: dup", null, null, null],
+      ]);
+
+      // As the engine starts for the first user: the origin first, then the user.
+      await store.adoptOutbox("http://a.test");
+      await store.adoptOutboxUser("http://a.test", { id: "u-a", email: "a@firm.in" });
+      await store.adoptOutboxUser("http://a.test", { id: "u-b", email: "b@firm.in" });
+      expect((await store.listAllOutbox()).map((r) => [r.clientId, r.userId, r.userEmail])).toEqual([
+        ["waiting", "u-a", "a@firm.in"],
+        ["refused", "u-a", "a@firm.in"],
+      ]);
+    } finally {
+      sqlite?.close();
+      sqlite = null;
+      rmSync(dir, { recursive: true, force: true });
+    }
   });
 });
 

@@ -365,6 +365,61 @@ describe("saving a voucher", () => {
   });
 });
 
+describe("whose records go", () => {
+  const asha = { id: "u-asha", email: "asha@firm.in" };
+  const ravi = { id: "u-ravi", email: "ravi@firm.in" };
+  const of = (user: { id: string; email: string }) => ({ userId: user.id, userEmail: user.email, origin: "http://server.test" });
+  const creates = () => server.log.filter((line) => line.startsWith("create"));
+
+  it("sends only the signed-in user's records; another's are held, counted, and go once when that user is back", async () => {
+    await queued("asha-1", 1, of(asha));
+    await queued("ravi-1", 2, of(ravi));
+    await queued("asha-2", 3, of(asha));
+
+    await engine.start("co-1", undefined, ravi);
+    expect(creates()).toEqual(["create co-1 ravi-1"]);
+    expect(engine.getState()).toMatchObject({ pending: 0, held: 2 });
+    expect(await record("asha-1")).toMatchObject({ status: "pending", attempts: 0 });
+    expect(await engine.waitingToSend()).toBe(0);
+
+    // Ravi saves while Asha's records wait: his goes at once, under his name; the probes that follow send nothing of hers.
+    const saved = await engine.enqueueVoucher("co-1", { type: "payment" }, null);
+    expect(await record(saved.clientId)).toMatchObject({ status: "synced", userId: ravi.id, userEmail: ravi.email });
+    await vi.advanceTimersByTimeAsync(PROBE_INTERVAL_MS * 2);
+    expect(creates()).toEqual(["create co-1 ravi-1", `create co-1 ${saved.clientId}`]);
+
+    engine.stop();
+    await engine.start("co-1", undefined, asha);
+    await vi.advanceTimersByTimeAsync(PROBE_INTERVAL_MS * 2);
+    expect(creates()).toEqual(["create co-1 ravi-1", `create co-1 ${saved.clientId}`, "create co-1 asha-1", "create co-1 asha-2"]);
+    expect(engine.getState()).toMatchObject({ pending: 0, held: 0 });
+  });
+
+  it("counts what signing out would leave: the user's waiting records, not another's nor refused ones", async () => {
+    await engine.start("co-1", undefined, asha);
+    server.createQueue = ["down", "down", "down", "down"];
+    await queued("asha-1", 1, of(asha));
+    await queued("asha-2", 2, { ...of(asha), status: "syncing" });
+    await queued("asha-refused", 3, { ...of(asha), status: "conflict" });
+    await queued("ravi-1", 4, of(ravi));
+    expect(await engine.waitingToSend()).toBe(2);
+  });
+
+  it("gives records from before users were recorded to the first user to sign in, who sends them; the next user does not", async () => {
+    await queued("legacy", 1);
+    await engine.start("co-1", undefined, asha);
+    expect(creates()).toEqual(["create co-1 legacy"]);
+    expect(await record("legacy")).toMatchObject({ userId: asha.id, userEmail: asha.email, status: "synced" });
+
+    await queued("legacy-late", 2, { origin: "http://server.test", userId: asha.id, userEmail: asha.email });
+    server.log.length = 0;
+    engine.stop();
+    await engine.start("co-1", undefined, ravi);
+    expect(creates()).toEqual([]);
+    expect(engine.getState().held).toBe(1);
+  });
+});
+
 describe("retry, discard and the outbox list", () => {
   it("lists nothing before any start", async () => {
     await queued("r1", 1);

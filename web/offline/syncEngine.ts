@@ -3,7 +3,7 @@
 import { ApiError, NETWORK_ERROR_MESSAGE, SESSION_EXPIRED_EVENT, localSettings, syncApi, vouchersApi } from "@/api";
 import type { VoucherWriteResult } from "@/api";
 import { localStore } from "./localStore";
-import type { LocalStore, OutboxClaim, OutboxRecord, OutboxStatus, PullAnswer, SyncedPatch } from "./types";
+import type { LocalStore, OutboxClaim, OutboxRecord, OutboxStatus, OutboxUser, PullAnswer, SyncedPatch } from "./types";
 
 export const PROBE_INTERVAL_MS = 30_000;
 export const PULL_INTERVAL_MS = 300_000;
@@ -30,7 +30,7 @@ export interface SyncState {
   /** Waiting records this engine sends: its server's, of its company and the user's other companies. */
   pending: number;
   lastSyncAt: string | null;
-  /** Waiting records it cannot send now: saved for another server, or for a company not offered here. */
+  /** Waiting records it cannot send now: saved for another server or by another user, or for a company not offered here. */
   held: number;
 }
 
@@ -191,6 +191,8 @@ export class SyncEngine {
   private halted = false;
   /** The signed-in user's companies; null when not told (then only its own company is sent). */
   private companies: ReadonlyMap<string, string> | null = null;
+  /** The signed-in user: only their records are sent. Null when not told (then only records of no user are). */
+  private user: OutboxUser | null = null;
   /** Outcome of the last probe; null before the first. */
   private lastProbe: boolean | null = null;
   private guardWaiters: Array<() => void> = [];
@@ -237,9 +239,15 @@ export class SyncEngine {
     return serverOrigin(this.deps.getApiUrl());
   }
 
-  /** Whether this engine sends the record: saved for its server, for its company or one the user has there. */
+  /**
+   * Whether this engine sends the record: saved for its server by the
+   * signed-in user, for its company or one the user has there. Another user's
+   * record waits for that user's own session: sent under this one, the server
+   * would take this user as its author, or refuse it in this user's name.
+   */
   sendable(record: OutboxRecord, origin: string = this.origin()): boolean {
     if ((record.origin ?? origin) !== origin) return false;
+    if ((record.userId ?? null) !== (this.user?.id ?? null)) return false;
     return record.companyId === this.companyId || (this.companies?.has(record.companyId) ?? false);
   }
 
@@ -248,17 +256,27 @@ export class SyncEngine {
     return this.companyId;
   }
 
+  /** The signed-in user as the last `start` was told; null before. */
+  userNow(): OutboxUser | null {
+    return this.user;
+  }
+
   /** The signed-in user's companies, by id, as the last `start` was told them. */
   companyNames(): ReadonlyMap<string, string> {
     return this.companies ?? new Map();
   }
 
-  async start(companyId: string, companies?: readonly EngineCompany[]): Promise<void> {
+  async start(companyId: string, companies?: readonly EngineCompany[], user?: OutboxUser): Promise<void> {
     this.companyId = companyId;
     this.halted = false;
     if (companies) this.companies = new Map(companies.map((company) => [company.id, company.name]));
+    if (user) this.user = { id: user.id, email: user.email };
     try {
-      await this.deps.store().adoptOutbox(this.origin());
+      const origin = this.origin();
+      await this.deps.store().adoptOutbox(origin);
+      // Records from before users were recorded go to the first user to sign
+      // in, as their origin went to the first server set.
+      if (this.user) await this.deps.store().adoptOutboxUser(origin, this.user);
     } catch {
       // Unmarked records wait for the next start; nothing is sent from them meanwhile.
     }
@@ -619,6 +637,8 @@ export class SyncEngine {
       createdAt: now,
       updatedAt: now,
       origin: this.origin(),
+      userId: this.user?.id ?? null,
+      userEmail: this.user?.email ?? null,
     });
     await this.refreshPending();
     if (!this.state.online) return { status: "queued", clientId };
@@ -687,6 +707,14 @@ export class SyncEngine {
   async countUnsent(origin: string = this.origin()): Promise<number> {
     const records = await this.deps.store().listAllOutbox(["pending", "syncing", "conflict"]);
     return records.filter((record) => (record.origin ?? origin) === origin).length;
+  }
+
+  /** The signed-in user's records that wait to be sent from here: what signing out would leave behind. */
+  async waitingToSend(): Promise<number> {
+    if (!this.companyId) return 0;
+    const origin = this.origin();
+    const waiting = await this.deps.store().listAllOutbox(["pending", "syncing"]);
+    return waiting.filter((record) => this.sendable(record, origin)).length;
   }
 
   /** Waits until no send runs, then holds the sending guard. */

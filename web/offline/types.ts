@@ -22,6 +22,19 @@ export interface OutboxRecord {
    * Null for records kept from before the origin was recorded.
    */
   origin?: string | null;
+  /**
+   * Id of the user who saved the record; it is only ever sent under that
+   * user's session. Null for records kept from before the user was recorded.
+   */
+  userId?: string | null;
+  /** That user's e-mail, to name them to whoever else signs in on this computer. */
+  userEmail?: string | null;
+}
+
+/** The signed-in user, as the outbox records them. */
+export interface OutboxUser {
+  id: string;
+  email: string | null;
 }
 
 /** The members of a record that an update may change. */
@@ -98,6 +111,12 @@ export interface LocalStore {
   markSyncedAndClaim?(clientId: string, synced: SyncedPatch, next: OutboxClaim): Promise<boolean>;
   /** Records saved before origins were recorded become the given origin's. */
   adoptOutbox(origin: string): Promise<void>;
+  /**
+   * Records of the origin saved before users were recorded become this user's
+   * (a user id names a user of one server only), and the user's own records
+   * take the e-mail given (it may have changed since).
+   */
+  adoptOutboxUser(origin: string, user: OutboxUser): Promise<void>;
   upsertLedgers(companyId: string, ledgers: readonly MirroredLedger[]): Promise<void>;
   getLedgers<T extends MirroredLedger = MirroredLedger>(companyId: string, search?: string): Promise<T[]>;
   upsertAccountGroups(companyId: string, groups: readonly MirroredAccountGroup[]): Promise<void>;

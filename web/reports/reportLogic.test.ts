@@ -6,7 +6,6 @@ import { pageBounds } from "./cost-centre/pager";
 import { activateStep } from "./statements/ReportTree";
 import { clampFocus, stepFocus } from "./kit/useRowFocus";
 import { voucherCount } from "./day-book/dayBook";
-import { isSettledDate } from "./kit/PeriodFields";
 
 describe("ageingBucketTone", () => {
   it.each([
@@ -126,17 +125,5 @@ describe("day book count", () => {
     [2, "2 vouchers"],
   ])("%i reads %s", (count, text) => {
     expect(voucherCount(count)).toBe(text);
-  });
-});
-
-describe("date fields", () => {
-  it.each([
-    ["", true],
-    ["2026-04-01", true],
-    ["0002-04-01", false],
-    ["0202-04-01", false],
-    ["1999-12-31", true],
-  ])("%j is handed on: %s", (value, settled) => {
-    expect(isSettledDate(value)).toBe(settled);
   });
 });

@@ -4,7 +4,6 @@ import { Download } from "lucide-react";
 import { Button, Kbd, StatCard, cn, formatAmount, todayIso, type FunctionKeyItem } from "@/ui";
 import { PeriodFields, ReportCard, ReportErrorCard, ReportLayout, useReportEscape, useReportQuery, type ReportQuery } from "@/reports";
 import { downloadJson, firstOfMonth, returnFileName } from "./exportJson";
-import { usePeriodTexts } from "./usePeriodTexts";
 
 /** The title of a return with its muted subtitle. */
 export function ReturnTitle({ title, subtitle }: { title: string; subtitle: string }) {
@@ -57,7 +56,6 @@ export function useReturnScreen<T>(read: (from: string, to: string) => ReturnRea
   const [from, setFrom] = useState(firstOfMonth);
   const [to, setTo] = useState(todayIso);
   const fromRef = useRef<HTMLInputElement>(null);
-  const periodTexts = usePeriodTexts(fromRef, from, to);
   const report = useReportQuery({ ...read(from, to), keepLast: true });
   const data = report.data;
   // The previous period's figures are never saved under this period's name.
@@ -67,8 +65,9 @@ export function useReturnScreen<T>(read: (from: string, to: string) => ReturnRea
 
   const exportFile = () => {
     if (!data || report.placeholder) return;
-    const [fromText, toText] = periodTexts();
-    void downloadJson(returnFileName(filePrefix, fromText, toText), data);
+    // The period fields hand on every whole date at once and nothing half typed, so the
+    // period in force is both what the fields settle on and what the figures are for.
+    void downloadJson(returnFileName(filePrefix, from, to), data);
   };
 
   const keys: FunctionKeyItem[] = [

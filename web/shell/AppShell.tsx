@@ -4,7 +4,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Building2, LogOut, Moon, Search, Settings, Sun } from "lucide-react";
 import { companiesApi, financialYearKeys, useAuth, usePermissions } from "@/api";
 import { syncEngine } from "@/offline";
-import { Kbd, cn, confirmLeave, emitShellCommand, hasUnsavedWork, onShellCommand, useKeyRegistration, useTheme, useToast } from "@/ui";
+import { Kbd, askUser, cn, confirmLeave, emitShellCommand, hasUnsavedWork, onShellCommand, useKeyRegistration, useTheme, useToast } from "@/ui";
 import { CommandPalette, type PaletteLedger, type PaletteMode } from "./CommandPalette";
 import { CompanyFeaturesDialog } from "./CompanyFeaturesDialog";
 import { ConfigurationDialog } from "./ConfigurationDialog";
@@ -14,6 +14,7 @@ import { OtherVoucherPicker } from "./OtherVoucherPicker";
 import { buildPaletteActions, ledgerTarget } from "./paletteActions";
 import { shellKeyAction } from "./shellKeys";
 import { SyncStatusMenu } from "./SyncStatusMenu";
+import { signOutQuestion } from "./syncStatusText";
 
 type ShellDialogName = "features" | "configure" | "other";
 
@@ -49,12 +50,17 @@ export function AppShell() {
   const closePalette = useCallback(() => setPaletteMode(null), []);
   const closeDialog = useCallback(() => setDialog(null), []);
 
-  // The sync engine works for the selected company. A start that fails (the
-  // local store refusing) needs no message of its own here: the engine's state
-  // stays as the failure left it, and its timers try again.
+  // The sync engine works for the selected company and sends only the signed-in
+  // user's vouchers. A start that fails (the local store refusing) needs no
+  // message of its own here: the engine's state stays as the failure left it,
+  // and its timers try again.
+  const userId = user?.id;
+  const userEmail = user?.email ?? null;
   useEffect(() => {
-    if (companyId) syncEngine.start(companyId, companies).catch(() => {});
-  }, [companyId, companies]);
+    if (!companyId) return;
+    const outboxUser = userId ? { id: userId, email: userEmail } : undefined;
+    syncEngine.start(companyId, companies, outboxUser).catch(() => {});
+  }, [companyId, companies, userId, userEmail]);
 
   // First-run hint, once per browser storage.
   useEffect(() => {
@@ -137,8 +143,17 @@ export function AppShell() {
   const sections = useMemo(() => navSectionsFor(can), [can]);
 
   const doSignOut = async () => {
+    // The user's vouchers that have not gone out stay here and go only under
+    // their own session: whoever signs in next does not send them.
+    let waiting = 0;
+    try {
+      waiting = await syncEngine.waitingToSend();
+    } catch {
+      // Without a count the sign-out goes on: the records stay theirs either way.
+    }
+    if (waiting > 0 && !(await askUser(signOutQuestion(waiting)))) return;
     // The engine stops with the session; its records stay in the outbox and go
-    // out after the next sign-in starts it again.
+    // out after the user's next sign-in starts it again.
     syncEngine.stop();
     await signOut();
     queryClient.clear();

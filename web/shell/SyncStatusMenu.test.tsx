@@ -16,6 +16,7 @@ const engine = vi.hoisted(() => {
     listAllOutbox(statuses?: string[]): Promise<Rec[]>;
     origin(): string;
     companyIdNow(): string | null;
+    userNow(): { id: string; email: string | null } | null;
     companyNames(): ReadonlyMap<string, string>;
     syncNow: () => Promise<undefined>;
     retry: (id: string) => Promise<undefined>;
@@ -34,11 +35,15 @@ const engine = vi.hoisted(() => {
       for (const l of [...listeners]) l(fake.state);
     },
     listOutbox: async (statuses) => fake.records.filter((r) => !statuses || statuses.includes(r.status)),
-    // Records without a company or server are the selected company's, on the server set now.
+    // Records without a company, server or user are the selected company's, on the server
+    // set now, saved by the signed-in user.
     listAllOutbox: async (statuses) =>
-      fake.records.filter((r) => !statuses || statuses.includes(r.status)).map((r) => ({ companyId: "co-1", ...r })),
+      fake.records
+        .filter((r) => !statuses || statuses.includes(r.status))
+        .map((r) => ({ companyId: "co-1", userId: "u-1", ...r })),
     origin: () => "http://server.test",
     companyIdNow: () => "co-1",
+    userNow: () => ({ id: "u-1", email: "demo@quorvantix.in" }),
     companyNames: () => new Map([["co-1", "Acme Traders"], ["co-2", "Beta Exports"]]),
     syncNow: vi.fn(async () => undefined),
     retry: vi.fn(async () => undefined),
@@ -128,6 +133,36 @@ describe("SyncStatusMenu", () => {
       ["Beta Exports", ["Beta'sWaiting to sync"], 0],
       ["Companies not offered to you on this server", ["GoneCannot be sent: this company is not offered to you"], 1],
       ["Waiting for http://old.test:9000", ["Old serverWaiting for that server"], 0],
+    ]);
+  });
+
+  it("lists another user's vouchers under their e-mail, counted, with no Retry or Discard, nor for another server's", async () => {
+    engine.state = { online: true, syncing: false, pending: 0, lastSyncAt: null, held: 4 };
+    const ravi = { userId: "u-ravi", userEmail: "ravi@firm.in" };
+    engine.records = [
+      { ...conflict, clientId: "mine" },
+      { clientId: "r1", label: "Ravi's payment", status: "pending", lastError: null, ...ravi } as never,
+      { ...conflict, clientId: "r2", label: "Ravi's refused", ...ravi } as never,
+      { clientId: "x1", label: "No e-mail kept", status: "pending", lastError: null, userId: "u-x", userEmail: null } as never,
+      { ...conflict, clientId: "s1", label: "Old server's refused", origin: "http://old.test:9000", userId: "u-old" } as never,
+    ];
+    render(<SyncStatusMenu />);
+    const button = screen.getByRole("button", { name: "Sync status: Online" });
+    expect(button).toHaveTextContent("4");
+    fireEvent.click(button);
+    const panel = await screen.findByRole("dialog", { name: "Sync status" });
+    await waitFor(() => expect(panel.querySelectorAll("li")).toHaveLength(5));
+    const groups = [...panel.querySelectorAll("section")].map((section) => [
+      section.querySelector("h3")?.textContent ?? null,
+      [...section.querySelectorAll("li")].map((li) => li.querySelector(".font-medium")?.textContent),
+      [...section.querySelectorAll("button")].map((b) => b.getAttribute("aria-label")),
+    ]);
+    expect(panel).toHaveTextContent("Ravi's paymentSent when that user signs in again");
+    expect(groups).toEqual([
+      ["Acme Traders", ["Payment · ₹ 500.00"], ["Retry", "Discard"]],
+      ["Waiting for another user", ["No e-mail kept"], []],
+      ["Waiting for ravi@firm.in", ["Ravi's payment", "Ravi's refused"], []],
+      ["Waiting for http://old.test:9000", ["Old server's refused"], []],
     ]);
   });
 

@@ -6,6 +6,7 @@ import {
   DISCARD_QUESTION,
   NOT_OFFERED_LINE,
   WAITING_FOR_SERVER,
+  WAITING_FOR_USER,
   groupOutbox,
   syncStatusText,
   type OutboxGroupKind,
@@ -77,6 +78,7 @@ export function SyncStatusMenu() {
   const waiting = pending + held;
   const groups = groupOutbox(records, {
     origin: syncEngine.origin(),
+    userId: syncEngine.userNow()?.id ?? null,
     companyId: syncEngine.companyIdNow(),
     companies: syncEngine.companyNames(),
   });
@@ -166,18 +168,23 @@ function OutboxRow({
   kind: OutboxGroupKind;
   act: (work: () => Promise<unknown>) => () => Promise<void>;
 }) {
-  // Records of another server wait for it; a company this server no longer offers can only be discarded.
+  // Records of another server wait for it, and another user's for that user: neither is
+  // sent, retried or discarded from here (who saved a record for another server is known
+  // only there). A company this server no longer offers can only be discarded.
   const sendable = kind === "company" || kind === "otherCompany";
+  const own = sendable || kind === "notOffered";
   const line =
     record.status === "conflict"
       ? record.lastError || "Rejected by server"
       : kind === "otherServer"
         ? WAITING_FOR_SERVER
-        : kind === "notOffered"
-          ? NOT_OFFERED_LINE
-          : record.status === "syncing"
-            ? "Syncing…"
-            : "Waiting to sync";
+        : kind === "otherUser"
+          ? WAITING_FOR_USER
+          : kind === "notOffered"
+            ? NOT_OFFERED_LINE
+            : record.status === "syncing"
+              ? "Syncing…"
+              : "Waiting to sync";
   return (
     <li className="flex items-center gap-2 border-b px-3 py-2 last:border-b-0">
       <span
@@ -207,7 +214,7 @@ function OutboxRow({
           <RefreshCw className="h-3.5 w-3.5" />
         </button>
       )}
-      {(record.status === "conflict" || kind === "notOffered") && (
+      {((record.status === "conflict" && own) || kind === "notOffered") && (
         <button
           type="button"
           aria-label="Discard"

@@ -20,8 +20,14 @@ export function serverChangeQuestion(count: number, origin: string): string {
   );
 }
 
+/** The question asked before signing out leaves the user's own vouchers unsent. */
+export function signOutQuestion(count: number): string {
+  const what = count === 1 ? "1 voucher has" : `${count} vouchers have`;
+  return `${what} not reached the server yet. Sign out anyway? They will be sent when you sign in again.`;
+}
+
 /** Where a group of outbox records stands from here. */
-export type OutboxGroupKind = "company" | "otherCompany" | "notOffered" | "otherServer";
+export type OutboxGroupKind = "company" | "otherCompany" | "notOffered" | "otherUser" | "otherServer";
 
 export interface OutboxGroup {
   key: string;
@@ -33,18 +39,23 @@ export interface OutboxGroup {
 
 export interface OutboxPlace {
   origin: string;
+  /** The signed-in user's id; records of any other user wait for them. */
+  userId: string | null;
   companyId: string | null;
   companies: ReadonlyMap<string, string>;
 }
 
 export const NOT_OFFERED_TITLE = "Companies not offered to you on this server";
 export const WAITING_FOR_SERVER = "Waiting for that server";
+export const WAITING_FOR_USER = "Sent when that user signs in again";
 export const NOT_OFFERED_LINE = "Cannot be sent: this company is not offered to you";
+/** How another user's records are named when the record kept no e-mail. */
+export const ANOTHER_USER = "another user";
 
 /**
  * Groups records for the pop-over: the selected company, the user's other
- * companies by name, companies this server no longer offers, then each other
- * server. Records keep their order (oldest first) within a group.
+ * companies by name, companies this server no longer offers, each other user
+ * of this server (by e-mail), then each other server. Records keep their order (oldest first) within a group.
  */
 export function groupOutbox(records: readonly OutboxRecord[], place: OutboxPlace): OutboxGroup[] {
   const groups = new Map<string, OutboxGroup>();
@@ -56,13 +67,15 @@ export function groupOutbox(records: readonly OutboxRecord[], place: OutboxPlace
   for (const record of records) {
     const origin = record.origin ?? place.origin;
     if (origin !== place.origin) add(`server:${origin}`, "otherServer", `Waiting for ${origin}`, record);
+    else if ((record.userId ?? null) !== place.userId)
+      add(`user:${record.userId}`, "otherUser", `Waiting for ${record.userEmail || ANOTHER_USER}`, record);
     else if (record.companyId === place.companyId)
       add("company", "company", place.companies.get(record.companyId) ?? null, record);
     else if (place.companies.has(record.companyId))
       add(`company:${record.companyId}`, "otherCompany", place.companies.get(record.companyId) ?? null, record);
     else add("notOffered", "notOffered", NOT_OFFERED_TITLE, record);
   }
-  const rank: Record<OutboxGroupKind, number> = { company: 0, otherCompany: 1, notOffered: 2, otherServer: 3 };
+  const rank: Record<OutboxGroupKind, number> = { company: 0, otherCompany: 1, notOffered: 2, otherUser: 3, otherServer: 4 };
   const list = [...groups.values()].sort(
     (a, b) => rank[a.kind] - rank[b.kind] || String(a.title).localeCompare(String(b.title)),
   );

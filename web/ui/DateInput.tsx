@@ -33,8 +33,12 @@ export function parseDateText(text: string): IsoDate | null {
 export interface DateInputProps {
   /** The date, or "" while the box holds no valid date. */
   value: IsoDate | "";
-  onChange: (value: IsoDate | "") => void;
-  /** Enter in the box (the screen moves on to its next field). */
+  /**
+   * Every change the user makes: the date once the text is a whole valid date, else "";
+   * `text` tells an emptied box ("") from a date still being typed.
+   */
+  onChange: (value: IsoDate | "", text: string) => void;
+  /** Enter in the box (the screen moves on to its next field); without it Enter does what it does in a form. */
   onEnter?: () => void;
   id?: string;
   className?: string;
@@ -58,11 +62,15 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
   ref,
 ) {
   const [text, setText] = useState(() => (value ? formatDate(value) : ""));
-  // A value given from outside (a reset, a loaded record) replaces the text.
+  // Whether the user has typed since the box took the focus.
+  const [typing, setTyping] = useState(false);
+  // A value given from outside (a reset, a loaded record, a report's answer) replaces the text,
+  // but never while the user is typing: an answer arriving between two digits must not put
+  // another date under the fingers. Leaving the box shows it then (see onBlur).
   const [given, setGiven] = useState(value);
   if (given !== value) {
     setGiven(value);
-    if ((parseDateText(text) ?? "") !== value) setText(value ? formatDate(value) : "");
+    if (!typing && (parseDateText(text) ?? "") !== value) setText(value ? formatDate(value) : "");
   }
 
   const change = (next: string) => {
@@ -70,16 +78,26 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
     // Backspace over a hyphen the box put in takes the digit before it.
     if (next.length < text.length && digits === text.replace(/\D/g, "")) digits = digits.slice(0, -1);
     const masked = maskDigits(digits);
+    // A key that leaves the text as it was (a ninth digit, a letter) changes nothing.
+    if (masked === text) return;
     setText(masked);
-    const parsed = parseDateText(masked) ?? "";
-    setGiven(parsed);
-    if (parsed !== value) onChange(parsed);
+    setTyping(true);
+    onChange(parseDateText(masked) ?? "", masked);
+  };
+
+  const onBlur = () => {
+    setTyping(false);
+    // Left holding other than the date in force (a screen that takes only whole dates kept the
+    // last one), the box shows that date. A half-typed date the screen took as "" stays, marked,
+    // for the user to mend.
+    if ((parseDateText(text) ?? "") !== value && (value !== "" || text === "")) setText(value ? formatDate(value) : "");
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey) {
+    // Without an Enter of its own the key keeps its default, so Enter in a form's date submits it.
+    if (onEnter && event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey) {
       event.preventDefault();
-      onEnter?.();
+      onEnter();
     }
   };
 
@@ -98,6 +116,7 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
         value={text}
         onFocus={(event) => event.currentTarget.select()}
         onChange={(event) => change(event.target.value)}
+        onBlur={onBlur}
         onKeyDown={onKeyDown}
         className={cn("h-8 pr-7 font-mono tnum", bad && "border-destructive")}
       />

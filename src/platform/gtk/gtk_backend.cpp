@@ -519,6 +519,13 @@ framework::Status GtkBackend::start(framework::BackendSetup setup) {
   // F10 must reach the page, not open a menu.
   g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", "", nullptr);
 
+  // The web view's storage holds the sign-in tokens. WebKit writes it from
+  // helper processes of its own, with the modes it chooses less the umask,
+  // and those processes take the umask of this one when they start: so every
+  // file and folder made from here on is its owner's alone. The host's own
+  // files that a user may want to share (a saved report) set their mode
+  // explicitly and are not narrowed by it.
+  ::umask(0077);
   std::string data = private_folder(g_get_user_data_dir(), setup_.identifier);
   std::string cache = private_folder(g_get_user_cache_dir(), setup_.identifier);
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),

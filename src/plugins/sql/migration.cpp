@@ -6,7 +6,8 @@ namespace qv::sql {
 
 std::vector<Migration> cache_migrations() {
   return {Migration{1, "cache masters + outbox queue", std::string(cache_migration_1_sql()), MigrationKind::Up},
-          Migration{2, "outbox server origin", std::string(cache_migration_2_sql()), MigrationKind::Up}};
+          Migration{2, "outbox server origin", std::string(cache_migration_2_sql()), MigrationKind::Up},
+          Migration{3, "outbox user", std::string(cache_migration_3_sql()), MigrationKind::Up}};
 }
 
 std::vector<std::uint8_t> migration_checksum(std::string_view sql) {

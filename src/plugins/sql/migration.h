@@ -23,6 +23,9 @@ std::string_view cache_migration_1_sql();
 // The text of src/migrations/002-outbox-origin-claim.sql, embedded at build time.
 std::string_view cache_migration_2_sql();
 
+// The text of src/migrations/003-outbox-user.sql, embedded at build time.
+std::string_view cache_migration_3_sql();
+
 // The cache database's ordered migration list.
 std::vector<Migration> cache_migrations();
 

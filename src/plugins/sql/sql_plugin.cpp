@@ -1,5 +1,6 @@
 #include "plugins/sql/sql_plugin.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,13 +56,55 @@ std::string make_folder(const fs::path& folder) {
   if (!parent.empty() && parent != folder) {
     if (std::string error = make_folder(parent); !error.empty()) return error;
   }
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+  if (::mkdir(folder.c_str(), 0700) == 0) {
+    ::chmod(folder.c_str(), 0700);  // exactly, whatever the umask took away
+  } else if (errno != EEXIST) {
     return "unable to create the configuration folder " + folder.string() + ": " + std::strerror(errno);
   }
   if (!fs::is_directory(folder, ec)) {
     return "unable to create the configuration folder " + folder.string() + ": " + std::strerror(ENOTDIR);
   }
   return {};
+}
+
+// The cache database holds every queued voucher, so it and its write-ahead
+// log and shared-memory index are readable by their owner only, whatever the
+// umask. SQLite creates a new database with 0644 less the umask, and gives the
+// log and the index the mode of their database: the database file is therefore
+// made here, 0600, before SQLite first opens it. A file that an earlier version
+// left open to others is narrowed at load, with the companions it has then.
+constexpr mode_t kPrivateFile = 0600;
+constexpr mode_t kPrivateFolder = 0700;
+
+// Failures read as SQLite's own failure to open would, with the system's reason.
+std::string make_private_file(const fs::path& file) {
+  const auto cannot_open = [&](int error) {
+    return "error returned from database: (code: 14) unable to open database file " + file.string() + ": " +
+           std::strerror(error);
+  };
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateFile);
+  if (fd < 0) return cannot_open(errno);
+  const int changed = ::fchmod(fd, kPrivateFile);
+  const int error = errno;
+  ::close(fd);
+  if (changed != 0) return cannot_open(error);
+  return {};
+}
+
+// Takes group and other access away from a regular file or folder of ours;
+// what is missing, or not a plain file or folder, is left as it is.
+void narrow(const fs::path& path, mode_t mode) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return;
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return;
+  if ((info.st_mode & 0077) != 0) ::chmod(path.c_str(), mode);
+}
+
+void keep_private(const fs::path& folder, const fs::path& file) {
+  narrow(folder, kPrivateFolder);
+  for (const char* companion : {"", "-wal", "-shm", "-journal"}) {
+    narrow(fs::path(file.string() + companion), kPrivateFile);
+  }
 }
 
 // Whether the file is still to be made into a database: it is missing, or it
@@ -264,7 +307,11 @@ class SqlPlugin final : public Plugin {
 
     const fs::path file = *folder / *file_name;
     std::string error;
-    if (holds_no_database(file) && !Connection::create(file, error)) return Response::error(error);
+    if (holds_no_database(file)) {
+      if (error = make_private_file(file); !error.empty()) return Response::error(error);
+      if (!Connection::create(file, error)) return Response::error(error);
+    }
+    keep_private(*folder, file);
     std::shared_ptr<Pool> pool = Pool::open(file, connections_, error, statement_limit_);
     if (!pool) return Response::error(error);
 

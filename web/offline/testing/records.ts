@@ -16,6 +16,8 @@ export function outboxRecord(over: Partial<OutboxRecord> = {}): OutboxRecord {
     createdAt: "2026-04-01T10:00:00.000Z",
     updatedAt: "2026-04-01T10:00:00.000Z",
     origin: null,
+    userId: null,
+    userEmail: null,
     ...over,
   };
 }

@@ -1,5 +1,5 @@
-import { forwardRef, useEffect, useState } from "react";
-import { Kbd, cn } from "@/ui";
+import { forwardRef } from "react";
+import { DateInput, Kbd, cn, type IsoDate } from "@/ui";
 
 export interface PeriodFieldsProps {
   from: string;
@@ -11,13 +11,14 @@ export interface PeriodFieldsProps {
   className?: string;
 }
 
-const FIELD =
-  "h-8 rounded-md border border-input bg-background px-2 font-mono text-xs tnum focus-visible:outline-none " +
-  "focus-visible:ring-2 focus-visible:ring-ring";
-
-/** Whether a date field's value is worth asking for: cleared, or a year of four digits. */
-export function isSettledDate(value: string): boolean {
-  return value === "" || /^[1-9]\d{3}-\d{2}-\d{2}$/.test(value);
+/**
+ * What a period field hands on for the box's value and text: a whole valid date, or "" for an
+ * emptied box; null while a date is half typed, so that no report is asked for it and the
+ * figures of the last whole period stay on screen.
+ */
+export function periodChange(value: IsoDate | "", text: string): string | null {
+  if (value !== "" || text === "") return value;
+  return null;
 }
 
 interface DateFieldProps {
@@ -27,33 +28,24 @@ interface DateFieldProps {
   id?: string;
 }
 
-/**
- * A native date field. A year typed digit by digit passes through 0002, 0020 and 0202 on its way
- * to 2026: those are kept in the field but not handed on, so no report is asked for year 2 and
- * the screen's redraw never interrupts the typing.
- */
 const DateField = forwardRef<HTMLInputElement, DateFieldProps>(function DateField({ value, onChange, label, id }, ref) {
-  const [draft, setDraft] = useState(value);
-  useEffect(() => setDraft(value), [value]);
   return (
-    <input
+    <DateInput
       ref={ref}
       id={id}
-      type="date"
       aria-label={label}
-      value={draft}
-      onChange={(event) => {
-        const next = event.target.value;
-        setDraft(next);
-        if (isSettledDate(next)) onChange(next);
+      className="w-32 text-xs"
+      value={value as IsoDate | ""}
+      onChange={(next, text) => {
+        const handed = periodChange(next, text);
+        if (handed !== null) onChange(handed);
       }}
-      className={FIELD}
     />
   );
 });
 
 /**
- * "From date" → "To date" F2: the period of a report, as native date fields. The
+ * "From date" → "To date" F2: the period of a report, as DD-MM-YYYY boxes. The
  * ref is the from field, which F2 focuses.
  */
 export const PeriodFields = forwardRef<HTMLInputElement, PeriodFieldsProps>(function PeriodFields(

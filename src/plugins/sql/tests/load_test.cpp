@@ -54,7 +54,58 @@ TEST(Load, FirstLoadCreatesFolderFileAndSchema) {
                "48e524af'), execution_time > 0, installed_on IS NOT NULL FROM _schema_migrations WHERE version = 1"),
       (std::vector<std::vector<std::string>>{{"1", "cache masters + outbox queue", "1", "48", "1", "1", "1"}}));
   EXPECT_EQ(raw.rows("SELECT version, description, success FROM _schema_migrations WHERE version > 1"),
-            (std::vector<std::vector<std::string>>{{"2", "outbox server origin", "1"}}));
+            (std::vector<std::vector<std::string>>{{"2", "outbox server origin", "1"}, {"3", "outbox user", "1"}}));
+}
+
+// Sets a umask for one test and gives the old one back.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+// The database holds the queued vouchers: it, its log and its index are the
+// owner's alone, also for a user whose umask lets everyone read new files.
+TEST(Load, TheDatabaseAndItsCompanionsAreTheOwnersAloneWhateverTheUmask) {
+  const Umask permissive(0);
+  TempDir tmp;
+  const fs::path folder = tmp.path() / "config" / "com.quorvantix.desktop";
+  Driver sql(folder);
+  ASSERT_TRUE(Ok(sql.load()));
+  ASSERT_TRUE(
+      Ok(sql.execute("INSERT INTO cache_meta (company_id, entity) VALUES ($1, $2)", json::array({"co-1", "ledgers"}))));
+
+  EXPECT_EQ(mode_of(folder), 0700u);
+  EXPECT_EQ(mode_of(folder.parent_path()), 0700u);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const fs::path file(sql.database_file().string() + suffix);
+    ASSERT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(mode_of(file), 0600u) << file;
+  }
+}
+
+TEST(Load, AFileLeftOpenToOthersIsNarrowedAtLoad) {
+  const Umask permissive(0);
+  TempDir tmp;
+  fs::path file;
+  {
+    Driver first(tmp.path());
+    ASSERT_TRUE(Ok(first.load()));
+    file = first.database_file();
+  }
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
+
+  Driver sql(tmp.path());
+  ASSERT_TRUE(Ok(sql.load()));
+  EXPECT_EQ(mode_of(file), 0600u);
+  EXPECT_EQ(mode_of(tmp.path()), 0700u);
+  EXPECT_TRUE(Ok(sql.select("SELECT * FROM outbox")));
 }
 
 TEST(Load, EveryConnectionEnforcesForeignKeysAndSyncsNormally) {

@@ -27,8 +27,8 @@ TEST(Migrate, RefusesADatabaseTheListDoesNotDescribe) {
        "migration 1 is partially applied; fix the database and remove its row from _schema_migrations"},
       {"a failed row reported before a missing version",
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time)"
-       " VALUES (7, 'x', FALSE, zeroblob(48), -1), (3, 'y', FALSE, zeroblob(48), -1)",
-       "migration 3 is partially applied; fix the database and remove its row from _schema_migrations"},
+       " VALUES (7, 'x', FALSE, zeroblob(48), -1), (5, 'y', FALSE, zeroblob(48), -1)",
+       "migration 5 is partially applied; fix the database and remove its row from _schema_migrations"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,15 +65,15 @@ TEST(Migrate, ChangedMigrationTextIsRefused) {
 TEST(Migrate, AFailingMigrationLeavesNothingBehind) {
   TempDir tmp;
   std::vector<Migration> list = cache_migrations();
-  list.push_back({3, "half-way", "CREATE TABLE extra(a);\nINSERT INTO extra VALUES (1);\nINSERT INTO nope VALUES (1);",
+  list.push_back({4, "half-way", "CREATE TABLE extra(a);\nINSERT INTO extra VALUES (1);\nINSERT INTO nope VALUES (1);",
                   MigrationKind::Up});
   Driver sql(tmp.path(), list);
   EXPECT_TRUE(FailsWith(sql.load(),
-                        "while executing migration 3: error returned from database: (code: 1) no such table: nope"));
+                        "while executing migration 4: error returned from database: (code: 1) no such table: nope"));
   RawDb raw(sql.database_file());
   EXPECT_EQ(raw.scalar("SELECT count(*) FROM sqlite_schema WHERE name = 'extra'"), "0");
   EXPECT_EQ(raw.rows("SELECT version, success FROM _schema_migrations"),
-            (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "1"}}));
+            (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "1"}, {"3", "1"}}));
   EXPECT_TRUE(Ok(sql.load())) << "a later load in the same run does not migrate";
   EXPECT_TRUE(Ok(sql.select("SELECT * FROM outbox")));
 }
@@ -97,11 +97,11 @@ TEST(Migrate, AddsALaterVersionToAMigratedDatabase) {
   TempDir tmp;
   { ASSERT_TRUE(Ok(Driver(tmp.path()).load())); }
   std::vector<Migration> list = cache_migrations();
-  list.push_back({3, "ledger notes", "ALTER TABLE cache_ledgers ADD COLUMN notes TEXT;", MigrationKind::Up});
+  list.push_back({4, "ledger notes", "ALTER TABLE cache_ledgers ADD COLUMN notes TEXT;", MigrationKind::Up});
   Driver sql(tmp.path(), list);
   ASSERT_TRUE(Ok(sql.load()));
   EXPECT_TRUE(Ok(sql.select("SELECT notes FROM cache_ledgers")));
-  EXPECT_EQ(RawDb(sql.database_file()).scalar("SELECT group_concat(version) FROM _schema_migrations"), "1,2,3");
+  EXPECT_EQ(RawDb(sql.database_file()).scalar("SELECT group_concat(version) FROM _schema_migrations"), "1,2,3,4");
 }
 
 TEST(Migrate, AnotherInstanceMigratingAtTheSameMomentIsNoError) {

@@ -47,7 +47,7 @@ TEST(MigrationFile, IsCompiledInUnchanged) {
 
 TEST(MigrationFile, IsTheFirstCacheMigration) {
   const std::vector<Migration> list = cache_migrations();
-  ASSERT_EQ(list.size(), 2u);
+  ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].version, 1);
   EXPECT_EQ(list[0].description, "cache masters + outbox queue");
   EXPECT_EQ(list[0].kind, MigrationKind::Up);
@@ -56,9 +56,11 @@ TEST(MigrationFile, IsTheFirstCacheMigration) {
 
 TEST(MigrationFile, SecondMigrationIsCompiledInUnchanged) {
   const std::vector<Migration> list = cache_migrations();
-  ASSERT_EQ(list.size(), 2u);
+  ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[1].version, 2);
   EXPECT_EQ(list[1].sql, read_file(QV_CACHE_MIGRATION_2_FILE));
+  EXPECT_EQ(list[2].version, 3);
+  EXPECT_EQ(list[2].sql, read_file(QV_CACHE_MIGRATION_3_FILE));
 }
 
 TEST(MigrationFile, ChecksumIsTheRawSha384) {
