@@ -120,3 +120,22 @@ describe("read screens given answers they cannot use", () => {
     expect(pageErrors).toEqual([]);
   });
 });
+
+describe("one cache key, one answer", () => {
+  it("the cost-centre report opened after the cost categories master shows its rows", async () => {
+    const { page } = await h().openSignedIn();
+    const pageErrors: string[] = [];
+    page.on("pageerror", (error) => pageErrors.push(error.message));
+    const main = page.locator("main");
+    await goTo(page, "Cost Categories");
+    await main.locator("tbody tr").first().waitFor({ timeout: STEP_TIMEOUT });
+    await goTo(page, "Cost Centre Report");
+    await main.locator('[aria-label="Cost centres"] [aria-selected]').first().waitFor({ timeout: STEP_TIMEOUT });
+    // Back to the master: its list is still the page the server sent, not the report's options.
+    await goTo(page, "Cost Categories");
+    await main.locator("tbody tr").first().waitFor({ timeout: STEP_TIMEOUT });
+    expect(await main.getByRole("alert").count()).toBe(0);
+    expect(pageErrors).toEqual([]);
+  });
+});
+
