@@ -1,6 +1,6 @@
 // Every read screen against answers it cannot use: a proxy's HTML page with 200, an empty 200, a
 // body that is not JSON, JSON of another shape, and a refusal (403). Each shows the error with
-// "Retry" in place of the screen's figures: never an empty state, zeros or an endless loading
+// "Retry" and "Back" in place of the screen's figures: never an empty state, zeros or an endless loading
 // line, and never an uncaught page error. Retry reads again: the next fault is shown as the error,
 // and once the server answers properly the screen shows its data.
 //
@@ -106,6 +106,7 @@ describe("read screens given answers they cannot use", () => {
       const alert = main.getByRole("alert").filter({ hasText: text });
       await alert.first().waitFor({ timeout: STEP_TIMEOUT });
       expect(await alert.first().getByRole("button", { name: "Retry" }).count(), label).toBe(1);
+      expect(await alert.first().getByRole("button", { name: "Back" }).count(), label).toBe(1);
       const shown = await main.innerText();
       expect(shown, label).not.toMatch(EMPTY_OR_LOADING);
       expect(shown, label).not.toMatch(/Is the API running/);

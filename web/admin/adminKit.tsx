@@ -2,6 +2,7 @@
 // load failure with its "Retry", and a button whose tooltip still shows while it is disabled.
 import type { ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
+import { useNavigate } from "react-router-dom";
 import { LoadError, cn } from "@/ui";
 
 export function Section({ title, icon: Icon, note, children, className }: { title: string; icon?: LucideIcon; note?: string; children: ReactNode; className?: string }) {
@@ -19,7 +20,8 @@ export function Section({ title, icon: Icon, note, children, className }: { titl
 
 /** A read that failed: the kit's shared error panel, what happened and "Retry". */
 export function LoadFailed({ error, what, onRetry }: { error: unknown; what: string; onRetry: () => void }) {
-  return <LoadError error={error} what={what} onRetry={onRetry} />;
+  const navigate = useNavigate();
+  return <LoadError error={error} what={what} onRetry={onRetry} onBack={() => navigate("/app")} />;
 }
 
 /**

@@ -109,7 +109,7 @@ export function InvoiceRegister() {
 
   let body;
   if (query.isError) {
-    body = <LoadError error={query.error} what="the invoice register" onRetry={() => void query.refetch()} />;
+    body = <LoadError error={query.error} what="the invoice register" onRetry={() => void query.refetch()} onBack={() => navigate("/app")} />;
   } else if (!rows) {
     body = <div className="rounded-lg border bg-card p-6 text-center text-sm text-muted-foreground">{REGISTER_TEXTS.loading}</div>;
   } else if (rows.length === 0) {

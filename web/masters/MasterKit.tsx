@@ -2,6 +2,7 @@
 // hover row actions, the form dialog with its fields (text, parent and option choices) and Alt+N.
 import { useMemo, useRef, type FormEvent, type ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
+import { useNavigate } from "react-router-dom";
 import { Pencil, Plus, Trash2 } from "lucide-react";
 import {
   Button,
@@ -81,8 +82,8 @@ export function MasterCard({ className, children }: { className?: string; childr
 }
 
 /** A failed read with nothing to show: the kit's shared error panel, with "Retry". */
-export function LoadFailure({ error, onRetry, className, what = "the list" }: { error: unknown; onRetry: () => void; className?: string; what?: string }) {
-  return <LoadError error={error} what={what} onRetry={onRetry} className={className} />;
+export function LoadFailure({ error, onRetry, className, what = "the list", onBack }: { error: unknown; onRetry: () => void; className?: string; what?: string; onBack?: () => void }) {
+  return <LoadError error={error} what={what} onRetry={onRetry} onBack={onBack} className={className} />;
 }
 
 export interface MasterQueryState {
@@ -109,10 +110,11 @@ function readingOf(loadingText: string): string {
 
 /** One of four: loading, the failure with "Retry", the empty state, the rows. */
 export function MasterBody({ query, loadingText, isEmpty, empty, children }: MasterBodyProps) {
+  const navigate = useNavigate();
   if (query.isError) {
     return (
       <MasterCard className="p-4">
-        <LoadFailure error={query.error} onRetry={() => void query.refetch()} what={readingOf(loadingText)} />
+        <LoadFailure error={query.error} onRetry={() => void query.refetch()} what={readingOf(loadingText)} onBack={() => navigate("/app")} />
       </MasterCard>
     );
   }
