@@ -40,10 +40,16 @@ const PERIODS = [
 
 describe("the double's answers across the seed", () => {
   it("are all readable by their shapes", async () => {
+    // Every page of the voucher list is itself read through its shape on the way.
     const reads: [string, () => Promise<unknown>][] = [];
     for (const company of companies) {
       localSettings.setCompanyId(company);
-      const vouchers = (await api.vouchersApi.list<{ id: string; isGst?: boolean }>({ limit: 100 })).data;
+      const vouchers: { id: string }[] = [];
+      for (let page = 1, pages = 1; page <= pages; page++) {
+        const answer = await api.vouchersApi.list<{ id: string }>({ limit: 100, page });
+        vouchers.push(...answer.data);
+        pages = answer.meta.totalPages;
+      }
       const gst = (await api.vouchersApi.list<{ id: string }>({ isGst: true, limit: 100 })).data;
       const items = (await api.stockItemsApi.list({ limit: 200 })).data;
       const ledgers = (await api.ledgersApi.list({ limit: 30, withBalances: true })).data;
