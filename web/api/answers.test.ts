@@ -30,6 +30,7 @@ const cases: [string, Shape, unknown, [string, unknown][]][] = [
   ["trial balance", reports.trialBalanceAnswer, tb, [
     ["rows not a list", { ...tb, rows: { a: 1 } }],
     ["a figure that is not a decimal", { ...tb, rows: [node({ debit: "ten", credit: "0.00" })] }],
+    ["totals with an empty side", { ...tb, totals: { debit: "10.00", credit: "" } }],
     ["no balance flag", { rows: [] }],
   ]],
   ["profit and loss", reports.profitLossAnswer, {
@@ -53,6 +54,10 @@ const cases: [string, Shape, unknown, [string, unknown][]][] = [
 describe("answer shapes", () => {
   it.each(cases)("%s: takes a good answer", (_name, shape, good) => {
     expect(shape(good)).toBe(true);
+  });
+
+  it("takes a row side left empty, which means nothing on that side", () => {
+    expect(reports.trialBalanceAnswer({ ...tb, rows: [node({ debit: "0", credit: "" })] })).toBe(true);
   });
 
   // What a proxy or a broken server sends in place of any answer: never a shape of ours.

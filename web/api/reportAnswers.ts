@@ -4,15 +4,17 @@
  * not a number makes the whole answer unreadable rather than a zero on a screen an accountant files
  * from.
  */
-import { dataOf, decimal, flag, listOf, maybe, num, oneOf, pageMeta, record, text, treeOf, type Shape } from "./shape";
+import { dataOf, decimal, flag, listOf, maybe, num, oneOf, pageMeta, record, side, text, treeOf, type Shape } from "./shape";
 
 const drCr = oneOf("dr", "cr");
-const debitCredit = { debit: decimal, credit: decimal };
-const netTotals = record({ ...debitCredit, net: decimal, netDrCr: drCr });
+/** The two sides of a row or line: zero or empty means nothing on that side. */
+const debitCredit = { debit: side, credit: side };
+const totals = { debit: decimal, credit: decimal };
+const netTotals = record({ ...totals, net: decimal, netDrCr: drCr });
 
 export const trialBalanceAnswer = record({
   rows: listOf(treeOf({ id: text, name: text, type: text, ...debitCredit, closingBalance: maybe(decimal) })),
-  totals: maybe(record(debitCredit)),
+  totals: maybe(record(totals)),
   isBalanced: flag,
   period: maybe(record({ from: text })),
 });
@@ -23,7 +25,7 @@ export const ledgerStatementAnswer = record({
   openingBalance: decimal,
   openingDrCr: drCr,
   data: listOf(record({ voucherId: text, date: text, ...debitCredit, runningBalance: decimal, runningDrCr: drCr })),
-  totals: record(debitCredit),
+  totals: record(totals),
   closingBalance: decimal,
   closingDrCr: drCr,
 });

@@ -21,6 +21,9 @@ const DECIMAL = /^-?\d+(\.\d+)?$/;
 /** A money figure or quantity as the server sends it: a decimal text ("1770.00"). */
 export const decimal: Shape = (value) => typeof value === "string" && DECIMAL.test(value);
 
+/** A debit or credit side, where the empty text means nothing on that side. */
+export const side: Shape = (value) => value === "" || decimal(value);
+
 /** One of the given texts. */
 export const oneOf =
   (...values: readonly string[]): Shape =>
