@@ -52,6 +52,10 @@ describe("the double's answers across the seed", () => {
       }
       const gst = (await api.vouchersApi.list<{ id: string }>({ isGst: true, limit: 100 })).data;
       const items = (await api.stockItemsApi.list({ limit: 200 })).data;
+      await api.stockItemsApi.list({ limit: 200, withStock: true });
+      await api.voucherTypesApi.list();
+      await api.accountGroupsApi.tree();
+      await api.costCentresApi.tree();
       const ledgers = (await api.ledgersApi.list({ limit: 30, withBalances: true })).data;
       const centres = (await api.costCentresApi.listFlat({ limit: 200 })).data;
       const years = (await api.companiesApi.financialYears(company)).data;
