@@ -104,8 +104,8 @@ export interface MasterBodyProps {
 
 /** "Loading ledgers…" names what a failure could not load: "the ledgers". */
 function readingOf(loadingText: string): string {
-  const name = loadingText.replace(/^Loading /, "").replace(/…$/, "");
-  return name === loadingText ? "the list" : `the ${name}`;
+  const name = /^Loading (.+?)…?$/.exec(loadingText)?.[1];
+  return name ? `the ${name}` : "the list";
 }
 
 /** One of four: loading, the failure with "Retry", the empty state, the rows. */
