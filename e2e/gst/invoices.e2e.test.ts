@@ -1,7 +1,8 @@
 // GST invoice entry by keyboard in Chromium against the API double, which
 // answers late as a real server does: saved online with a batch and printed,
 // inter-state with an override, queued while the server is down, with TDS, in
-// dollars, refused before sending, rejected by the server, and edited in place.
+// dollars, refused before sending, rejected by the server, edited in place, and a date
+// retyped after F2 pressed again in its box.
 import { describe, expect, it } from "vitest";
 import { call, signIn } from "../../double/test-client";
 import { harnessForFile } from "../support/fileHarness";
@@ -182,6 +183,27 @@ describe("GST invoice entry", () => {
     const body = JSON.parse((await posts(since))[0].body);
     expect(body.gstInvoice).toMatchObject({ supplyType: "intra", placeOfSupplyStateCode: party.stateCode });
     expect("tds" in body || "forex" in body).toBe(false);
+  });
+
+  it("F2 pressed again in the date box and a new date typed replaces the first; the saved invoice carries the date shown", async () => {
+    const party = await partyIn("other");
+    const { screen, page } = await openInvoice();
+    await slowServer();
+    await screen.setDate("2026-11-20");
+    expect(await screen.date()).toBe("20-11-2026");
+    await screen.setDate("2026-11-21");
+    expect(await screen.date()).toBe("21-11-2026");
+    await screen.chooseParty(party.name.split(" ")[0].toLowerCase(), party.name);
+    await page.getByText(/^GSTIN /).waitFor();
+    await screen.pickLedger(1, "sales - goods", "Sales - Goods");
+    await screen.typeCell(1, "taxable value", "1000");
+    const since = await h().lastLogId();
+    await screen.save();
+    await screen.banner().waitFor();
+    const sent = await posts(since);
+    expect(sent).toHaveLength(1);
+    expect(JSON.parse(sent[0].body).date).toBe("2026-11-21");
+    expect(await screen.date()).toBe("21-11-2026");
   });
 
   it("queued while the server is down: told so without a banner, counted, and Sync now sends it once", async () => {

@@ -1,5 +1,6 @@
 // Stock items by keyboard in Chromium against a late double.
 import { describe, expect, it } from "vitest";
+import { unknownOutcomeText } from "../../web/api/errors";
 import { StockItemsScreen } from "./inventoryScreens";
 import { RESTRICTED, failLoads, healLoads, lastLogId, masterHarness, requests, signIn } from "./support";
 
@@ -108,14 +109,14 @@ describe("stock items", () => {
     expect(await screen.dialog().count()).toBe(0);
   });
 
-  it("tells the user the server is not reachable and keeps the dialog", async () => {
+  it("tells the user, when the connection drops, that the item may have been saved, and keeps the dialog", async () => {
     const screen = await openItems();
     await screen.pressNew();
     await screen.waitForItemForm("New stock item");
     await screen.type("Offline Widget");
     await h().double.control.down(true);
     await screen.press("Enter");
-    expect(await screen.errorText()).toBe("The Quorvantix server is not reachable. The item was not saved.");
+    expect(await screen.errorText()).toBe(unknownOutcomeText("stock item", "the stock item list"));
     await h().double.control.down(false);
     expect(await screen.field("Name").inputValue()).toBe("Offline Widget");
   });

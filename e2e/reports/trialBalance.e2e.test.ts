@@ -129,6 +129,25 @@ describe("trial balance", () => {
     expect(await tb.fieldValue("From date")).toBe("01-06-2026");
   });
 
+  it("F2 at once, the first answer's period landing before the first digit: the typed date replaces it and is asked for", async () => {
+    const { gateway, page } = await h().openSignedIn();
+    const tb = new TrialBalanceScreen(page);
+    const since = await h().lastLogId();
+    await gateway.page.keyboard.press("t");
+    await tb.heading("Trial Balance");
+    await tb.press("F2");
+    await tb.waitForFocus("From date");
+    // The user has not typed yet when the answer shows the period the server used.
+    await page.waitForFunction(() => (document.getElementById("tb-from") as HTMLInputElement).value === "01-04-2026");
+    await tb.type("15052026");
+    expect(await tb.fieldValue("From date")).toBe("15-05-2026");
+    await expect
+      .poll(async () => (await reportRequests("/v1/reports/trial-balance", since)).map((e) => e.query.from ?? "none"))
+      .toEqual(["none", "2026-05-15"]);
+    await page.waitForFunction(() => !document.body.innerText.includes("Loading trial balance…"));
+    expect(await tb.fieldValue("From date")).toBe("15-05-2026");
+  });
+
   it("F1 inside the From field switches the level once; Backspace edits a date; Escape blurs, then leaves", async () => {
     const { tb, page } = await openTrialBalance();
     const since = await h().lastLogId();

@@ -2,6 +2,7 @@
 // Chromium against the API double, which answers late as a real server does.
 import { describe, expect, it } from "vitest";
 import { call, signIn } from "../../double/test-client";
+import { unknownOutcomeText } from "../../web/api/errors";
 import { harnessForFile } from "../support/fileHarness";
 import { AccountingEditScreen, VoucherDetailScreen, typeSlowly } from "./voucherDetailPage";
 
@@ -189,7 +190,7 @@ describe("accounting voucher editor", () => {
     expect(body.entries.map((e: { narration: string | null }) => e.narration)).toEqual(journal.entries!.map((e) => e.narration));
   });
 
-  it("tells the auditor, the unreachable server and the refusing server apart; nothing is queued", async () => {
+  it("tells the auditor, the lost connection and the refusing server apart; nothing is queued", async () => {
     const payment = await find("isGst=false&baseType=payment&status=active", (v) => (v.entries?.length ?? 0) === 2);
     let page = await signedIn("auditor");
     await VoucherDetailScreen.open(page, payment, "/edit");
@@ -206,7 +207,8 @@ describe("accounting voucher editor", () => {
     editor = await new AccountingEditScreen(page).waitUntilShown();
     await h().double.control.down(true);
     await editor.update();
-    expect(await editor.errorText()).toBe("The Quorvantix API is not reachable. The voucher was not saved.");
+    // A dropped connection says nothing of whether the update was made.
+    expect(await editor.errorText()).toBe(unknownOutcomeText());
     await h().double.control.down(false);
 
     await h().double.control.fault("PATCH /v1/vouchers/*", { status: 422, code: "VALIDATION_ERROR", message: "Date is outside the open financial year", times: 1 });

@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { Building2, Landmark, Plus } from "lucide-react";
-import { ApiError, ErrorCodes, useAuth, useCan, type Company } from "@/api";
+import { ApiError, ErrorCodes, isUnknownOutcome, unknownOutcomeText, useAuth, useCan, type Company } from "@/api";
 import { ErrorLine, Field } from "@/masters";
 import { Button, Input, Textarea, cn, useToast } from "@/ui";
 import { LoadFailed, Section, WithTooltip } from "./adminKit";
@@ -76,7 +76,8 @@ export function CompanyProfileForm({ company }: { company: Company }) {
     try {
       await update.mutateAsync({ id: company.id, body: companyUpdateBody(form) });
     } catch (failure) {
-      if (failure instanceof ApiError) {
+      if (isUnknownOutcome(failure)) setError(unknownOutcomeText("change", "the company profile"));
+      else if (failure instanceof ApiError) {
         setError(
           failure.code === ErrorCodes.network || failure.code === ErrorCodes.noServer
             ? "The Quorvantix API is not reachable. Changes were not saved."

@@ -132,7 +132,7 @@ export function ImportPage() {
     try {
       answer = await run.mutateAsync({ dryRun: false, onUnbalanced: handling, xmlBase64: utf8ToBase64(chosen.text) });
     } catch (failure) {
-      toast("error", importErrorText(failure));
+      toast("error", importErrorText(failure, true));
       return;
     }
     setResult(answer);

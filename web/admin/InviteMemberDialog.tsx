@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { ApiError } from "@/api";
+import { ApiError, isUnknownOutcome, unknownOutcomeText } from "@/api";
 import { Field, MasterFormDialog } from "@/masters";
 import { Input, Select, useToast } from "@/ui";
 import { useCreateInvite } from "./queries";
@@ -13,6 +13,7 @@ export interface InviteMemberDialogProps {
 }
 
 function inviteErrorText(error: unknown): string {
+  if (isUnknownOutcome(error)) return unknownOutcomeText("invite", "the team list");
   if (error instanceof ApiError) {
     return error.code === "CONFLICT" ? "This person is already a member or has a pending invite." : error.message;
   }

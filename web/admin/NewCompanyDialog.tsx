@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { ApiError, useAuth } from "@/api";
+import { ApiError, isUnknownOutcome, unknownOutcomeText, useAuth } from "@/api";
 import { Field, MasterFormDialog } from "@/masters";
 import { DATE_TEXTS, DateInput, Input, financialYearStart, useToast, type IsoDate } from "@/ui";
 import { DIALOG_STATE_CODE, companyCreateBody, companyRefusal, stateCodeInput } from "./companyForms";
@@ -33,6 +33,11 @@ export function NewCompanyDialog({ open, onOpenChange }: { open: boolean; onOpen
       created = await create.mutateAsync(companyCreateBody({ name, gstin, stateCode, fyStart }));
     } catch (failure) {
       setFinishing(false);
+      if (isUnknownOutcome(failure)) {
+        // It may exist now: the session's list is read again, so the switcher shows it if it does.
+        void hydrate();
+        return setError(unknownOutcomeText("company", "the company list"));
+      }
       return setError(failure instanceof ApiError ? failure.message : "Could not create the company.");
     }
     toast("success", `Company '${created.name}' created.`);

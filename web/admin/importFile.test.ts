@@ -7,6 +7,7 @@ import {
   createdRecordCount,
   decodeImportBytes,
   formatBytes,
+  IMPORT_OUTCOME_UNKNOWN,
   importErrorText,
   importFileRefusal,
   utf8ToBase64,
@@ -122,4 +123,13 @@ describe("preview figures and texts", () => {
     [new ApiError(422, "INVALID_XML", "The file is not an XML export"), "The file is not an XML export"],
     [new Error("boom"), "The import could not be completed."],
   ])("error %#", (error, text) => expect(importErrorText(error)).toBe(text));
+
+  it.each([
+    [new ApiError(0, "NETWORK_ERROR", "dropped"), IMPORT_OUTCOME_UNKNOWN],
+    [new ApiError(0, "TIMEOUT", "late"), IMPORT_OUTCOME_UNKNOWN],
+    [new ApiError(200, "UNREADABLE_ANSWER", "x"), IMPORT_OUTCOME_UNKNOWN],
+    [new ApiError(0, "NO_SERVER", "none"), "The Quorvantix API is not reachable. Nothing was imported."],
+  ])("an import itself, failed with %s, may have been made unless no request left", (error, text) =>
+    expect(importErrorText(error, true)).toBe(text),
+  );
 });

@@ -1,6 +1,6 @@
 // The import's client side: which files are taken, how their text is read and carried to the
 // server, and the figures the screen shows.
-import { ApiError, ErrorCodes } from "@/api";
+import { ApiError, ErrorCodes, isUnknownOutcome } from "@/api";
 import { groupIndian } from "@/ui";
 
 export const IMPORT_MAX_BYTES = 20 * 1024 * 1024;
@@ -92,8 +92,13 @@ export async function readImportFile(file: Blob): Promise<string> {
   }
 }
 
-/** The text of a failed preview or import. */
-export function importErrorText(error: unknown): string {
+export const IMPORT_OUTCOME_UNKNOWN =
+  "The server's answer could not be read; the import may have been made. Check the day book before importing again.";
+
+/** The text of a failed preview or import; `wrote` for the import itself, which may have been made. */
+export function importErrorText(error: unknown, wrote = false): string {
+  // A preview writes nothing whatever its answer; the import itself may have been made.
+  if (wrote && isUnknownOutcome(error)) return IMPORT_OUTCOME_UNKNOWN;
   if (error instanceof ApiError) {
     if (error.code === ErrorCodes.network || error.code === ErrorCodes.noServer) {
       return "The Quorvantix API is not reachable. Nothing was imported.";

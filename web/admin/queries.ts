@@ -5,6 +5,7 @@ import {
   companiesApi,
   companyKeys,
   importsApi,
+  isUnknownOutcome,
   tenantApi,
   tenantKeys,
   type CompanyCreateBody,
@@ -34,21 +35,35 @@ export function useUpdateCompany() {
   return useMutation({
     mutationFn: ({ id, body }: { id: string; body: CompanyUpdateBody }) => companiesApi.update(id, body),
     onSuccess: (_answer, { id }) => void client.invalidateQueries({ queryKey: companyKeys.detail(id) }),
+    // The update may have been made: the profile is read again so that it shows.
+    onError: (error, { id }) => {
+      if (isUnknownOutcome(error)) void client.invalidateQueries({ queryKey: companyKeys.detail(id) });
+    },
   });
 }
 
 export function useCreateCompany() {
-  return useMutation({ mutationFn: (body: CompanyCreateBody) => companiesApi.create(body) });
+  const client = useQueryClient();
+  return useMutation({
+    mutationFn: (body: CompanyCreateBody) => companiesApi.create(body),
+    onError: (error) => {
+      if (isUnknownOutcome(error)) void client.invalidateQueries({ queryKey: companyKeys.all });
+    },
+  });
 }
 
 /** Every team write invalidates both lists: a removal or role change can touch either. */
 function useTeamWrite<A, R>(write: (args: A) => Promise<R>) {
   const client = useQueryClient();
+  const refresh = () => {
+    void client.invalidateQueries({ queryKey: tenantKeys.members });
+    void client.invalidateQueries({ queryKey: tenantKeys.invites });
+  };
   return useMutation({
     mutationFn: write,
-    onSuccess: () => {
-      void client.invalidateQueries({ queryKey: tenantKeys.members });
-      void client.invalidateQueries({ queryKey: tenantKeys.invites });
+    onSuccess: refresh,
+    onError: (error) => {
+      if (isUnknownOutcome(error)) refresh();
     },
   });
 }
@@ -65,6 +80,9 @@ export function useTallyImport() {
     // A real import may touch every screen of every company: nothing cached stays fresh.
     onSuccess: (_result, body) => {
       if (!body.dryRun) void client.invalidateQueries();
+    },
+    onError: (error, body) => {
+      if (!body.dryRun && isUnknownOutcome(error)) void client.invalidateQueries();
     },
   });
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { ApiError, type TenantMember } from "@/api";
+import { ApiError, unknownOutcomeText, type TenantMember } from "@/api";
 import { LAST_OWNER_TEXT, ROLE_OPTIONS, assignableRoles, memberErrorText, memberRows, revokeErrorText, roleBadgeClass, roleLabel } from "./team";
 
 const member = (id: string, role: string, name = `Name ${id}`): TenantMember => ({
@@ -73,6 +73,7 @@ describe("texts of refused writes", () => {
     [new ApiError(409, "CONFLICT", "The firm must keep at least one owner"), LAST_OWNER_TEXT],
     [new ApiError(403, "FORBIDDEN", "You may not manage members"), "You may not manage members"],
     [new Error("x"), "Could not change the role."],
+    [new ApiError(0, "TIMEOUT", "x"), unknownOutcomeText("change", "the team list")],
   ])("a role change or removal: %#", (error, text) => expect(memberErrorText(error, "Could not change the role.")).toBe(text));
 
   it.each([

@@ -1,6 +1,6 @@
 // The team screen's rules: role names and colours, the owner rules the client adds on top of the
 // server's, and the texts of failed writes.
-import { ApiError, type TenantMember } from "@/api";
+import { ApiError, isUnknownOutcome, unknownOutcomeText, type TenantMember } from "@/api";
 import { BADGE_TONES } from "@/ui";
 
 export type Role = "owner" | "admin" | "accountant" | "data_entry" | "auditor";
@@ -38,12 +38,14 @@ export const LAST_OWNER_TEXT = "A firm must keep at least one owner. Assign anot
 
 /** For role changes and removals, where a "CONFLICT" means an owner rule. */
 export function memberErrorText(error: unknown, fallback: string): string {
+  if (isUnknownOutcome(error)) return unknownOutcomeText("change", "the team list");
   if (error instanceof ApiError) return error.code === "CONFLICT" ? LAST_OWNER_TEXT : error.message;
   return fallback;
 }
 
 /** A refused revocation: the server's own reason, since a conflict there is not about owners. */
 export function revokeErrorText(error: unknown): string {
+  if (isUnknownOutcome(error)) return unknownOutcomeText("change", "the team list");
   return error instanceof ApiError && error.message ? error.message : "Could not revoke the invite.";
 }
 

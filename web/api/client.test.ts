@@ -11,7 +11,14 @@ import {
   requireCompanyId,
   SESSION_EXPIRED_EVENT,
 } from "./client";
-import { ApiError, NETWORK_ERROR_MESSAGE } from "./errors";
+import {
+  ApiError,
+  NETWORK_ERROR_MESSAGE,
+  UNREADABLE_ANSWER_MESSAGE,
+  WRITE_DEADLINE_MS,
+  WRITE_TIMEOUT_MESSAGE,
+  isUnknownOutcome,
+} from "./errors";
 import { localSettings } from "./settings";
 import { envelope, installFetch, json, pathOf, text, type RecordedRequest } from "./testing/fetchRecorder";
 
@@ -379,5 +386,110 @@ describe("token refresh", () => {
     tokenServer(() => envelope(401, "UNAUTHORIZED", "Refresh token revoked"));
     expect((await failure(apiDownload("/file"))).message).toBe("Token expired");
     expect(expired).toBe(1);
+  });
+});
+
+describe("what a write's success must carry", () => {
+  it.each<[string, string, { noAnswer?: boolean }, () => Response, "null" | "undefined" | "UNREADABLE_ANSWER"]>([
+    ["a create answered by a proxy's page", "POST", {}, () => text(200, "<html>Sign in to the Wi-Fi</html>"), "UNREADABLE_ANSWER"],
+    ["an update answered with an empty 200", "PATCH", {}, () => text(200, ""), "UNREADABLE_ANSWER"],
+    ["a create answered with a bare value", "POST", {}, () => json(201, "ok"), "UNREADABLE_ANSWER"],
+    ["a create answered 204", "POST", {}, () => text(204, null), "undefined"],
+    ["a delete answered with an empty 200", "DELETE", {}, () => text(200, ""), "null"],
+    ["a sign-out answered with an empty 200", "POST", { noAnswer: true }, () => text(200, ""), "null"],
+    ["a read answered by a proxy's page", "GET", {}, () => text(200, "<html></html>"), "null"],
+  ])("%s", async (_name, method, extra, answer, outcome) => {
+    installFetch(answer);
+    const sent = apiRequest("/x", { method, ...extra });
+    if (outcome === "UNREADABLE_ANSWER") {
+      const error = await failure(sent);
+      expect([error.code, error.message]).toEqual(["UNREADABLE_ANSWER", UNREADABLE_ANSWER_MESSAGE]);
+      expect(isUnknownOutcome(error)).toBe(true);
+    } else await expect(sent).resolves.toBe(outcome === "null" ? null : undefined);
+  });
+});
+
+describe("the deadline of a write", () => {
+  /** A server that never answers; counts the requests it saw cancelled. */
+  function silentServer() {
+    const seen = { requests: 0, aborted: 0 };
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(
+        (_url: string, init: RequestInit = {}) =>
+          new Promise<Response>((_, reject) => {
+            seen.requests += 1;
+            init.signal?.addEventListener("abort", () => {
+              seen.aborted += 1;
+              reject(new DOMException("aborted", "AbortError"));
+            });
+          }),
+      ),
+    );
+    return seen;
+  }
+
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it.each(["POST", "PATCH", "PUT", "DELETE"])("cancels a %s the server does not answer, at the deadline and not before", async (method) => {
+    vi.useFakeTimers();
+    const seen = silentServer();
+    let settled = false;
+    const sent = apiRequest("/x", { method, body: method === "DELETE" ? undefined : { a: 1 } }).finally(() => {
+      settled = true;
+    });
+    const outcome = failure(sent);
+    await vi.advanceTimersByTimeAsync(WRITE_DEADLINE_MS - 1);
+    expect([settled, seen.aborted]).toEqual([false, 0]);
+    await vi.advanceTimersByTimeAsync(1);
+    const error = await outcome;
+    expect([error.status, error.code, error.message]).toEqual([0, "TIMEOUT", WRITE_TIMEOUT_MESSAGE]);
+    expect(seen).toEqual({ requests: 1, aborted: 1 });
+    expect(isUnknownOutcome(error)).toBe(true);
+  });
+
+  it("holds a refresh and its repeat to the same deadline", async () => {
+    vi.useFakeTimers();
+    localSettings.setTokens("old", "refresh-1");
+    let calls = 0;
+    const aborted: string[] = [];
+    vi.stubGlobal(
+      "fetch",
+      vi.fn((url: string, init: RequestInit = {}) => {
+        calls += 1;
+        if (calls === 1) return Promise.resolve(envelope(401, "UNAUTHORIZED", "expired"));
+        if (url.endsWith("/auth/refresh")) return Promise.resolve(json(200, { accessToken: "new", refreshToken: "refresh-2" }));
+        return new Promise<Response>((_, reject) => {
+          init.signal?.addEventListener("abort", () => {
+            aborted.push(pathOf(url));
+            reject(new DOMException("aborted", "AbortError"));
+          });
+        });
+      }),
+    );
+    const outcome = failure(apiRequest("/x", { method: "POST", body: {} }));
+    await vi.advanceTimersByTimeAsync(WRITE_DEADLINE_MS);
+    expect((await outcome).code).toBe("TIMEOUT");
+    expect(aborted).toEqual(["/v1/x"]);
+    expect(calls).toBe(3);
+  });
+
+  it("leaves reads to their callers, and follows a caller's own cancel of a write", async () => {
+    vi.useFakeTimers();
+    const seen = silentServer();
+    const read = new AbortController();
+    const reading = failure(apiRequest("/x", { signal: read.signal }));
+    await vi.advanceTimersByTimeAsync(2 * WRITE_DEADLINE_MS);
+    expect(seen.aborted).toBe(0);
+    read.abort();
+    expect((await reading).code).toBe("NETWORK_ERROR");
+
+    const write = new AbortController();
+    const writing = failure(apiRequest("/x", { method: "POST", body: {}, signal: write.signal }));
+    write.abort();
+    expect((await writing).code).toBe("NETWORK_ERROR");
+    expect(seen.aborted).toBe(2);
   });
 });

@@ -4,7 +4,15 @@
  * failure into an `ApiError`, and renews an expired access token once for all requests that hit the
  * expiry together.
  */
-import { ApiError, ErrorCodes, NETWORK_ERROR_MESSAGE, UNREADABLE_ANSWER_MESSAGE, type ApiErrorEnvelope } from "./errors";
+import {
+  ApiError,
+  ErrorCodes,
+  NETWORK_ERROR_MESSAGE,
+  UNREADABLE_ANSWER_MESSAGE,
+  WRITE_DEADLINE_MS,
+  WRITE_TIMEOUT_MESSAGE,
+  type ApiErrorEnvelope,
+} from "./errors";
 import { localSettings } from "./settings";
 import type { DownloadedFile, QueryParams, RequestOptions } from "./types";
 
@@ -95,7 +103,24 @@ function isOk(status: number): boolean {
 }
 
 function unreadableAnswer(status: number): ApiError {
-  return new ApiError(status, ErrorCodes.unreadable, UNREADABLE_ANSWER_MESSAGE, null);
+  return new ApiError(status, ErrorCodes.unreadableAnswer, UNREADABLE_ANSWER_MESSAGE, null);
+}
+
+/** A method that changes something on the server. */
+function isWrite(method: string | undefined): boolean {
+  const name = (method ?? "GET").toUpperCase();
+  return name !== "GET" && name !== "HEAD";
+}
+
+/**
+ * Whether a 2xx body is what a write promises. A create or update answers the record it made; a
+ * proxy's page, an empty body or a bare value in its place says nothing about whether the write
+ * happened, so it must not pass as success.
+ */
+function writeAnswerReadable(options: RequestOptions, body: unknown): boolean {
+  const method = (options.method ?? "GET").toUpperCase();
+  if (!isWrite(method) || method === "DELETE" || options.noAnswer) return true;
+  return typeof body === "object" && body !== null;
 }
 
 /**
@@ -120,7 +145,7 @@ export async function requestJson<T = unknown>(path: string, options: RequestOpt
   }
   const body = await readJson(response);
   if (!isOk(response.status)) throw errorFromAnswer(response.status, body);
-  if (expected && !expected(body)) throw unreadableAnswer(response.status);
+  if (!writeAnswerReadable(options, body) || (expected && !expected(body))) throw unreadableAnswer(response.status);
   return body as T;
 }
 
@@ -223,14 +248,43 @@ async function withRefresh<T>(first: unknown, repeat: () => Promise<T>, signal?:
   throw first;
 }
 
-/** A JSON request that renews an expired access token once and repeats itself. */
-export async function apiRequest<T = unknown>(path: string, options: RequestOptions = {}): Promise<T> {
+async function exchange<T>(path: string, options: RequestOptions): Promise<T> {
   try {
     return await requestJson<T>(path, options);
   } catch (error) {
     if (!isExpiredToken(error, options) || path.startsWith("/auth/")) throw error;
     return withRefresh(error, () => requestJson<T>(path, options), options.signal);
   }
+}
+
+/**
+ * Runs a write with the deadline every write has: when it passes, the request (or the refresh and
+ * repeat under way) is cancelled and the write fails as one without answer, so no screen waits
+ * for ever and no late answer arrives after the user was told.
+ */
+function withWriteDeadline<T>(options: RequestOptions, run: (options: RequestOptions) => Promise<T>): Promise<T> {
+  const abort = new AbortController();
+  const caller = options.signal;
+  const follow = () => abort.abort();
+  if (caller?.aborted) abort.abort();
+  else caller?.addEventListener("abort", follow);
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const deadline = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => {
+      abort.abort();
+      reject(new ApiError(0, ErrorCodes.timeout, WRITE_TIMEOUT_MESSAGE, null));
+    }, WRITE_DEADLINE_MS);
+  });
+  return Promise.race([run({ ...options, signal: abort.signal }), deadline]).finally(() => {
+    clearTimeout(timer);
+    caller?.removeEventListener("abort", follow);
+  });
+}
+
+/** A JSON request that renews an expired access token once and repeats itself; a write ends within its deadline. */
+export function apiRequest<T = unknown>(path: string, options: RequestOptions = {}): Promise<T> {
+  if (!isWrite(options.method)) return exchange<T>(path, options);
+  return withWriteDeadline(options, (bounded) => exchange<T>(path, bounded));
 }
 
 /** A file download that renews an expired access token once and repeats itself. */

@@ -4,7 +4,17 @@
 // engine, the kit) imports from here.
 export { localSettings, StorageKeys, DEFAULT_API_URL } from "./settings";
 export type { StorageKey, TokenPair, Theme } from "./settings";
-export { ApiError, ErrorCodes, NETWORK_ERROR_MESSAGE, UNREADABLE_ANSWER_MESSAGE, isApiError } from "./errors";
+export {
+  ApiError,
+  ErrorCodes,
+  NETWORK_ERROR_MESSAGE,
+  UNREADABLE_ANSWER_MESSAGE,
+  WRITE_DEADLINE_MS,
+  WRITE_TIMEOUT_MESSAGE,
+  isApiError,
+  isUnknownOutcome,
+  unknownOutcomeText,
+} from "./errors";
 export type { ApiErrorEnvelope } from "./errors";
 export {
   apiBase,

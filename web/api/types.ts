@@ -23,6 +23,11 @@ export interface RequestOptions {
    * stay out of the script that runs before the login screen.
    */
   loadAnswer?: () => Promise<(value: unknown) => boolean>;
+  /**
+   * For a write whose success carries no body (a sign-out): any 2xx ends it. Other writes
+   * except DELETE must answer a JSON object, or fail as unreadable.
+   */
+  noAnswer?: boolean;
 }
 
 export type QueryValue = string | number | boolean | null | undefined;

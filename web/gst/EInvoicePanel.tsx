@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import { FileCheck2, Loader2, Truck } from "lucide-react";
-import { ApiError, useAuth, voucherKeys, vouchersApi, type VoucherWriteResult } from "@/api";
+import { ApiError, isUnknownOutcome, useAuth, voucherKeys, vouchersApi, type VoucherWriteResult } from "@/api";
 import { BADGE_TONES, Badge, Button, cn, formatDate, useToast } from "@/ui";
 import type { Voucher } from "@/vouchers";
 import { QrCodeSvg } from "./qr";
@@ -59,6 +59,11 @@ export function EInvoicePanel({ voucher }: { voucher: Voucher }) {
           result = kind === "einvoice" ? await vouchersApi.generateEinvoice(voucherId) : await vouchersApi.generateEway(voucherId, {});
         } catch (error) {
           showToast("error", error instanceof ApiError && error.message ? error.message : texts.failed);
+          // Without a readable answer the document may exist: the voucher is read again so that
+          // its number shows in place of the button, and is not asked for twice.
+          if (isUnknownOutcome(error)) {
+            await queryClient.invalidateQueries({ queryKey: voucherKeys.detail(companyId, voucherId) });
+          }
           return;
         }
         showToast("success", result?.testMode === true ? texts.test : texts.done);

@@ -3,8 +3,17 @@ import { flushSync } from "react-dom";
 import { useNavigate, useSearchParams } from "react-router-dom";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { ArrowLeft, ReceiptIndianRupee } from "lucide-react";
-import { ApiError, useAuth, useCan, type Ledger, type StockItemRow, type VoucherType } from "@/api";
-import { syncEngine, voucherTypesQueryOptions } from "@/offline";
+import {
+  ApiError,
+  isUnknownOutcome,
+  unknownOutcomeText,
+  useAuth,
+  useCan,
+  type Ledger,
+  type StockItemRow,
+  type VoucherType,
+} from "@/api";
+import { newClientId, syncEngine, voucherTypesQueryOptions } from "@/offline";
 import { LoadError, askUser } from "@/ui";
 import {
   Button,
@@ -58,7 +67,14 @@ import {
   type StoredInvoice,
 } from "./invoiceForm";
 import { NO_FOREX, type ForexReport } from "./panels";
-import { companyQueryOptions, flatCostCentresQueryOptions, invalidateAfterCreate, partyQueryOptions, updateInvoice } from "./queries";
+import {
+  companyQueryOptions,
+  flatCostCentresQueryOptions,
+  invalidateAfterCreate,
+  invalidateAfterUpdate,
+  partyQueryOptions,
+  updateInvoice,
+} from "./queries";
 
 const NO_CENTRES: CostCentre[] = [];
 
@@ -68,6 +84,8 @@ export interface GstInvoiceEntryProps {
 }
 
 function errorText(error: unknown): string {
+  // An edit sent again is harmless, but the user must know it may already be made.
+  if (isUnknownOutcome(error)) return unknownOutcomeText();
   if (error instanceof ApiError) {
     return error.code === "NETWORK_ERROR" || error.code === "NO_SERVER" ? INVOICE_TEXTS.unreachable : error.message;
   }
@@ -114,6 +132,10 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
   const [resetKind, setResetKind] = useState(kind);
   const [baseGeneration, setBaseGeneration] = useState(0);
   const savingRef = useRef(false);
+  // The outbox id of this draft's first save, kept until a save of it is confirmed: saved again
+  // after a lost or unreadable answer, the invoice goes out under the same id, so the server can
+  // answer the first attempt instead of storing a second invoice.
+  const draftClientId = useRef<string | null>(null);
   const dateRef = useRef<HTMLInputElement>(null);
   const partyRef = useRef<LedgerComboboxHandle>(null);
   const rowRefs = useRef(new Map<string, InvoiceLineRowHandle>());
@@ -123,6 +145,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
   });
 
   const reset = useCallback(() => {
+    draftClientId.current = null;
     setParty(null);
     setLines([newInvoiceLine()]);
     setReference("");
@@ -269,9 +292,17 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
         navigate(`/app/vouchers/${editVoucher.id}`);
         return;
       }
-      const result = await syncEngine.enqueueVoucher(s.companyId, body, invoiceOutboxLabel(s.title, s.totals.grand));
+      draftClientId.current ??= newClientId();
+      const label = invoiceOutboxLabel(s.title, s.totals.grand);
+      const result = await syncEngine.enqueueVoucher(s.companyId, body, label, draftClientId.current);
       if (result.status === "conflict") {
         setError(result.error || INVOICE_TEXTS.rejected);
+        return;
+      }
+      if (result.status === "unknown") {
+        // It may be stored: the lists are read again so that it shows if it is.
+        invalidateAfterCreate(queryClient);
+        setError(unknownOutcomeText());
         return;
       }
       if (result.status === "synced") {
@@ -285,6 +316,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
       reset();
       requestAnimationFrame(() => partyRef.current?.focus());
     } catch (failure) {
+      if (editVoucher && isUnknownOutcome(failure)) invalidateAfterUpdate(queryClient, s.companyId, editVoucher.id);
       setError(errorText(failure));
     } finally {
       savingRef.current = false;

@@ -53,11 +53,15 @@ export function invalidateAfterCreate(client: QueryClient): void {
   }
 }
 
-/** After a stored invoice is updated. */
-export async function updateInvoice(client: QueryClient, companyId: string | null, voucherId: string, body: object) {
-  const result = await vouchersApi.update(voucherId, body);
+/** After a stored invoice is updated, or may have been (its answer was lost or unreadable). */
+export function invalidateAfterUpdate(client: QueryClient, companyId: string | null, voucherId: string): void {
   for (const key of [voucherKeys.all, dayBookKeys.all, ledgerKeys.all, voucherKeys.detail(companyId, voucherId), voucherKeys.print(companyId, voucherId)]) {
     void client.invalidateQueries({ queryKey: key });
   }
+}
+
+export async function updateInvoice(client: QueryClient, companyId: string | null, voucherId: string, body: object) {
+  const result = await vouchersApi.update(voucherId, body);
+  invalidateAfterUpdate(client, companyId, voucherId);
   return result;
 }

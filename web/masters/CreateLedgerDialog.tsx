@@ -2,7 +2,7 @@ import { useMemo, useRef, useState, type FormEvent, type KeyboardEvent } from "r
 import { createPortal } from "react-dom";
 import { useQuery } from "@tanstack/react-query";
 import { X } from "lucide-react";
-import { useAuth } from "@/api";
+import { isUnknownOutcome, unknownOutcomeText, useAuth } from "@/api";
 import { Button, FailureBoundary, FieldLabel, Input, Kbd, Select, matchesCombo, useEscapeLayer, useToast, type DrCr } from "@/ui";
 import { AmountInput, commitFocusedAmount } from "@/vouchers";
 import { DrCrToggle } from "./DrCrToggle";
@@ -26,6 +26,8 @@ function LedgerDialogForm({ onClose }: { onClose: () => void }) {
   const [opening, setOpening] = useState("");
   const [drCr, setDrCr] = useState<DrCr>("dr");
   const [error, setError] = useState("");
+  // Set once a save ended without a known outcome: the ledger may exist already.
+  const outcomeUnknown = useRef(false);
   // The amount as last committed, read right after `commitFocusedAmount` within the same submit.
   const openingRef = useRef("");
   const panelRef = useRef<HTMLDivElement>(null);
@@ -39,19 +41,26 @@ function LedgerDialogForm({ onClose }: { onClose: () => void }) {
     setError("");
     if (name.trim() === "") return setError("Name is required.");
     if (groupId === "") return setError("Choose a group — it decides where this ledger reports.");
-    create.mutate(ledgerCreateBody(name, groupId, openingRef.current, drCr), {
-      onSuccess: (ledger) => {
-        toast("success", `Ledger '${ledger.name}' created`);
-        onClose();
+    const body = ledgerCreateBody(name, groupId, openingRef.current, drCr);
+    create.mutate(
+      { body, afterUnknown: outcomeUnknown.current },
+      {
+        onSuccess: (ledger) => {
+          toast("success", `Ledger '${ledger.name}' created`);
+          onClose();
+        },
+        onError: (failure) => {
+          if (isUnknownOutcome(failure)) outcomeUnknown.current = true;
+          setError(
+            masterErrorText(failure, {
+              CONFLICT: "A ledger with this name already exists in this company.",
+              unknown: unknownOutcomeText("ledger", "the ledger list"),
+              fallback: "Could not create the ledger. Try again.",
+            }),
+          );
+        },
       },
-      onError: (failure) =>
-        setError(
-          masterErrorText(failure, {
-            CONFLICT: "A ledger with this name already exists in this company.",
-            fallback: "Could not create the ledger. Try again.",
-          }),
-        ),
-    });
+    );
   };
 
   const onKeyDown = useModalKeys(panelRef, (event: KeyboardEvent<HTMLElement>) => {

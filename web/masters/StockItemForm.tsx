@@ -1,6 +1,6 @@
 import { useMemo, useRef, useState, type FormEvent, type KeyboardEvent } from "react";
 import { useQuery } from "@tanstack/react-query";
-import { ApiError, useAuth } from "@/api";
+import { unknownOutcomeText, useAuth } from "@/api";
 import { GST_RATE_OPTIONS } from "@/gst";
 import { AmountInput } from "@/vouchers";
 import { Button, Checkbox, Input, Kbd, Select, cn, matchesCombo, useToast, type InputProps } from "@/ui";
@@ -111,9 +111,12 @@ export function StockItemForm({ item, onSaved, onCancel, compact }: StockItemFor
         },
         onError: (failure) =>
           setError(
-            failure instanceof ApiError && failure.code === "NETWORK_ERROR"
-              ? "The Quorvantix server is not reachable. The item was not saved."
-              : masterErrorText(failure, { CONFLICT: "A stock item with this name already exists.", fallback: "Could not save the stock item." }),
+            // No answer (NETWORK_ERROR included) says nothing about whether the item was saved.
+            masterErrorText(failure, {
+              CONFLICT: "A stock item with this name already exists.",
+              unknown: unknownOutcomeText("stock item", "the stock item list"),
+              fallback: "Could not save the stock item.",
+            }),
           ),
       },
     );

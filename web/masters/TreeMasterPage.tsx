@@ -3,7 +3,7 @@
 import { memo, useCallback, useMemo, useState, type ReactNode } from "react";
 import { useQuery, useQueryClient, type QueryKey } from "@tanstack/react-query";
 import { ChevronDown, ChevronRight, Lock, type LucideIcon } from "lucide-react";
-import { useCan, type MasterTreeNode, type TreeList } from "@/api";
+import { isUnknownOutcome, useCan, type MasterTreeNode, type TreeList } from "@/api";
 import { cn, useToast } from "@/ui";
 import { deleteAfterAsking } from "./deleteFlow";
 import { Field, MasterCard, MasterFormDialog, MasterHeader, ParentSelect, RowActions, TextField, useNewHotkey } from "./MasterKit";
@@ -188,7 +188,12 @@ export function TreeMasterPage(config: TreeMasterConfig) {
     (node: MasterTreeNode) => {
       void deleteAfterAsking({
         question: `Delete '${node.name}'?`,
-        remove: () => remove(node.id),
+        remove: () =>
+          remove(node.id).catch((error: unknown) => {
+            // It may be gone all the same: the tree is read again so that it shows.
+            if (isUnknownOutcome(error)) void queryClient.invalidateQueries({ queryKey });
+            throw error;
+          }),
         successText: `${Entity} deleted`,
         errors: {
           IN_USE: `This ${entity} has items or sub-entries and cannot be deleted.`,
@@ -215,6 +220,7 @@ export function TreeMasterPage(config: TreeMasterConfig) {
       else await create(name, form.parentId === "" ? null : form.parentId);
     } catch (error) {
       setSaving(false);
+      if (isUnknownOutcome(error)) void queryClient.invalidateQueries({ queryKey });
       setForm((f) => ({
         ...f,
         error: masterErrorText(error, { CONFLICT: `A ${entity} with this name already exists.`, fallback: `Could not save the ${entity}.` }),

@@ -1,6 +1,10 @@
 import { askUser, type ShowToast } from "@/ui";
 import { masterErrorText, type MasterErrorTexts } from "./masterText";
 
+/** A delete whose answer was lost or unreadable. */
+export const DELETE_OUTCOME_UNKNOWN =
+  "The server's answer could not be read; the record may have been deleted. Check the list before deleting it again.";
+
 export interface DeleteAfterAsking {
   question: string;
   remove: () => Promise<unknown>;
@@ -19,7 +23,7 @@ export async function deleteAfterAsking({ question, remove, successText, errors,
   try {
     await remove();
   } catch (error) {
-    toast("error", masterErrorText(error, errors));
+    toast("error", masterErrorText(error, { unknown: DELETE_OUTCOME_UNKNOWN, ...errors }));
     return false;
   }
   toast("success", successText);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { ApiError } from "@/api";
+import { ApiError, unknownOutcomeText } from "@/api";
 import {
   budgetAmountText,
   budgetCreateBody,
@@ -154,7 +154,14 @@ describe("error texts", () => {
     [new ApiError(409, "IN_USE", "x"), "In use."],
     [new ApiError(403, "FORBIDDEN", "You do not have permission"), "You do not have permission"],
     [new Error("No company selected"), "Could not."],
+    // Writes that may have been made are never told as failed.
+    [new ApiError(0, "NETWORK_ERROR", "x"), unknownOutcomeText("change", "the list")],
+    [new ApiError(0, "TIMEOUT", "x"), unknownOutcomeText("change", "the list")],
+    [new ApiError(200, "UNREADABLE_ANSWER", "x"), unknownOutcomeText("change", "the list")],
   ])("%s", (error, text) => expect(masterErrorText(error, texts)).toBe(text));
+
+  it("takes a screen's own text for a write of unknown outcome", () =>
+    expect(masterErrorText(new ApiError(0, "TIMEOUT", "x"), { ...texts, unknown: "Maybe." })).toBe("Maybe."));
 
   it("capitalises the first letter only", () => expect(capitalise("cost centre")).toBe("Cost centre"));
 });

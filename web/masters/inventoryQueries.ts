@@ -4,6 +4,7 @@ import { useMutation, useQueryClient, type QueryKey } from "@tanstack/react-quer
 import {
   batchKeys,
   batchesApi,
+  isUnknownOutcome,
   stockCategoriesApi,
   stockCategoryKeys,
   stockGroupKeys,
@@ -63,9 +64,16 @@ export function batchesQuery(companyId: string | null, stockItemId: string) {
   };
 }
 
+/** Invalidates the key on success, and when the outcome is unknown, so that a write that happened shows. */
 function useInvalidatingMutation<A, R>(fn: (args: A) => Promise<R>, key: QueryKey) {
   const queryClient = useQueryClient();
-  return useMutation({ mutationFn: fn, onSuccess: () => queryClient.invalidateQueries({ queryKey: key }) });
+  return useMutation({
+    mutationFn: fn,
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: key }),
+    onError: (error) => {
+      if (isUnknownOutcome(error)) void queryClient.invalidateQueries({ queryKey: key });
+    },
+  });
 }
 
 /**
@@ -84,6 +92,9 @@ export function useSaveStockItem(companyId: string | null) {
         await queryClient.invalidateQueries({ queryKey: stockItemKeys.detail(companyId, id), refetchType: "none" });
       }
       await queryClient.invalidateQueries({ queryKey: stockItemKeys.company(companyId) });
+    },
+    onError: (error) => {
+      if (isUnknownOutcome(error)) void queryClient.invalidateQueries({ queryKey: stockItemKeys.company(companyId) });
     },
   });
 }

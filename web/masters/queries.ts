@@ -13,6 +13,7 @@ import {
   currencyKeys,
   exchangeRateKeys,
   financialYearKeys,
+  isUnknownOutcome,
   ledgerKeys,
   ledgersApi,
   tdsSectionKeys,
@@ -103,18 +104,45 @@ export function tdsSectionsQuery(companyId: string | null) {
 
 // ---- writes ----
 
-/** A mutation that, on success, invalidates exactly the given key (and what lies under it). */
+/**
+ * A mutation that invalidates exactly the given key (and what lies under it) on success, and also
+ * when its outcome is unknown (the answer was lost or unreadable), so that a write that happened shows.
+ */
 function useInvalidatingMutation<A, R>(fn: (args: A) => Promise<R>, key: QueryKey) {
   const queryClient = useQueryClient();
   return useMutation({
     mutationFn: fn,
     onSuccess: () => queryClient.invalidateQueries({ queryKey: key }),
+    onError: (error) => {
+      if (isUnknownOutcome(error)) void queryClient.invalidateQueries({ queryKey: key });
+    },
   });
 }
 
-/** Creates a ledger; every query under "ledgers" (list pages, pickers) is refreshed. */
+/** The company's ledger of this name (names are unique regardless of case), or null. */
+async function ledgerNamed(name: string): Promise<{ name: string } | null> {
+  const wanted = name.toLowerCase();
+  const page = await ledgersApi.list({ q: name, limit: 100 });
+  return page.data.find((ledger) => ledger.name.toLowerCase() === wanted) ?? null;
+}
+
+export interface LedgerCreate {
+  body: LedgerCreateBody;
+  /** The draft's earlier save ended without a known outcome: it may have made the ledger. */
+  afterUnknown?: boolean;
+}
+
+/**
+ * Creates a ledger; every query under "ledgers" (list pages, pickers) is refreshed. A create
+ * carries no identity of its own, so a server cannot tell a repeated create from a new ledger:
+ * after a save whose outcome was unknown, the same draft saved again first looks for a ledger of
+ * its name and, when the first attempt made it, answers that one instead of creating a second.
+ */
 export function useCreateLedger() {
-  return useInvalidatingMutation((body: LedgerCreateBody) => ledgersApi.create(body), ledgerKeys.all);
+  return useInvalidatingMutation(
+    async ({ body, afterUnknown }: LedgerCreate) => (afterUnknown ? await ledgerNamed(body.name) : null) ?? ledgersApi.create(body),
+    ledgerKeys.all,
+  );
 }
 
 export function useCreateAccountGroup(companyId: string | null) {

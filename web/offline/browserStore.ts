@@ -108,7 +108,7 @@ export class BrowserStore implements LocalStore {
     const doc = this.read();
     const record = doc.outbox.find((candidate) => candidate.clientId === clientId);
     if (record) {
-      for (const key of ["status", "serverId", "serverNumber", "attempts", "lastError", "updatedAt"] as const) {
+      for (const key of ["status", "serverId", "serverNumber", "attempts", "lastError", "updatedAt", "payload", "label"] as const) {
         if (patch[key] !== undefined) (record as unknown as Record<string, unknown>)[key] = patch[key];
       }
     }

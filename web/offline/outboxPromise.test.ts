@@ -77,31 +77,70 @@ async function queueOffline(amounts: string[], over: LocalStore = store, forComp
   return ids;
 }
 
-describe("a success answer without a readable voucher", () => {
+describe("a save whose outcome is unknown", () => {
+  // The server stores the voucher, then its answer is lost or cannot be read. The record must keep
+  // its id: the draft saved again goes out under the same clientId, so a server that de-duplicates
+  // answers the first voucher, and the outbox never holds a second record for it.
   it.each([
-    ["an HTML page from a proxy", { status: 200, body: "<html><body>Welcome to the hotel Wi-Fi</body></html>" }],
-    ["an empty 200", { status: 200, body: "", contentType: "application/json" }],
-    ["a 204", { status: 204, body: "" }],
-    ["an empty object", { status: 201, body: "{}", contentType: "application/json" }],
-  ])("(%s) ends as a visible conflict, and Retry posts it once more", async (_, answer) => {
+    ["an HTML page from a proxy", { status: 200, body: "<html><body>Welcome to the hotel Wi-Fi</body></html>" }, "conflict"],
+    ["an empty 200", { status: 200, body: "", contentType: "application/json" }, "conflict"],
+    ["a 204", { status: 204, body: "" }, "conflict"],
+    ["an empty object", { status: 201, body: "{}", contentType: "application/json" }, "conflict"],
+    ["a dropped connection", { drop: true }, "pending"],
+  ] as const)("(%s) is told as unknown, and the draft saved again is posted under its first id", async (_, answer, kept) => {
     await engine.start(companyId, companies);
     await double.control.fault("POST /v1/vouchers", { afterCommit: true, times: 1, ...answer });
 
     const saved = await engine.enqueueVoucher(companyId, voucherBody("310.00"), "Payment · ₹310.00");
-    expect(saved).toEqual({ status: "conflict", clientId: saved.clientId, error: UNREADABLE_ANSWER_ERROR });
-    const [refused] = await engine.listAllOutbox(["conflict"]);
-    expect(refused).toMatchObject({ clientId: saved.clientId, lastError: UNREADABLE_ANSWER_ERROR, attempts: 1 });
+    expect(saved).toEqual({ status: "unknown", clientId: saved.clientId, error: expect.any(String) });
+    expect(await store.listOutbox(companyId)).toEqual([
+      expect.objectContaining({ clientId: saved.clientId, status: kept, attempts: 1 }),
+    ]);
 
-    // Nothing resends it by itself.
-    await engine.syncNow();
-    expect((await voucherPosts()).length).toBe(1);
-
-    await engine.retry(saved.clientId);
+    const again = await engine.enqueueVoucher(companyId, voucherBody("320.00"), "Payment · ₹320.00", saved.clientId);
+    expect(again).toMatchObject({ status: "synced", clientId: saved.clientId, serverNumber: expect.any(String) });
     const posts = await voucherPosts();
     expect(posts.map(clientIdOf)).toEqual([saved.clientId, saved.clientId]);
+    // The second attempt carries what the draft holds now.
+    expect(JSON.parse(posts[1].body).entries[0].amount).toBe("320.00");
     expect(await store.listOutbox(companyId)).toEqual([
-      expect.objectContaining({ clientId: saved.clientId, status: "synced", serverId: expect.any(String) }),
+      expect.objectContaining({ clientId: saved.clientId, status: "synced", label: "Payment · ₹320.00" }),
     ]);
+  });
+
+  it("an unreadable answer waits in the outbox for the user: nothing resends it by itself, Retry posts it under its id", async () => {
+    await engine.start(companyId, companies);
+    await double.control.fault("POST /v1/vouchers", { afterCommit: true, times: 1, status: 200, body: "<html></html>" });
+    const saved = await engine.enqueueVoucher(companyId, voucherBody("310.00"), null);
+    const [refused] = await engine.listAllOutbox(["conflict"]);
+    expect(refused).toMatchObject({ clientId: saved.clientId, lastError: UNREADABLE_ANSWER_ERROR });
+    await engine.syncNow();
+    expect((await voucherPosts()).length).toBe(1);
+    await engine.retry(saved.clientId);
+    expect((await voucherPosts()).map(clientIdOf)).toEqual([saved.clientId, saved.clientId]);
+  });
+
+  it("a draft confirmed meanwhile by the outbox's own resend is answered from the record, without another post", async () => {
+    await engine.start(companyId, companies);
+    await double.control.fault("POST /v1/vouchers", { afterCommit: true, times: 1, drop: true });
+    const saved = await engine.enqueueVoucher(companyId, voucherBody("310.00"), null);
+    expect(saved.status).toBe("unknown");
+    await engine.syncNow();
+    expect((await voucherPosts()).length).toBe(2);
+    const again = await engine.enqueueVoucher(companyId, voucherBody("310.00"), null, saved.clientId);
+    expect(again).toMatchObject({ status: "synced", clientId: saved.clientId });
+    expect((await voucherPosts()).length).toBe(2);
+  });
+
+  it("with the server gone after the send, the voucher is queued under its id, not reported unknown", async () => {
+    await engine.start(companyId, companies);
+    await double.control.fault("POST /v1/vouchers", { afterCommit: true, times: 1, drop: true });
+    await double.control.fault("GET /health", { drop: true, times: 1 });
+    const saved = await engine.enqueueVoucher(companyId, voucherBody("310.00"), null);
+    expect(saved.status).toBe("queued");
+    expect(engine.getState().online).toBe(false);
+    await engine.syncNow();
+    expect((await voucherPosts()).map(clientIdOf)).toEqual([saved.clientId, saved.clientId]);
   });
 });
 
@@ -169,7 +208,8 @@ describe("the send deadline", () => {
     await vi.waitFor(async () => expect((await voucherPosts()).length).toBe(1), { timeout: 5000 });
     await vi.advanceTimersByTimeAsync(SEND_TIMEOUT_MS);
     const saved = await saving;
-    expect(saved.status).toBe("queued");
+    // The server is still there: the lost answer leaves the outcome unknown.
+    expect(saved.status).toBe("unknown");
     vi.useRealTimers();
 
     await vi.waitFor(async () => expect((await voucherPosts())[0].endedAt).not.toBeNull(), { timeout: 5000 });

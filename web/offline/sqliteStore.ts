@@ -29,6 +29,8 @@ const PATCH_COLUMNS: ReadonlyArray<readonly [keyof OutboxPatch, string]> = [
   ["attempts", "attempts"],
   ["lastError", "last_error"],
   ["updatedAt", "updated_at"],
+  ["payload", "payload"],
+  ["label", "label"],
 ];
 
 const orNull = (value: unknown): SqlValue => (value === undefined ? null : (value as SqlValue));

@@ -147,6 +147,10 @@ describe.each(backends)("$name", (backend) => {
     expect(a).toMatchObject({ clientId: "a", serverId: "v-1", serverNumber: "1", lastError: null, attempts: 4 });
     expect(await store.pendingCount("co-1")).toBe(1);
 
+    // A draft saved again: its one record takes the new body and label.
+    await store.updateOutbox("b", { payload: '{"amount":"2.00"}', label: null });
+    expect((await store.listOutbox("co-1")).find((r) => r.clientId === "b")).toMatchObject({ payload: '{"amount":"2.00"}', label: null });
+
     await store.deleteOutbox("b");
     expect((await store.listOutbox("co-1")).map((r) => r.clientId)).toEqual(["a"]);
     await store.deleteOutbox("nobody");

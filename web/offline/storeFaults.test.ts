@@ -3,6 +3,7 @@
 // recover: every stored record is sent once it can be, none is created twice on
 // the server, and the sending guard is free.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ApiError } from "@/api";
 import type { RunningDouble } from "../../double/server";
 import { BrowserStore } from "./browserStore";
 import { SqliteStore } from "./sqliteStore";
@@ -108,6 +109,44 @@ it("recovers from a failure of any single store operation while saving and sendi
     }
   }
   expect(runs).toBeGreaterThan(10);
+});
+
+it("keeps one record and one client id for a draft saved again after an unknown outcome, whichever store operation fails", async () => {
+  let runs = 0;
+  for (let n = 1; ; n++) {
+    window.localStorage.clear();
+    const inner = new BrowserStore(window.localStorage);
+    const server = new ScriptedServer();
+    const healthy = countingEngine(server, inner);
+    await healthy.engine.start("co-1");
+    server.createQueue = [new ApiError(200, "UNREADABLE_ANSWER", "The server's answer could not be read.")];
+    const first = await healthy.engine.enqueueVoucher("co-1", { type: "payment", amount: "1" }, "draft");
+    expect(first.status).toBe("unknown");
+
+    const { store, fired } = storeFailingAt(inner, n);
+    const failing = countingEngine(server, store);
+    failing.engine.emit({ online: true });
+    const again = await failing.engine
+      .enqueueVoucher("co-1", { type: "payment", amount: "2" }, "draft", first.clientId)
+      .catch((error: unknown) => error);
+    if (again instanceof Error) expect(again).toEqual(new Error("disk I/O error"));
+    if (!fired()) {
+      healthy.engine.stop();
+      break;
+    }
+    runs += 1;
+
+    // The user presses Ctrl+A once more with the store healthy again; a mark left by the failure
+    // expires as a dead sender's would, and the outbox sends what still waits.
+    await healthy.engine.enqueueVoucher("co-1", { type: "payment", amount: "3" }, "draft", first.clientId);
+    await afterClaimsExpire(() => healthy.engine.push());
+    healthy.engine.stop();
+    expect(await inner.listOutbox("co-1"), `run ${n}`).toEqual([
+      expect.objectContaining({ clientId: first.clientId, status: "synced" }),
+    ]);
+    expect(new Set(server.bodies.map((body) => body.clientId)), `run ${n}`).toEqual(new Set([first.clientId]));
+  }
+  expect(runs).toBeGreaterThan(3);
 });
 
 const STORES = [

@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { ApiError } from "@/api";
+import { ApiError, NETWORK_ERROR_MESSAGE } from "@/api";
 import { BrowserStore } from "./browserStore";
 import {
   PROBE_INTERVAL_MS,
@@ -302,9 +302,11 @@ describe("saving a voucher", () => {
   it.each([
     ["accepted", [], { status: "synced", serverId: "v-1", serverNumber: "PAY/1" }, { status: "synced", attempts: 0 }, true],
     ["refused", [new ApiError(422, "UNBALANCED_VOUCHER", "Dr and Cr differ")], { status: "conflict", error: "UNBALANCED_VOUCHER: Dr and Cr differ" }, { status: "conflict", attempts: 1 }, true],
-    ["unanswered", ["down"], { status: "queued" }, { status: "pending", attempts: 1 }, false],
-  ] as const)("sends at once while online and answers from the stored record when %s", async (_, answers, result, stored, online) => {
+    ["unanswered, the server gone", ["down"], { status: "queued" }, { status: "pending", attempts: 1 }, false],
+    ["unanswered, the server still there", ["down"], { status: "unknown", error: NETWORK_ERROR_MESSAGE }, { status: "pending", attempts: 1 }, true],
+  ] as const)("sends at once while online and answers from the stored record when %s", async (name, answers, result, stored, online) => {
     server.createQueue = [...answers];
+    if (name.endsWith("gone")) server.healthDefault = "down";
     const body = { type: "payment", entries: [] };
     const saved = await engine.enqueueVoucher("co-1", body, "Payment · ₹10.00");
     expect(saved).toEqual({ clientId: saved.clientId, ...result });
@@ -312,6 +314,50 @@ describe("saving a voucher", () => {
     expect(body).toEqual({ type: "payment", entries: [] });
     expect(await record(saved.clientId)).toMatchObject({ ...stored, label: "Payment · ₹10.00", op: "create_voucher" });
     expect(engine.getState().online).toBe(online);
+  });
+
+  it.each([
+    ["refused", new ApiError(422, "UNBALANCED_VOUCHER", "Dr and Cr differ"), "conflict"],
+    ["answered unreadably", new ApiError(200, "UNREADABLE_ANSWER", "The server's answer could not be read."), "unknown"],
+    ["left without answer while the server stays reachable", "down" as const, "unknown"],
+  ] as const)("keeps one record per draft: a draft %s and saved again goes out under its first id", async (_, first, told) => {
+    server.createQueue = [first];
+    const saved = await engine.enqueueVoucher("co-1", { type: "payment", amount: "10.00" }, "Payment · ₹10.00");
+    expect(saved.status).toBe(told);
+    const again = await engine.enqueueVoucher("co-1", { type: "payment", amount: "12.00" }, "Payment · ₹12.00", saved.clientId);
+    expect(again).toMatchObject({ status: "synced", clientId: saved.clientId });
+    expect(server.bodies).toEqual([
+      { type: "payment", amount: "10.00", clientId: saved.clientId },
+      { type: "payment", amount: "12.00", clientId: saved.clientId },
+    ]);
+    expect(await store.listOutbox("co-1")).toEqual([
+      expect.objectContaining({ clientId: saved.clientId, status: "synced", label: "Payment · ₹12.00", attempts: 1 }),
+    ]);
+  });
+
+  it("tells a save left without answer until the deadline as unknown, and sends the draft again under its id", async () => {
+    server.createQueue = ["hang"];
+    const saving = engine.enqueueVoucher("co-1", { type: "payment" }, null);
+    await vi.advanceTimersByTimeAsync(SEND_TIMEOUT_MS - 1);
+    expect(await record(server.bodies[0].clientId as string)).toMatchObject({ status: "syncing" });
+    await vi.advanceTimersByTimeAsync(1);
+    const saved = await saving;
+    expect(saved).toMatchObject({ status: "unknown", clientId: server.bodies[0].clientId });
+    expect(await record(saved.clientId)).toMatchObject({ status: "pending", attempts: 1 });
+    expect(await engine.enqueueVoucher("co-1", { type: "payment" }, null, saved.clientId)).toMatchObject({ status: "synced" });
+    expect(server.bodies.map((body) => body.clientId)).toEqual([saved.clientId, saved.clientId]);
+  });
+
+  it("queues a draft saved again while offline in its one record, sending nothing", async () => {
+    server.createQueue = [new ApiError(200, "UNREADABLE_ANSWER", "x")];
+    const saved = await engine.enqueueVoucher("co-1", { type: "payment" }, null);
+    engine.emit({ online: false });
+    const again = await engine.enqueueVoucher("co-1", { type: "receipt" }, null, saved.clientId);
+    expect(again).toEqual({ status: "queued", clientId: saved.clientId });
+    expect(server.bodies.length).toBe(1);
+    expect(await store.listOutbox("co-1")).toEqual([
+      expect.objectContaining({ clientId: saved.clientId, status: "pending", payload: JSON.stringify({ type: "receipt", clientId: saved.clientId }) }),
+    ]);
   });
 
   it("reports a voucher the server took as saved, with its number, when only the local mark failed; later pushes send it with the same id", async () => {

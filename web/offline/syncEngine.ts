@@ -1,6 +1,15 @@
 // The sync engine: owns the outbox, watches whether the server can be
 // reached, keeps the master mirrors fresh and tells the screens its state.
-import { ApiError, NETWORK_ERROR_MESSAGE, SESSION_EXPIRED_EVENT, localSettings, syncApi, vouchersApi } from "@/api";
+import {
+  ApiError,
+  ErrorCodes,
+  NETWORK_ERROR_MESSAGE,
+  SESSION_EXPIRED_EVENT,
+  WRITE_DEADLINE_MS,
+  localSettings,
+  syncApi,
+  vouchersApi,
+} from "@/api";
 import type { VoucherWriteResult } from "@/api";
 import { localStore } from "./localStore";
 import type { LocalStore, OutboxClaim, OutboxRecord, OutboxStatus, OutboxUser, PullAnswer, SyncedPatch } from "./types";
@@ -8,8 +17,11 @@ import type { LocalStore, OutboxClaim, OutboxRecord, OutboxStatus, OutboxUser, P
 export const PROBE_INTERVAL_MS = 30_000;
 export const PULL_INTERVAL_MS = 300_000;
 export const PROBE_TIMEOUT_MS = 4_000;
-/** A send that gets no answer within this time is abandoned and counts as no answer. */
-export const SEND_TIMEOUT_MS = 30_000;
+/**
+ * A send that gets no answer within this time is abandoned and counts as no answer: the deadline
+ * of every write, which the request layer enforces; the engine holds its sender to it too.
+ */
+export const SEND_TIMEOUT_MS = WRITE_DEADLINE_MS;
 /** A mirror write that has not settled in this time fails the pull, so one stuck row never stalls it for ever. */
 export const STORE_WRITE_TIMEOUT_MS = 30_000;
 /**
@@ -52,7 +64,13 @@ export type EnqueueResult =
       /** Set when the server took the voucher but the local record could not be marked: the store's text. */
       localError?: string;
     }
-  | { status: "conflict"; clientId: string; error: string };
+  | { status: "conflict"; clientId: string; error: string }
+  /**
+   * Sent, but whether the server stored it cannot be told: its answer could not be read, or the
+   * connection was lost or timed out while the server stayed reachable. The record keeps its
+   * client id, so saving the same draft again lets the server answer the first attempt.
+   */
+  | { status: "unknown"; clientId: string; error: string };
 
 /** "taken": another sender (another window) holds the record; it was not sent here. */
 export type PushOutcome = "synced" | "offline" | "conflict" | "taken";
@@ -529,11 +547,16 @@ export class SyncEngine {
   }
 
   async pushOne(record: OutboxRecord): Promise<PushOutcome> {
+    return (await this.sendOne(record)).outcome;
+  }
+
+  /** Sends one record; with the outcome, the answer it had (none when another sender holds it). */
+  private async sendOne(record: OutboxRecord): Promise<{ outcome: PushOutcome; answer: SendAnswer | null }> {
     const store = this.deps.store();
-    if (!(await this.claim(store, record))) return "taken";
+    if (!(await this.claim(store, record))) return { outcome: "taken", answer: null };
     const answer = await this.request(record);
     try {
-      return await this.note(store, record, answer);
+      return { outcome: await this.note(store, record, answer), answer };
     } catch (error) {
       throw answer.kind === "accepted" ? new UnrecordedSendError(error, answer.result) : error;
     }
@@ -556,6 +579,7 @@ export class SyncEngine {
         return new ApiError(0, "NETWORK_ERROR", NETWORK_ERROR_MESSAGE);
       });
     } catch (error) {
+      if (isApiError(error) && error.code === ErrorCodes.unreadableAnswer) return { kind: "unreadable" };
       return { kind: "failed", error };
     }
     // A success without a voucher in it (a proxy's page, an empty body, {}) proves nothing.
@@ -619,35 +643,55 @@ export class SyncEngine {
     await this.push();
   }
 
-  async enqueueVoucher(companyId: string, body: object, label: string | null): Promise<EnqueueResult> {
+  /**
+   * Stores a new voucher and sends it at once while the server is reachable. `clientId` names the
+   * draft: a draft saved again after an outcome that was not confirmed passes the id of its first
+   * attempt, and its one record takes the body entered now and is sent again under that id, so a
+   * server that stored the first attempt answers with it instead of making a second voucher.
+   */
+  async enqueueVoucher(
+    companyId: string,
+    body: object,
+    label: string | null,
+    clientId: string = newClientId(),
+  ): Promise<EnqueueResult> {
     const store = this.deps.store();
-    const clientId = newClientId();
-    const now = nowIso();
-    await store.enqueue({
-      clientId,
-      companyId,
-      op: "create_voucher",
-      label,
-      payload: JSON.stringify({ ...body, clientId }),
-      status: "pending",
-      serverId: null,
-      serverNumber: null,
-      attempts: 0,
-      lastError: null,
-      createdAt: now,
-      updatedAt: now,
-      origin: this.origin(),
-      userId: this.user?.id ?? null,
-      userEmail: this.user?.email ?? null,
-    });
-    await this.refreshPending();
-    if (!this.state.online) return { status: "queued", clientId };
+    const payload = JSON.stringify({ ...body, clientId });
+    const kept = await this.recordOf(store, companyId, clientId);
+    if (!kept) {
+      const now = nowIso();
+      await store.enqueue({
+        clientId,
+        companyId,
+        op: "create_voucher",
+        label,
+        payload,
+        status: "pending",
+        serverId: null,
+        serverNumber: null,
+        attempts: 0,
+        lastError: null,
+        createdAt: now,
+        updatedAt: now,
+        origin: this.origin(),
+        userId: this.user?.id ?? null,
+        userEmail: this.user?.email ?? null,
+      });
+      await this.refreshPending();
+      if (!this.state.online) return { status: "queued", clientId };
+    }
 
     let outcome: OutboxStatus | PushOutcome = "pending";
+    let answer: SendAnswer | null = null;
     await this.takeGuard();
     try {
-      const stored = (await store.listOutbox(companyId)).find((record) => record.clientId === clientId);
-      if (stored?.status === "pending") outcome = await this.pushOne(stored);
+      let stored = await this.recordOf(store, companyId, clientId);
+      if (kept && stored && (stored.status === "pending" || stored.status === "conflict")) {
+        const patch = { payload, label, status: "pending" as const, lastError: null, updatedAt: nowIso() };
+        await store.updateOutbox(clientId, patch);
+        stored = { ...stored, ...patch };
+      }
+      if (stored?.status === "pending" && this.state.online) ({ outcome, answer } = await this.sendOne(stored));
       else if (stored) outcome = stored.status;
     } catch (error) {
       // The server holds the voucher; only our note of it is missing. Telling
@@ -665,8 +709,16 @@ export class SyncEngine {
       await this.refreshPending();
     }
 
+    if (answer?.kind === "unreadable") return { status: "unknown", clientId, error: UNREADABLE_ANSWER_ERROR };
+    if (answer?.kind === "failed" && isApiError(answer.error) && answer.error.status === 0) {
+      // No answer. With the server gone the record simply waits, and goes out later under its one
+      // id. With the server still there, the voucher may well have been stored and only its
+      // answer lost: the user must be told before entering it again.
+      if (await this.probe()) return { status: "unknown", clientId, error: answer.error.message };
+      return { status: "queued", clientId };
+    }
     if (outcome === "synced") {
-      const synced = (await store.listOutbox(companyId, ["synced"])).find((record) => record.clientId === clientId);
+      const synced = await this.recordOf(store, companyId, clientId, ["synced"]);
       return {
         status: "synced",
         clientId,
@@ -675,10 +727,19 @@ export class SyncEngine {
       };
     }
     if (outcome === "conflict") {
-      const refused = (await store.listOutbox(companyId, ["conflict"])).find((record) => record.clientId === clientId);
+      const refused = await this.recordOf(store, companyId, clientId, ["conflict"]);
       return { status: "conflict", clientId, error: refused?.lastError ?? "Rejected" };
     }
     return { status: "queued", clientId };
+  }
+
+  private async recordOf(
+    store: LocalStore,
+    companyId: string,
+    clientId: string,
+    statuses?: readonly OutboxStatus[],
+  ): Promise<OutboxRecord | undefined> {
+    return (await store.listOutbox(companyId, statuses)).find((record) => record.clientId === clientId);
   }
 
   async retry(clientId: string): Promise<void> {

@@ -39,7 +39,7 @@ export interface OutboxUser {
 
 /** The members of a record that an update may change. */
 export type OutboxPatch = Partial<
-  Pick<OutboxRecord, "status" | "serverId" | "serverNumber" | "attempts" | "lastError" | "updatedAt">
+  Pick<OutboxRecord, "status" | "serverId" | "serverNumber" | "attempts" | "lastError" | "updatedAt" | "payload" | "label">
 >;
 
 /** What a record takes when its server's answer has come: its server's id and number, and when. */

@@ -1,4 +1,4 @@
-import { forwardRef, useState, type KeyboardEvent } from "react";
+import { forwardRef, useImperativeHandle, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { Calendar } from "lucide-react";
 import { cn } from "./cn";
 import { formatDate, type IsoDate } from "./dates";
@@ -64,6 +64,8 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
   const [text, setText] = useState(() => (value ? formatDate(value) : ""));
   // Whether the user has typed since the box took the focus.
   const [typing, setTyping] = useState(false);
+  const inputRef = useRef<HTMLInputElement>(null);
+  useImperativeHandle(ref, () => inputRef.current as HTMLInputElement, []);
   // A value given from outside (a reset, a loaded record, a report's answer) replaces the text,
   // but never while the user is typing: an answer arriving between two digits must not put
   // another date under the fingers. Leaving the box shows it then (see onBlur).
@@ -73,13 +75,33 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
     if (!typing && (parseDateText(text) ?? "") !== value) setText(value ? formatDate(value) : "");
   }
 
+  // A date given while the box has the focus and nothing is typed yet (a report's first answer
+  // landing between F2 and the first digit) stays selected like the date the box was entered
+  // with, so the digits typed next replace it rather than being dropped after a whole date.
+  useLayoutEffect(() => {
+    const input = inputRef.current;
+    if (input && !typing && input.ownerDocument.activeElement === input) input.select();
+  }, [text, typing]);
+
   const change = (next: string) => {
     let digits = next.replace(/\D/g, "").slice(0, 8);
     // Backspace over a hyphen the box put in takes the digit before it.
     if (next.length < text.length && digits === text.replace(/\D/g, "")) digits = digits.slice(0, -1);
+    // A separator typed after a lone digit of the day or the month closes that part: "1-6-2026"
+    // is 01-06-2026, not the digits 1, 6, 2… run together into another date.
+    const typed = next.length === text.length + 1 && next.startsWith(text) ? next.slice(-1) : "";
+    if (/[-/.]/.test(typed) && (digits.length === 1 || digits.length === 3)) digits = `${digits.slice(0, -1)}0${digits.slice(-1)}`;
     const masked = maskDigits(digits);
     // A key that leaves the text as it was (a ninth digit, a letter) changes nothing.
     if (masked === text) return;
+    // Nor does a letter or a separator typed over the selected date, which would otherwise empty
+    // the box (and a period with it). The date stays selected, once the input shows it again,
+    // so the digits typed next still replace it.
+    if (digits === "" && next !== "") {
+      const input = inputRef.current;
+      queueMicrotask(() => input?.select());
+      return;
+    }
     setText(masked);
     setTyping(true);
     onChange(parseDateText(masked) ?? "", masked);
@@ -94,6 +116,9 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    // F2 takes the user to a date to type it afresh. In the box already, the screen's focusing
+    // selects nothing, and the digits typed next would run on after the date or be dropped.
+    if (event.key === "F2" && !event.shiftKey && !event.ctrlKey && !event.altKey) event.currentTarget.select();
     // Without an Enter of its own the key keeps its default, so Enter in a form's date submits it.
     if (onEnter && event.key === "Enter" && !event.shiftKey && !event.ctrlKey && !event.altKey) {
       event.preventDefault();
@@ -105,7 +130,7 @@ export const DateInput = forwardRef<HTMLInputElement, DateInputProps>(function D
   return (
     <span className={cn("relative inline-flex items-center", className)}>
       <Input
-        ref={ref}
+        ref={inputRef}
         id={id}
         aria-label={rest["aria-label"]}
         aria-invalid={bad ? true : undefined}

@@ -16,7 +16,7 @@ function serverMessage(error: unknown): string | null {
  */
 export function readFailureText(error: unknown, what: string): string {
   if (isApiError(error)) {
-    if (error.code === ErrorCodes.unreadable || error.status === 0) return error.message;
+    if (error.code === ErrorCodes.unreadableAnswer || error.status === 0) return error.message;
     if (error.status === 403) return serverMessage(error) ?? `You do not have permission to view ${what}.`;
     const said = serverMessage(error);
     return said ? `Could not load ${what}. ${said}` : `Could not load ${what}.`;

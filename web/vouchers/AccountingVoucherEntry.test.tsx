@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router-dom";
+import { unknownOutcomeText } from "@/api";
 import { syncEngine, type EnqueueResult } from "@/offline";
 import { ToastProvider } from "@/ui";
 import { AccountingVoucherEntry } from "./AccountingVoucherEntry";
@@ -165,6 +166,34 @@ describe("AccountingVoucherEntry saving", () => {
     expect(await screen.findByRole("alert")).toHaveTextContent(text);
     expect(document.querySelectorAll("[data-row-id]")).toHaveLength(3);
     expect(screen.getByRole("button", { name: /Save voucher/ })).toBeEnabled();
+  });
+
+  it("keeps the draft's client id through unknown and refused outcomes, and takes a new one only after a confirmed save", async () => {
+    const user = userEvent.setup();
+    const enqueue = vi
+      .spyOn(syncEngine, "enqueueVoucher")
+      .mockImplementationOnce(async (_c, _b, _l, clientId) => ({ status: "unknown", clientId: clientId!, error: "x" }))
+      .mockImplementationOnce(async (_c, _b, _l, clientId) => ({ status: "conflict", clientId: clientId!, error: "CONFLICT: Number taken" }))
+      .mockImplementation(async (_c, _b, _l, clientId) => ({ status: "synced", clientId: clientId!, serverId: "v1", serverNumber: "PMT/9" }));
+    const { client } = mount();
+    const invalidate = vi.spyOn(client, "invalidateQueries");
+    await typeVoucher(user);
+    await user.keyboard("{Control>}a{/Control}");
+    expect(await screen.findByRole("alert")).toHaveTextContent(unknownOutcomeText());
+    // It may be stored: the day book and the balances are read again.
+    expect(invalidate).toHaveBeenCalledWith({ queryKey: ["day-book"] });
+    expect(document.querySelectorAll("[data-row-id]")).toHaveLength(3);
+    await user.keyboard("{Control>}a{/Control}");
+    await screen.findByText("CONFLICT: Number taken");
+    await user.keyboard("{Control>}a{/Control}");
+    await screen.findByText("Voucher PMT/9 saved");
+    await typeVoucher(user);
+    await user.keyboard("{Control>}a{/Control}");
+    await waitFor(() => expect(enqueue).toHaveBeenCalledTimes(4));
+    const ids = enqueue.mock.calls.map((call) => call[3]);
+    expect(ids[0]).toMatch(/^[0-9a-f-]{36}$/);
+    expect(ids.slice(0, 3)).toEqual([ids[0], ids[0], ids[0]]);
+    expect(ids[3]).not.toBe(ids[0]);
   });
 
   it("a second Ctrl+A while saving does nothing; the queued toast follows", async () => {

@@ -2,8 +2,8 @@ import { memo, useCallback, useEffect, useMemo, useReducer, useRef, type Keyboar
 import { flushSync } from "react-dom";
 import { useSearchParams, type SetURLSearchParams } from "react-router-dom";
 import { ArrowLeft } from "lucide-react";
-import { useAuth, useCan } from "@/api";
-import { SAVED_LOCAL_RECORD_FAILED, type EnqueueResult } from "@/offline";
+import { unknownOutcomeText, useAuth, useCan } from "@/api";
+import { SAVED_LOCAL_RECORD_FAILED, newClientId, type EnqueueResult } from "@/offline";
 import {
   Button,
   DATE_TEXTS,
@@ -50,6 +50,7 @@ import { WithholdingPanel } from "./WithholdingPanel";
  */
 function reportSaved(result: EnqueueResult, showToast: ShowToast): { formError: string } | null {
   if (result.status === "conflict") return { formError: result.error || SAVE_TEXTS.rejected };
+  if (result.status === "unknown") return { formError: unknownOutcomeText() };
   if (result.status === "synced") {
     const saved = result.serverNumber ? `Voucher ${result.serverNumber} saved` : "Voucher saved";
     // Saved on the server even when our own note of it failed: the form resets so it is not saved twice.
@@ -163,10 +164,11 @@ const VoucherForm = memo(function VoucherForm({
       withholding: s.withholding,
     });
     const generation = s.generation;
+    const clientId = s.clientId ?? newClientId();
     const focused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    dispatch({ type: "saving", generation });
+    dispatch({ type: "saving", generation, clientId });
     try {
-      const result = await saveVoucher({ companyId, body, label: outboxLabel(label, check.drTotal) });
+      const result = await saveVoucher({ companyId, body, label: outboxLabel(label, check.drTotal), clientId });
       const refused = reportSaved(result, showToast);
       if (refused) {
         flushSync(() => dispatch({ type: "save-failed", generation, formError: refused.formError }));

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { ApiError } from "@/api";
+import { ApiError, unknownOutcomeText } from "@/api";
 import { buildUpdateBody, seedEditForm, updateFailureText } from "./accountingEdit";
 import { checkVoucher, usedRows } from "./voucherForm";
 import type { Voucher, VoucherEntryRecord } from "./voucherRecord";
@@ -70,7 +70,10 @@ describe("buildUpdateBody", () => {
   });
 
   it.each([
-    [new ApiError(0, "NETWORK_ERROR", "x"), "The Quorvantix API is not reachable. The voucher was not saved."],
+    // No answer, or one that cannot be read: the update may have been made.
+    [new ApiError(0, "NETWORK_ERROR", "x"), unknownOutcomeText()],
+    [new ApiError(0, "TIMEOUT", "x"), unknownOutcomeText()],
+    [new ApiError(200, "UNREADABLE_ANSWER", "x"), unknownOutcomeText()],
     [new ApiError(0, "NO_SERVER", "x"), "The Quorvantix API is not reachable. The voucher was not saved."],
     [new ApiError(422, "VALIDATION_ERROR", "Date outside the financial year"), "Date outside the financial year"],
     [new TypeError("boom"), "Could not save the voucher."],

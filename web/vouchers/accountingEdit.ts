@@ -1,6 +1,6 @@
 // The accounting editor's rules: the form seeded from a stored voucher, and the
 // update body, which names no type, number, status or party.
-import { ApiError, ErrorCodes } from "@/api";
+import { ApiError, ErrorCodes, isUnknownOutcome, unknownOutcomeText } from "@/api";
 import { compareAmounts, sumAmounts, type IsoDate } from "@/ui";
 import type { CostCentreAssignment } from "./allocation";
 import { newEntryRow, type EntryRow } from "./entries";
@@ -96,6 +96,8 @@ export function buildUpdateBody(input: UpdateBodyInput): AccountingVoucherUpdate
 
 /** What the user is told about a refused update. */
 export function updateFailureText(error: unknown): string {
+  // Sending the same update again is harmless, but the user must know it may already be made.
+  if (isUnknownOutcome(error)) return unknownOutcomeText();
   if (error instanceof ApiError) {
     if (error.code === ErrorCodes.network || error.code === ErrorCodes.noServer) return EDIT_TEXTS.unreachable;
     return error.message || EDIT_TEXTS.failed;

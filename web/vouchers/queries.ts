@@ -6,6 +6,7 @@ import {
   costCentreKeys,
   costCentresApi,
   dayBookKeys,
+  isUnknownOutcome,
   ledgerKeys,
   tdsSummaryKeys,
   trialBalanceKeys,
@@ -42,17 +43,20 @@ export interface SaveVoucherInput {
   companyId: string;
   body: object;
   label: string;
+  /** The draft's outbox id: the one of its first save while that save is not confirmed. */
+  clientId?: string;
 }
 
 /**
  * A new voucher through the outbox: sent at once while the server answers, kept for
- * later while it does not. Once it is on its way (synced or queued) the lists it
- * changes are invalidated; a conflict leaves them as they are.
+ * later while it does not. Once it is on its way (synced or queued), or may have
+ * reached the server (unknown), the lists it changes are invalidated, so a voucher
+ * that was stored shows; a conflict leaves them as they are.
  */
 export function useSaveVoucher() {
   const queryClient = useQueryClient();
   return useMutation<EnqueueResult, Error, SaveVoucherInput>({
-    mutationFn: ({ companyId, body, label }) => syncEngine.enqueueVoucher(companyId, body, label),
+    mutationFn: ({ companyId, body, label, clientId }) => syncEngine.enqueueVoucher(companyId, body, label, clientId),
     // The outbox is what works offline: the save must never wait for the web view to say it is online.
     networkMode: "always",
     onSuccess: (result) => {
@@ -75,16 +79,23 @@ export function voucherRecordQueryOptions(companyId: string | null, voucherId: s
 /** What an update of a stored voucher makes stale, besides its own record. */
 export const VOUCHER_UPDATE_INVALIDATES = [voucherKeys.all, ...VOUCHER_SAVE_INVALIDATES] as const;
 
-/** A stored voucher changed on the server directly: never queued, the answer is the outcome. */
+/**
+ * A stored voucher changed on the server directly: never queued, the answer is the outcome. An
+ * update whose answer was lost or unreadable may have been made, so the lists are read again then too.
+ */
 export function useUpdateVoucher() {
   const queryClient = useQueryClient();
+  const refresh = (companyId: string | null, voucherId: string) => {
+    for (const key of [voucherKeys.detail(companyId, voucherId), ...VOUCHER_UPDATE_INVALIDATES]) {
+      void queryClient.invalidateQueries({ queryKey: key });
+    }
+  };
   return useMutation<VoucherWriteResult, Error, { companyId: string | null; voucherId: string; body: object }>({
     mutationFn: ({ voucherId, body }) => vouchersApi.update(voucherId, body),
     networkMode: "always",
-    onSuccess: (_result, { companyId, voucherId }) => {
-      for (const key of [voucherKeys.detail(companyId, voucherId), ...VOUCHER_UPDATE_INVALIDATES]) {
-        void queryClient.invalidateQueries({ queryKey: key });
-      }
+    onSuccess: (_result, { companyId, voucherId }) => refresh(companyId, voucherId),
+    onError: (error, { companyId, voucherId }) => {
+      if (isUnknownOutcome(error)) refresh(companyId, voucherId);
     },
   });
 }

@@ -195,6 +195,12 @@ export interface VoucherFormState {
   saving: number | null;
   /** Grows with every reset: a save's outcome acts only on the draft of its generation. */
   generation: number;
+  /**
+   * The outbox id of the draft's first save, kept until a save of it is confirmed: saving the
+   * draft again after an outcome that was not (a lost or unreadable answer) reuses it, so the
+   * server can answer the first attempt instead of storing a second voucher.
+   */
+  clientId: string | null;
 }
 
 export type VoucherFormAction =
@@ -204,7 +210,7 @@ export type VoucherFormAction =
   | { type: "allocation"; rowId: string; assignment: CostCentreAssignment }
   | { type: "withholding"; block: WithholdingBlock | null }
   | { type: "refused"; rowErrors?: Record<string, string>; formError: string | null }
-  | { type: "saving"; generation: number }
+  | { type: "saving"; generation: number; clientId?: string }
   | { type: "saved"; generation: number }
   | { type: "save-failed"; generation: number; formError: string };
 
@@ -222,6 +228,7 @@ export function initialVoucherForm(kind: string, date: IsoDate | ""): VoucherFor
     formError: null,
     saving: null,
     generation: 0,
+    clientId: null,
   };
 }
 
@@ -235,7 +242,9 @@ export function voucherFormReducer(state: VoucherFormState, action: VoucherFormA
     case "reset":
       return resetDraft(state, action.kind);
     case "saving":
-      return action.generation === state.generation ? { ...state, saving: action.generation, formError: null } : state;
+      return action.generation === state.generation
+        ? { ...state, saving: action.generation, formError: null, clientId: action.clientId ?? state.clientId }
+        : state;
     case "saved":
       // A late answer for a draft that is gone (the kind or company changed meanwhile) resets nothing.
       return action.generation === state.generation ? resetDraft(state, state.kind) : state;

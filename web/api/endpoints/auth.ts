@@ -27,6 +27,7 @@ export const authApi = {
       await apiRequest("/auth/logout", {
         method: "POST",
         body: refreshToken !== null ? { refreshToken } : {},
+        noAnswer: true,
       });
     } finally {
       localSettings.clearTokens();
