@@ -41,6 +41,44 @@ const directionRules = [
   })),
 ];
 
+// The modules loaded before the login screen import the files they use, never a shared folder's
+// index: an index reaches every module of the folder, and the bundler then puts all of them (the
+// whole kit, every server operation) into the script the login screen waits for.
+const PRE_SIGN_IN_FILES = [
+  "web/main.tsx",
+  "web/app/App.tsx",
+  "web/app/RequireAuth.tsx",
+  "web/app/SessionCacheReset.tsx",
+  "web/app/routes.tsx",
+  "web/app/lazyScreen.ts",
+  "web/*/routes.ts",
+  "web/shell/LoginPage.tsx",
+  "web/shell/TitleBar.tsx",
+];
+const indexImports = SHARED_FOLDERS.flatMap((folder) => [`@/${folder}`, `@/${folder}/index`]);
+const preSignInRules = {
+  files: PRE_SIGN_IN_FILES,
+  rules: {
+    "no-restricted-imports": [
+      "error",
+      {
+        paths: indexImports.map((name) => ({
+          name,
+          message: "Loaded before sign-in: import the file you use (\"@/ui/Button\"), not the folder's index.",
+        })),
+        patterns: [
+          {
+            group: SCREEN_FOLDERS.filter((other) => other !== "shell" && other !== "app").flatMap((other) =>
+              into(other, { wholeFolder: false }),
+            ),
+            message: "A screen folder imports another only through its index (\"@/<folder>\").",
+          },
+        ],
+      },
+    ],
+  },
+};
+
 export default tseslint.config(
   { ignores: ["dist/**", "build/**", "node_modules/**", "e2e/offline/bundle/**", "**/*.js", "**/*.cjs"] },
   js.configs.recommended,
@@ -58,4 +96,5 @@ export default tseslint.config(
     },
   },
   ...directionRules,
+  preSignInRules,
 );

@@ -96,8 +96,7 @@ describe("tokens", () => {
     await d.control.setTokenTtl(0.2);
     const s = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
     expect((await call(d.url, "GET", "/v1/auth/me", { token: s.accessToken })).status).toBe(200);
-    await new Promise((r) => setTimeout(r, 300));
-    expect((await call(d.url, "GET", "/v1/auth/me", { token: s.accessToken })).status).toBe(401);
+    await expect.poll(async () => (await call(d.url, "GET", "/v1/auth/me", { token: s.accessToken })).status).toBe(401);
   });
 
   it.each([

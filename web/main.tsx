@@ -4,8 +4,11 @@ import { QueryClientProvider } from "@tanstack/react-query";
 import "@fontsource-variable/inter";
 import "@fontsource-variable/jetbrains-mono";
 import "./ui/styles.css";
-import { localSettings } from "@/api";
-import { ToastProvider } from "@/ui";
+// The entry and the login screen import the files they use, not the folders' indexes: an index
+// would pull every module of the kit and the server operations into the script loaded before
+// sign-in. The rest arrives with the first signed-in screen.
+import { localSettings } from "@/api/settings";
+import { ToastProvider } from "@/ui/toast";
 import { App } from "@/app/App";
 import { queryClient } from "@/app/queryClient";
 

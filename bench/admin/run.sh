@@ -9,3 +9,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ -f dist/index.html ] || npm run --silent build
 QV_HOST_EXE="${QV_HOST_EXE:-${BUILD_DIR:-build}/quorvantix-test}" GSETTINGS_BACKEND=memory npx tsx bench/admin/base64.ts
+# The 20 MB import on the page's main thread: the screen (worker, progress) beside the one-go
+# encoding of before, in Chromium and the host, with the longest main-thread task of each.
+QV_HOST_EXE="${QV_HOST_EXE:-${BUILD_DIR:-build}/quorvantix-test}" GSETTINGS_BACKEND=memory npx tsx bench/admin/importMainThread.ts

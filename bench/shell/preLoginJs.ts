@@ -8,7 +8,8 @@ import { fileURLToPath } from "node:url";
 import { launchChromium } from "../../e2e/support/browser";
 import { serveDist } from "../../e2e/support/staticServer";
 
-const GOAL_BYTES = 150 * 1024;
+// The budget this project holds the script before sign-in to.
+const BUDGET_BYTES = 100 * 1024;
 const dist = fileURLToPath(new URL("../../dist", import.meta.url));
 
 const brotli = (bytes: Buffer) =>
@@ -38,7 +39,11 @@ async function main() {
     console.log("JavaScript loaded before the login screen:");
     console.log(rows.join("\n"));
     console.log(`  total: ${scripts.size} files, ${raw} B raw, ${compressed} B Brotli (${(compressed / 1024).toFixed(1)} KB)`);
-    console.log(`  goal: at most ${GOAL_BYTES / 1024} KB → ratio ${(compressed / GOAL_BYTES).toFixed(2)} of the goal`);
+    const within = compressed <= BUDGET_BYTES;
+    console.log(
+      `  ${(compressed / 1024).toFixed(1)} KB of the ${BUDGET_BYTES / 1024} KB budget (${((compressed / BUDGET_BYTES) * 100).toFixed(1)} %): ${within ? "within" : "OVER BUDGET"}`,
+    );
+    if (!within) process.exitCode = 1;
   } finally {
     await browser.close();
     await server.close();

@@ -176,6 +176,11 @@ export class ImportScreen extends AdminScreen {
     await this.main().getByText("This is a preview — nothing has been saved yet.").waitFor({ timeout: STEP_TIMEOUT });
   }
 
+  /** The progress of work on the file ("Reading file… 12.4 of 20.0 MB", "Sending…"). */
+  progress(): Locator {
+    return this.main().getByRole("status").filter({ has: this.page.getByRole("progressbar") });
+  }
+
   confirmButton(): Locator {
     return this.main().getByRole("button", { name: /^(Import \S+ records?|Importing…)$/ });
   }

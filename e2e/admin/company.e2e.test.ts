@@ -108,6 +108,7 @@ describe("company profile", () => {
     const since = await lastLogId(h());
     await screen.tabTo("City");
     await screen.press("Enter");
+    // Proves nothing happened: Enter has had its chance to send a PATCH.
     await screen.page.waitForTimeout(600);
     expect(await requests(h(), since, "PATCH", /^\/v1\/companies\//)).toHaveLength(0);
     // The accountant may still run exports.
@@ -164,7 +165,8 @@ describe("backup", () => {
     const since = await lastLogId(h());
     const download = screen.page.waitForEvent("download");
     await screen.pressDownload();
-    await screen.page.waitForTimeout(300);
+    // The switch comes while the backup's request is out (the double holds it).
+    await expect.poll(async () => (await requests(h(), since, "GET", /^\/v1\/export\/full$/)).length).toBe(1);
     await screen.switchCompany(EXPORTS);
     const file = await download;
     expect(file.suggestedFilename()).toMatch(/^kaveri-traders-pvt-ltd-backup-/);

@@ -93,6 +93,7 @@ describe.skipIf(!existsSync(EXE))("administration in the desktop host", () => {
     const cancelled = await openDialog(h, "save");
     await h.send("respond_save", { path: null });
     await until(h, mainText("Download full backup"));
+    // Proves nothing happened: a cancelled save has had its chance to store a date or show a toast.
     await new Promise((r) => setTimeout(r, 600));
     expect(await h.eval<string[]>(`return Object.keys(localStorage).filter((k) => k.startsWith("qv.lastBackup."));`)).toEqual([]);
     expect(await h.eval<number>(`return document.querySelectorAll('[aria-live="polite"] [data-kind]').length;`)).toBe(0);

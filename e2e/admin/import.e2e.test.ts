@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, describe, expect, it } from "vitest";
 import { ImportScreen } from "./adminScreens";
-import { lastLogId, masterHarness, requests, signIn } from "../masters/support";
+import { LATE_MS, lastLogId, masterHarness, requests, signIn } from "../masters/support";
 
 const { h } = masterHarness();
 const SHOTS = "/tmp/qv-admin";
@@ -133,6 +133,68 @@ describe("files that are refused or unreadable", () => {
   });
 });
 
+describe("a 20 MB export", () => {
+  /** An export of just under 20 MB whose text is mostly three-byte characters. */
+  function largeExport(): { file: string; bytes: Buffer } {
+    const parts = ['<?xml version="1.0" encoding="UTF-8"?>\n<ENVELOPE><BODY><IMPORTDATA><REQUESTDATA>\n'];
+    let size = Buffer.byteLength(parts[0]);
+    for (let i = 0; size < 20 * 1024 * 1024 - 4096; i++) {
+      const p = `<TALLYMESSAGE><LEDGER NAME="शर्मा ट्रेडर्स ${i} ₹"><PARENT>Sundry Debtors</PARENT></LEDGER></TALLYMESSAGE>\n`;
+      parts.push(p);
+      size += Buffer.byteLength(p);
+    }
+    parts.push("</REQUESTDATA></IMPORTDATA></BODY></ENVELOPE>\n");
+    const bytes = Buffer.from(parts.join(""), "utf8");
+    const file = join(work, "large-export.xml");
+    writeFileSync(file, bytes);
+    return { file, bytes };
+  }
+
+  it("shows how far the reading has come and the sending; Escape cancels either; the dry run sends the file's exact Base64", async () => {
+    const { file, bytes } = largeExport();
+    const screen = await ImportScreen.open(await signIn(h()));
+    // The first reading's worker script is held back, so that the reading outlasts any machine's
+    // moment before its progress shows, and Escape surely comes while it runs.
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await screen.page.route(/\/importWorker-[^/]*\.js$/, async (route) => {
+      await held;
+      await route.continue().catch(() => undefined);
+    }, { times: 1 });
+    await screen.chooseFile(file);
+    await screen.progress().filter({ hasText: "Reading file… 0.0 of 20.0 MB" }).waitFor();
+    expect(await screen.main().getByRole("progressbar", { name: "Reading file" }).getAttribute("aria-valuemax")).toBe(String(bytes.length));
+    await screen.screenshot(`${SHOTS}/import-reading.png`);
+    await screen.press("Escape");
+    await screen.progress().waitFor({ state: "detached" });
+    // Nothing was chosen and nothing went wrong.
+    expect(await screen.main().getByRole("button", { name: "Browse files" }).isVisible()).toBe(true);
+    expect(await screen.main().getByRole("alert").count()).toBe(0);
+    release();
+
+    await screen.chooseFile(file);
+    expect(await screen.chosenFile()).toBe("large-export.xml 20.0 MB");
+    // The dry run is never answered (the late answers stay for the other routes).
+    await h().double.control.clearFaults();
+    await h().double.control.fault("POST /v1/imports/tally", { hang: true, times: 1 });
+    await h().double.control.fault("* /v1/**", { delayMs: LATE_MS });
+    const since = await lastLogId(h());
+    await screen.tabTo("Preview import");
+    await screen.press("Enter");
+    await screen.progress().filter({ hasText: "Sending…" }).waitFor();
+    await screen.screenshot(`${SHOTS}/import-sending.png`);
+    await screen.press("Escape");
+    await screen.progress().waitFor({ state: "detached" });
+    expect(await screen.currentStep()).toBe("1 Choose file");
+    expect(await screen.page.locator('[aria-live="polite"] [data-kind="error"]').count()).toBe(0);
+    expect(await screen.chosenFile()).toBe("large-export.xml 20.0 MB");
+
+    await screen.preview();
+    const sent = await importBodies(since);
+    expect(sent.at(-1)!.xmlBase64 === bytes.toString("base64")).toBe(true);
+  });
+});
+
 describe("other ways in and out", () => {
   it("takes a dropped file", async () => {
     const screen = await ImportScreen.open(await signIn(h()));
@@ -154,7 +216,7 @@ describe("other ways in and out", () => {
     expect(await screen.chosenFile()).toContain("daybook.xml");
   });
 
-  it("returns to the first step with the file kept when the company is switched on the preview, and previews for the new company", async () => {
+  it("drops the preview and its file when the company is switched, says why, and previews the file chosen again for the new company", async () => {
     const gateway = await signIn(h());
     const exportsId = await gateway.page.evaluate(
       () => [...document.querySelectorAll<HTMLOptionElement>("header select option")].find((o) => o.textContent === "Kaveri Exports LLP")!.value,
@@ -163,10 +225,14 @@ describe("other ways in and out", () => {
     await screen.chooseFile(FIXTURE);
     await screen.preview();
     await screen.switchCompany("Kaveri Exports LLP");
-    await screen.main().getByRole("button", { name: "Preview import" }).waitFor();
+    await screen.main().getByText("The company changed; choose the file again to preview it for Kaveri Exports LLP.").waitFor();
+    await screen.screenshot(`${SHOTS}/import-company-changed.png`);
     expect(await screen.currentStep()).toBe("1 Choose file");
-    expect(await screen.chosenFile()).toContain("daybook.xml");
+    expect(await screen.main().getByRole("button", { name: "Preview import" }).isDisabled()).toBe(true);
     const since = await lastLogId(h());
+    await screen.chooseFile(FIXTURE);
+    expect(await screen.chosenFile()).toContain("daybook.xml");
+    expect(await screen.main().getByText(/The company changed/).count()).toBe(0);
     await screen.preview();
     const [entry] = (await h().double.control.log(since)).filter((e) => e.method === "POST" && e.path === "/v1/imports/tally");
     expect(entry.headers["x-company-id"]).toBe(exportsId);

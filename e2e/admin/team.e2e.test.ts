@@ -132,6 +132,7 @@ describe("without users:manage", () => {
     await gateway.page.evaluate(() => (location.hash = "#/app/settings/team"));
     await gateway.page.getByText("You don't have permission to manage team members. Ask an owner or admin.").waitFor();
     await gateway.page.getByRole("heading", { name: "Users & Team" }).waitFor();
+    // Proves nothing happened: the screen has had its chance to ask for the team.
     await gateway.page.waitForTimeout(800);
     const tenantCalls = (await h().double.control.log(since)).filter((e) => e.path.startsWith("/v1/tenant"));
     expect(tenantCalls).toEqual([]);

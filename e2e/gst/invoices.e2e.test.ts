@@ -227,6 +227,7 @@ describe("GST invoice entry", () => {
     await gateway.sync.syncNow();
     await gateway.sync.waitForButton(/^Sync status: Online$/, 20000);
     await gateway.sync.syncNow();
+    // Proves nothing happened: Sync now has had its chance to send the invoice again.
     await page.waitForTimeout(500);
     const sent = await posts(since);
     expect(sent).toHaveLength(1);
@@ -372,8 +373,7 @@ describe("GST invoice entry", () => {
     });
     await page.locator("main h1").click();
     await page.keyboard.press("Escape");
-    await page.waitForTimeout(300);
-    expect(asked).toEqual(["Discard this unsaved invoice?"]);
+    await expect.poll(() => asked).toEqual(["Discard this unsaved invoice?"]);
     expect(await screen.location()).toBe("#/app/invoices?type=purchase");
     page.once("dialog", (dialog) => void dialog.accept());
     await page.keyboard.press("Escape");

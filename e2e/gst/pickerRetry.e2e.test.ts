@@ -107,6 +107,7 @@ describe("ledger picker after a failed search", () => {
     await screen.waitForFocus("Line 1 description");
     await page.screenshot({ path: "/tmp/pk-ledger-retried.png" });
     expect(await page.locator('[aria-label="Line 1 ledger"]').inputValue()).toBe("Sales - Goods");
+    // Proves nothing happened: a second search would have gone out by now.
     await page.waitForTimeout(500);
     expect(await searchesFor("/v1/ledgers", "sales - goods")).toEqual([500, 500, 200]);
   });

@@ -3,7 +3,7 @@
 // server's bytes; a cancel writes nothing and says nothing; a failed write is
 // reported. Ctrl+P prints the sheet to a PDF through the host's print handling.
 import { execFile } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -101,6 +101,7 @@ describe.skipIf(!existsSync(EXE))("the print page in the desktop host", () => {
     await clickDownload(h);
     await h.send("respond_save", { path: null });
     await until(h, `[...document.querySelectorAll("button")].some((b) => b.textContent.includes("Download PDF") && !b.disabled)`);
+    // Proves nothing happened: a cancelled save has had its chance to write a file or show a toast.
     await new Promise((r) => setTimeout(r, 500));
     expect(await h.eval<number>(`return document.querySelectorAll('[aria-live="polite"] [data-kind]').length;`)).toBe(0);
     expect(readdirSync(out)).toEqual(before);
@@ -128,12 +129,8 @@ describe.skipIf(!existsSync(EXE))("the print page in the desktop host", () => {
       throw error;
     }
     await run("xdotool", ["key", "ctrl+p"], { env: { ...process.env, DISPLAY: h.display } });
-    await waitFor(async () => {
-      if (!existsSync(printed) || statSync(printed).size === 0) return false;
-      const before = statSync(printed).size;
-      await new Promise((r) => setTimeout(r, 300));
-      return statSync(printed).size === before;
-    }, "the printed PDF", 30000);
+    // Complete once the PDF's end-of-file mark is written.
+    await waitFor(async () => existsSync(printed) && readFileSync(printed).subarray(-64).includes("%%EOF"), "the printed PDF", 30000);
 
     const { stdout: info } = await run("pdfinfo", [printed]);
     const size = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info)!;

@@ -50,9 +50,13 @@ export async function chooseLedger(h: HostDriver, search: string, name: string):
   await until(h, `document.querySelector('[role="listbox"][data-answered]')`);
   const highlighted = `document.querySelector('[role="option"][aria-selected="true"] span')?.textContent`;
   // The list may still be settling while the arrow keys go down.
-  for (let i = 0; i < 40 && (await h.eval<string>(`return ${highlighted};`)) !== name; i++) {
+  // After each Down the highlight is seen to move (up to a second) before the next key goes.
+  for (let i = 0, now = await h.eval<string>(`return ${highlighted};`); i < 40 && now !== name; i++) {
     await keys(h, "key", "Down");
-    await new Promise((r) => setTimeout(r, 100));
+    const from = now;
+    for (let waited = 0; waited < 1000 && (now = await h.eval<string>(`return ${highlighted};`)) === from; waited += 50) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
   }
   await until(h, `${highlighted} === ${JSON.stringify(name)}`);
   await keys(h, "key", "Return");

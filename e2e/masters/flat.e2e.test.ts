@@ -205,10 +205,10 @@ describe("budgets", () => {
       },
       before,
     );
-    await screen.page.waitForTimeout(800);
     // The list now asked is the new company's first year, never the old company's year.
+    const shown = await screen.yearFilter().inputValue();
+    await expect.poll(async () => (await requests(h(), 0, "GET", /^\/v1\/budgets$/)).at(-1)?.query.fyId).toBe(shown);
     const last = (await requests(h(), 0, "GET", /^\/v1\/budgets$/)).at(-1)!;
-    expect(last.query.fyId).toBe(await screen.yearFilter().inputValue());
     expect(last.query.fyId).not.toBe(before);
   });
 

@@ -40,6 +40,7 @@ describe.skipIf(!existsSync(EXE))("masters in the desktop host", () => {
     // Cancel in the native box: nothing is sent, the centre stays.
     expect((await pressDelete(host, "Delete Temp Centre")).message).toBe("Delete 'Temp Centre'?");
     await host.send("respond_message", { button: "Cancel" });
+    // Proves nothing happened: a cancelled delete has had its chance to be sent.
     await new Promise((r) => setTimeout(r, 800));
     expect(await deletes()).toBe(0);
     expect(await host.eval<boolean>(`return Boolean(document.querySelector('[role="row"][aria-label="Temp Centre"]'));`)).toBe(true);

@@ -21,6 +21,7 @@ describe("batches", () => {
     await screen.main().getByText("Pick a batch-tracked item above to manage its batches.").waitFor();
     expect(await screen.main().getByRole("button", { name: "New batch Alt+N" }).isDisabled()).toBe(true);
     await screen.pressNew();
+    // Proves nothing happened: Alt+N has had its chance to open a dialog.
     await screen.page.waitForTimeout(400);
     expect(await screen.dialog().count()).toBe(0);
   });
@@ -93,6 +94,7 @@ describe("batches", () => {
     await screen.waitForNoDialog();
 
     expect(await screen.deleteRow("Delete B-2607", "cancel")).toBe("Delete batch 'B-2607'?");
+    // Proves nothing happened: a cancelled delete has had its chance to be sent.
     await screen.page.waitForTimeout(500);
     expect(await requests(h(), since, "DELETE", /^\/v1\/batches\//)).toHaveLength(0);
     await screen.deleteRow("Delete B-2601", "ok");

@@ -39,6 +39,7 @@ describe.skipIf(!existsSync(EXE))("inventory masters in the desktop host", () =>
 
     expect((await pressDelete(host, "Delete Mtr")).message).toBe("Delete unit 'Mtr'?");
     await host.send("respond_message", { button: "Cancel" });
+    // Proves nothing happened: a cancelled delete has had its chance to be sent.
     await new Promise((r) => setTimeout(r, 800));
     expect(await deletes()).toBe(0);
 

@@ -105,6 +105,7 @@ describe("stock items", () => {
     const screen = await openItems(RESTRICTED);
     expect(await screen.hasButton("New item Alt+N")).toBe(false);
     for (const key of ["Alt+n", "Enter", "F2"]) await screen.press(key);
+    // Proves nothing happened: the keys have had their chance to open a dialog.
     await screen.page.waitForTimeout(500);
     expect(await screen.dialog().count()).toBe(0);
   });

@@ -125,6 +125,7 @@ describe("units of measure", () => {
     expect(await screen.rowButtonUsable("Edit Nos")).toBe(true);
     const since = await lastLogId(h());
     expect(await screen.deleteRow("Delete Mtr", "cancel")).toBe("Delete unit 'Mtr'?");
+    // Proves nothing happened: a cancelled delete has had its chance to be sent.
     await screen.page.waitForTimeout(500);
     expect(await requests(h(), since, "DELETE", /^\/v1\/units\//)).toHaveLength(0);
     await screen.deleteRow("Delete Kg", "ok");
@@ -140,6 +141,7 @@ describe("units of measure", () => {
     expect(await screen.main().getByRole("button", { name: /^(Edit|Delete) /, includeHidden: true }).count()).toBe(0);
     expect(await screen.hasButton("New unit Alt+N")).toBe(false);
     await screen.pressNew();
+    // Proves nothing happened: Alt+N has had its chance to open a dialog.
     await screen.page.waitForTimeout(400);
     expect(await screen.dialog().count()).toBe(0);
   });

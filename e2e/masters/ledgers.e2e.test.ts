@@ -89,8 +89,9 @@ describe("ledger list", () => {
     await screen.press("ArrowDown");
     await screen.press("ArrowUp");
     await screen.press("Enter");
-    await screen.page.waitForTimeout(300);
-    const [drill] = await router.takeLocations();
+    const moves: string[] = [];
+    await expect.poll(async () => moves.push(...(await router.takeLocations()))).toBeGreaterThan(0);
+    const [drill] = moves;
     expect(drill).toMatch(/^#\/app\/reports\/trial-balance\?ledger=[^&]+&ledgerName=Ramesh%20%26%20Sons$/);
   });
 
@@ -122,6 +123,7 @@ describe("ledger list", () => {
     expect(await screen.hasButton("New ledger Alt+N")).toBe(false);
     await screen.focusSearch();
     await screen.pressNew();
+    // Proves nothing happened: Alt+N has had its chance to open a dialog.
     await screen.page.waitForTimeout(400);
     expect(await screen.dialog().count()).toBe(0);
     await screen.press("F5");

@@ -37,7 +37,9 @@ export class MasterScreen {
   /** Selects a native select's option by typing its first letters, as a person does. */
   async chooseByTyping(text: string): Promise<void> {
     await this.type(text);
-    await this.page.waitForTimeout(600); // the select's type-ahead window closes
+    // Not a wait for the page: the select's own type-ahead window must close, as it does for a
+    // person, before the next letters start a new search.
+    await this.page.waitForTimeout(600);
   }
 
   main(): Locator {

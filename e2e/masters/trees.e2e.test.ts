@@ -128,6 +128,7 @@ describe("cost centres on the tree master", () => {
 
     // The focus came back to the rename button after the dialog; walk on to the delete button.
     expect(await screen.deleteRow("Delete Central Warehouse", "cancel")).toBe("Delete 'Central Warehouse'?");
+    // Proves nothing happened: a cancelled delete has had its chance to be sent.
     await screen.page.waitForTimeout(500);
     expect(await requests(h(), since, "DELETE", /^\/v1\/cost-centres\//)).toHaveLength(0);
     await screen.deleteRow("Delete Central Warehouse", "ok");
@@ -154,6 +155,7 @@ describe("cost centres on the tree master", () => {
     expect(await screen.rowButtonUsable("Delete Head Office")).toBe(false);
     expect(await screen.hasButton("New cost centre Alt+N")).toBe(false);
     await screen.pressNew();
+    // Proves nothing happened: Alt+N has had its chance to open a dialog.
     await screen.page.waitForTimeout(400);
     expect(await screen.dialog().count()).toBe(0);
     await screen.page.screenshot({ path: `${SHOTS}/centres-restricted.png` });

@@ -64,8 +64,7 @@ describe("day book", () => {
     const searched = (await s.requests("/v1/reports/day-book", since)).map((e) => e.query.q);
     expect(searched).toContain("rent  ");
     for (let i = 0; i < 6; i++) await book.press("Backspace");
-    await page.waitForTimeout(500);
-    expect("q" in (await s.requests("/v1/reports/day-book", since)).pop()!.query).toBe(false);
+    await expect.poll(async () => "q" in (await s.requests("/v1/reports/day-book", since)).pop()!.query).toBe(false);
 
     // Enter on the focused line opens the voucher's page.
     await book.tabToTable();

@@ -48,6 +48,7 @@ describe("failed reads", () => {
     await openByPalette(page, name);
     await page.locator(ready).first().waitFor({ timeout: 15000 });
     for (let i = 0; i < 60 && (await s.h.double.control.faults()).length > 1; i++) await page.waitForTimeout(100);
+    // Proves nothing happened: a failure of the retries has had its chance to replace the figures.
     await page.waitForTimeout(300);
     expect(await page.locator(ready).count()).toBeGreaterThan(0);
     expect(await page.getByRole("alert").filter({ hasText: "The books are being recalculated" }).count()).toBe(0);

@@ -16,7 +16,8 @@ describe("report screenshots", () => {
     const { page } = await s.open("Trial Balance");
     const shot = async (name: string, ready: string) => {
       await page.locator(ready).first().waitFor({ timeout: 15000 });
-      await page.waitForTimeout(400);
+      // The fonts in and two frames drawn before the picture is taken.
+      await page.evaluate(() => document.fonts.ready.then(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))));
       await page.screenshot({ path: `${OUT}${name}.png` });
     };
     await shot("trial-balance", '[aria-label="Trial balance"] [aria-level]');

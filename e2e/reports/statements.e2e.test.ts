@@ -20,9 +20,8 @@ describe("profit and loss, balance sheet, ledger statement", () => {
     const since = await s.lastLogId();
     await pl.typePeriod("2026-04-01", "2026-11-30");
     await page.waitForFunction(() => document.body.innerText.includes("Net Profit"));
-    await page.waitForTimeout(300);
+    await expect.poll(async () => (await s.requests("/v1/reports/profit-loss", since)).at(-1)?.query).toEqual({ from: "2026-04-01", to: "2026-11-30" });
     const asked = (await s.requests("/v1/reports/profit-loss", since)).pop()!;
-    expect(asked.query).toEqual({ from: "2026-04-01", to: "2026-11-30" });
     const answer = await s.answerTo(asked);
     const net = answer.incomeStatement;
     await page.waitForFunction((t) => document.body.innerText.replace(/\s+/g, " ").includes(t), `${shown(net.netProfit)} ${net.netDrCr === "cr" ? "Cr" : "Dr"}`);

@@ -167,9 +167,7 @@ describe("trial balance", () => {
     await tb.tabTo("To date");
     await tb.press("Backspace");
     await page.waitForFunction(() => (document.querySelector('[aria-label="To date"]') as HTMLInputElement).value === "");
-    await page.waitForTimeout(400);
-    const after = await reportRequests("/v1/reports/trial-balance", since);
-    expect(after[after.length - 1].query).toEqual({ detail: "group" });
+    await expect.poll(async () => (await reportRequests("/v1/reports/trial-balance", since)).at(-1)?.query).toEqual({ detail: "group" });
     expect(await tb.location()).toBe("#/app/reports/trial-balance");
 
     // Escape takes the focus out of the field; a second Escape leaves for the Gateway.

@@ -83,6 +83,7 @@ describe("GSTR-1", () => {
       expect(paise(file.totals[head])).toBe(file.hsnSummary.reduce((t: number, r: Record<string, string>) => t + paise(r[head]), 0));
     }
     expect(file.totals.invoiceCount).toBe(answer.totals.invoiceCount);
+    // Proves nothing happened: a second download has had its chance to start.
     await page.waitForTimeout(500);
     expect(downloads).toHaveLength(1);
 
@@ -91,8 +92,7 @@ describe("GSTR-1", () => {
     await s.h.double.control.fault("GET /v1/reports/gstr-1", { delayMs: 2500 });
     await screen.press("Shift+Tab");
     await screen.typePeriod("2026-05-01", TO);
-    await page.waitForTimeout(300);
-    expect(await screen.exportButton().isDisabled()).toBe(true);
+    await expect.poll(() => screen.exportButton().isDisabled()).toBe(true);
     await screen.press("Alt+E");
     await expect.poll(() => screen.exportButton().isEnabled(), { timeout: 15000 }).toBe(true);
     expect(downloads).toHaveLength(1);

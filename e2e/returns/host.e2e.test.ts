@@ -83,6 +83,7 @@ describe.skipIf(!existsSync(EXE))("return exports in the desktop host", () => {
       expect(first.currentName).toBe(name);
       expect(first.filters?.map((f) => f.name)).toEqual(["JSON file"]);
       await host.send("respond_save", { path: null });
+      // Proves nothing happened: a cancelled save has had its chance to write or complain.
       await new Promise((r) => setTimeout(r, 500));
       expect(existsSync(path)).toBe(false);
       expect(await host.eval<string>(`return document.body.innerText;`)).not.toMatch(/Could not save/);

@@ -52,6 +52,7 @@ describe("stock item picker", () => {
     await screen.press("Enter");
     await expect.poll(failedDesk, { timeout: 15000 }).toBe(failedBefore + 2);
     await page.getByText("Could not load the stock items. Items are being re-indexed").waitFor({ timeout: 15000 });
+    // Proves nothing happened: Enter without a hit has had its chance to open a statement.
     await page.waitForTimeout(400);
     expect(await screen.location()).toBe("#/app/reports/stock-item");
 
@@ -110,7 +111,7 @@ describe("stock screens on a company switch", () => {
     await switchCompanyByKeys(page, EXPORTS);
     await screen.waitForLocation(/^#\/app\/reports\/stock-summary$/);
     await expect.poll(async () => (await sentToExports(mark)).some((r) => r.startsWith("GET /v1/reports/stock-summary?")), { timeout: 15000 }).toBe(true);
-    await page.waitForTimeout(600);
+    await page.waitForTimeout(600); // Proves nothing happened: a late request would have been sent by now.
     expect((await sentToExports(mark)).filter((r) => r.includes(id))).toEqual([]);
   });
 });

@@ -158,6 +158,7 @@ describe.skipIf(!hostBuilt)("title bar inside the host", () => {
     await xdotool(h.display, "mousemove", String(minimizePoint.x + 80), String(minimizePoint.y + 60));
     await xdotool(h.display, "mousemove", String(minimizePoint.x + 200), String(minimizePoint.y + 200));
     await xdotool(h.display, "mouseup", "1");
+    // Proves nothing happened: a drag begun on a title-bar button has had its chance to move the window.
     await pause(300);
     const still = await h.send<Geometry>("geometry");
     expect([still.x, still.y]).toEqual([moved.x, moved.y]);

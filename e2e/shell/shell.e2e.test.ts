@@ -58,6 +58,7 @@ describe("start-up and sign-in", () => {
     await page.evaluate(() => (location.hash = "#/app/ledgers"));
     await page.waitForFunction(() => location.hash === "#/login");
     await page.goBack();
+    // Proves nothing happened: Back has had its chance to land on the guarded location.
     await page.waitForTimeout(200);
     expect(await page.evaluate(() => location.hash)).not.toBe("#/app/ledgers");
   });
@@ -322,9 +323,16 @@ describe("the Gateway", () => {
       await page.locator("main").click({ position: { x: 5, y: 5 } });
       await gateway.takeLocations();
       await page.keyboard.press(key);
-      await page.waitForTimeout(150);
       // A screen not in the build redirects back to the Gateway; the first move is the key's.
-      const moved = (await gateway.takeLocations()).filter((l) => l !== "#/app");
+      const moved: string[] = [];
+      const takeMoves = async () => moved.push(...(await gateway.takeLocations()).filter((l) => l !== "#/app"));
+      if (expected.length > 0) {
+        await expect.poll(async () => (await takeMoves(), moved.length)).toBeGreaterThan(0);
+      } else {
+        // Proves nothing happened: a key that opens nothing has had its chance to move.
+        await page.waitForTimeout(150);
+        await takeMoves();
+      }
       expect([key, moved.slice(0, 1)]).toEqual([key, expected]);
     }
     // A letter typed into a field stays there.
@@ -363,6 +371,7 @@ describe("the Gateway", () => {
     expect(await page.evaluate(() => localStorage.getItem("qv.firstRunHintShown"))).toBe("1");
     await page.reload();
     await new GatewayScreen(page).waitUntilShown();
+    // Proves nothing happened: the hint has had its chance to show again.
     await page.waitForTimeout(500);
     expect(await page.getByText(/^Press F5 to make a payment/).count()).toBe(0);
   });
@@ -457,6 +466,7 @@ describe("sync status pop-over", () => {
     await h().double.control.clearLog();
     await page.context().setOffline(true);
     await page.context().setOffline(false);
+    // Proves nothing happened: a running engine would have probed /health by now.
     await page.waitForTimeout(1000);
     expect((await h().double.control.log()).filter((e) => e.path === "/health")).toHaveLength(0);
     expect(await page.evaluate(() => JSON.parse(localStorage.getItem("qv.local.v1")!).outbox.length)).toBe(1);
@@ -491,6 +501,7 @@ describe("sync status pop-over", () => {
 
     const question = await sync.discard("Payment · ₹ 501.00", "cancel");
     expect(question).toMatch(/^Discard this voucher\?/);
+    // Proves nothing happened: a cancelled discard has had its chance to remove the row.
     await page.waitForTimeout(300);
     expect(await sync.rows()).toHaveLength(1);
     await sync.discard("Payment · ₹ 501.00", "ok");

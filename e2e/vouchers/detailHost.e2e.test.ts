@@ -61,8 +61,8 @@ describe.skipIf(!existsSync(EXE))("voucher detail and editor in the desktop host
     await tabToButton(h, "Generate e-Invoice");
     await keys(h, "key", "Return");
     await until(h, `document.querySelector('[data-testid="einvoice-qr"] svg path')`, 30000);
-    await h.eval(`document.querySelector('[data-testid="einvoice-qr"]').scrollIntoView(); return true;`);
-    await new Promise((r) => setTimeout(r, 300));
+    // Scrolled, then two frames drawn, before the picture is taken.
+    await h.eval(`document.querySelector('[data-testid="einvoice-qr"]').scrollIntoView(); await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
     await h.screenshot(join(SHOTS, "host-einvoice.png"));
     const stored = await get(`/v1/vouchers/${target!.id}`);
     expect(stored.irn).toMatch(/^[0-9a-f]{64}$/);

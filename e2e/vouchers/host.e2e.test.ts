@@ -6,7 +6,7 @@ import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { removeHostDirs, startHost, type HostDriver } from "../host/hostDriver";
-import { cacheDb, chooseLedger, focusedLabel, keys, outbox, until } from "../host/typing";
+import { cacheDb, chooseLedger, focusedLabel, keys, outbox, tabUntil, until } from "../host/typing";
 import { reloadAt, storeDemoSession } from "../support/hostSignIn";
 
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
@@ -55,12 +55,8 @@ describe.skipIf(!existsSync(EXE))("voucher entry in the desktop host", () => {
     await double.control.down(true);
     await keys(host, "key", "F2");
     await until(host, `document.activeElement?.id === "voucher-date"`);
-    // The date box may take several Tab stops (one per date part) before the first row.
-    for (let i = 0; i < 6 && (await host.eval<string>(`return ${focusedLabel} ?? "";`)) !== "Ledger of row 1"; i++) {
-      await keys(host, "key", "Tab");
-      await new Promise((r) => setTimeout(r, 100));
-    }
-    await until(host, `${focusedLabel} === "Ledger of row 1"`);
+    // Each Tab is seen to move the focus before the next goes.
+    await tabUntil(host, `${focusedLabel} === "Ledger of row 1"`, 6);
     await chooseRowLedger(host, "rent", "Rent");
     await keys(host, "type", "--delay", "30", "1500");
     await keys(host, "key", "Return");

@@ -237,6 +237,7 @@ describe("keyboard entry under a 150–250 ms server", () => {
     expect(await screen.date()).toBe("31-02-202");
     await typeKeys(page, "6{Control+a}");
     expect(await screen.formErrorText()).toBe("Enter a valid date as DD-MM-YYYY.");
+    // Proves nothing happened: an invalid date has had its chance to be posted.
     await page.waitForTimeout(400);
     expect(await posted(since)).toHaveLength(0);
   });

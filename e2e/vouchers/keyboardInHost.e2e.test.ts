@@ -159,10 +159,12 @@ describe.skipIf(!existsSync(EXE))("keyboard entry in the desktop host", () => {
     // The host's confirm asks; Cancel keeps everything.
     await host.send("answer_next_message", { button: "Cancel" });
     await typeKeys("{F6}");
+    // Proves nothing happened: the cancelled question has had its chance to switch the voucher.
     await new Promise((r) => setTimeout(r, 500));
     expect(await host.eval<string>(`return document.querySelector("main h1").textContent;`)).toBe("Payment Voucher");
     await host.send("answer_next_message", { button: "Cancel" });
     await typeKeys("{Escape}");
+    // Proves nothing happened: the cancelled question has had its chance to leave the screen.
     await new Promise((r) => setTimeout(r, 500));
     expect(await host.eval<string>(`return location.hash;`)).toBe("#/app/vouchers?type=payment");
     expect((await rows()).slice(0, 2)).toEqual(["Rent 900.00", "Cash 900.00"]);
@@ -244,6 +246,7 @@ describe.skipIf(!existsSync(EXE))("keyboard entry in the desktop host", () => {
       if (key === "{Escape}") await tabUntil(`/^Cancel/.test(document.activeElement?.textContent?.trim() ?? "")`);
       await typeKeys(key);
       expect(await answerMessage("Cancel")).toBe("Discard this unsaved voucher?");
+      // Proves nothing happened: the cancelled question has had its chance to leave the voucher.
       await new Promise((r) => setTimeout(r, 300));
       expect(await host.eval<string>(`return ${title};`)).toBe("Journal Voucher");
       expect(await host.eval<string>(`return location.hash;`)).toBe("#/app/vouchers?type=journal");

@@ -101,6 +101,7 @@ describe("voucher detail page", () => {
     expect(await screen.button(/^Edit$/).count()).toBe(0);
     expect(await screen.barLabels()).not.toContain("F2Edit");
     await page.keyboard.press("F2");
+    // Proves nothing happened: F2 has had its chance to open the editor.
     await page.waitForTimeout(300);
     expect(await screen.location()).toBe(`#/app/vouchers/${cancelled.id}`);
 
@@ -145,6 +146,7 @@ describe("accounting voucher editor", () => {
     await typeSlowly(page, "line two");
     // Escape inside the narration stays on the editor.
     await page.keyboard.press("Escape");
+    // Proves nothing happened: Escape has had its chance to leave the editor.
     await page.waitForTimeout(200);
     expect(await detail.location()).toBe(`#/app/vouchers/${payment.id}/edit`);
     await editor.update();

@@ -135,6 +135,7 @@ describe("voucher entry", () => {
     expect(posts).toHaveLength(1);
     expect(JSON.parse(posts[0].body).entries.map((e: { amount: string }) => e.amount)).toEqual(["1500.00", "1500.00"]);
     await gateway.sync.syncNow();
+    // Proves nothing happened: Sync now has had its chance to send the voucher again.
     await page.waitForTimeout(500);
     expect(await postedVouchers(since)).toHaveLength(1);
   });

@@ -58,6 +58,7 @@ describe("window.print()", () => {
     const dialogs = await until(() => host.send<DialogInfo[]>("dialogs"), (d) => d.length === 1);
     expect(dialogs[0].kind).toBe("print");
     await host.send("respond_print", { path: null });
+    // Proves nothing happened: a cancelled print has had its chance to write a file.
     await sleep(500);
     expect(existsSync(pdf)).toBe(false);
     expect(await host.send<DialogInfo[]>("dialogs")).toEqual([]);

@@ -4,7 +4,7 @@
 // reaches WebKit from another thread.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startHost, type HostDriver } from "../../e2e/host/hostDriver";
-import { invokeFromPage } from "./helpers";
+import { invokeFromPage, until } from "./helpers";
 
 const DB = "sqlite:quorvantix-cache.db";
 
@@ -127,6 +127,7 @@ describe("a page sending anything", () => {
       }
       // Our own calls go on meanwhile.
       await window.hostBridge.invoke("plugin:app|name");
+      // Proves nothing happened: a guessed key's call has had its chance to be answered.
       await new Promise((r) => setTimeout(r, 500));
       return results;
     `);
@@ -157,6 +158,10 @@ describe("a page sending anything", () => {
   });
 });
 
+/** How many selects the host has received, from its command log. */
+const selectsReceived = (h: HostDriver) => async () =>
+  (await h.send<{ command: string }[]>("commands")).filter((c) => c.command === "plugin:sql|select").length;
+
 describe("ending", () => {
   const endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n";
 
@@ -171,7 +176,8 @@ describe("ending", () => {
         return null;`);
       // The page's own work keeps the web process busy too.
       h.eval(`const end = Date.now() + 3000; while (Date.now() < end) {} return null`).catch(() => null);
-      await new Promise((r) => setTimeout(r, 300));
+      // Quit comes once the host has all 404 statements in hand.
+      await until(selectsReceived(h), (n) => n >= 404, 20000);
       expect(await h.send("thread_faults")).toBe(0);
       await h.send("menu_activate", { text: "Quit Quorvantix" });
       const started = Date.now();
@@ -188,7 +194,8 @@ describe("ending", () => {
     try {
       await invokeFromPage(h, "plugin:sql|load", { db: DB });
       await h.eval(`window.hostBridge.invoke("plugin:sql|select", { db: "${DB}", query: "${endless}" }).catch(() => {}); return null;`);
-      await new Promise((r) => setTimeout(r, 200));
+      // The window closes once the host has the statement in hand.
+      await until(selectsReceived(h), (n) => n >= 1, 20000);
       await h.send("window", { action: "close" });
       const started = Date.now();
       expect(await h.exited).toEqual({ code: 0, signal: null });

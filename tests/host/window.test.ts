@@ -33,6 +33,7 @@ describe("the window main", () => {
 
   it("cannot be made smaller than 1100 x 700 and has no upper limit", async () => {
     await host.send("resize", { width: 800, height: 500 });
+    // Proves nothing happened: the window manager has had its chance to shrink the window below its minimum.
     await sleep(300);
     let g = await geometry();
     expect(g.width).toBeGreaterThanOrEqual(1100);
@@ -117,6 +118,7 @@ describe("page scripts", () => {
       const handler = window.webkit.messageHandlers.hostBridge;
       const settle = (p) => Promise.race([
         p.then((v) => "answered " + v, (e) => "rejected " + e),
+        // Proves nothing happened: an answer has had its chance to come.
         new Promise((r) => setTimeout(() => r("no answer"), 400)),
       ]);
       const messages = [
@@ -206,6 +208,7 @@ describe("events", () => {
     expect(await host.send("listeners")).toBe(listenersBefore);
     await host.send("resize", { width: 1280, height: 800 });
     await until(geometry, (g) => g.width === 1280);
+    // Proves nothing happened: an unlistened resize event has had its chance to reach the page.
     await sleep(200);
     expect(await host.eval("return window.__sizes.length")).toBe(0);
   });
@@ -269,6 +272,7 @@ describe("drag regions", () => {
         window.__pageSaw = [];
         const e = new MouseEvent("mousedown", { bubbles: true, cancelable: true, composed: true, button: ${button}, detail: ${detail} });
         document.getElementById(${JSON.stringify(id)}).dispatchEvent(e);
+        // Proves nothing happened: the press has had its chance to reach the page's own handlers.
         await new Promise((r) => setTimeout(r, 60));
         return e.defaultPrevented && window.__pageSaw.length === 0;`);
       // Only the drag commands: the page's own title bar sends others.
@@ -317,6 +321,7 @@ describe("drag regions", () => {
     spawnSync("xdotool", ["mousemove", String(x), String(y)], { env });
     // Presses released at once, as a quick hand or a touchpad tap does.
     spawnSync("xdotool", ["click", "1"], { env });
+    // Proves nothing happened: a single quick click has had its chance to move or maximise the window.
     await sleep(600);
     expect(await geometry()).toMatchObject({ x: before.x, y: before.y, maximized: false });
     spawnSync("xdotool", ["click", "--repeat", "2", "--delay", "60", "1"], { env });
@@ -372,6 +377,7 @@ describe("links", () => {
       await host.eval(`
         const e = new MouseEvent("click", Object.assign({ bubbles: true, cancelable: true, composed: true, button: ${button} }, ${JSON.stringify(mods)}));
         document.getElementById(${JSON.stringify(id)}).dispatchEvent(e);
+        // Proves nothing happened (where nothing is expected): the click has had its chance to open a link.
         await new Promise((r) => setTimeout(r, 60));
         return null;`);
       const opened = expected
@@ -383,6 +389,7 @@ describe("links", () => {
 
   it("never navigates away from the app origin", async () => {
     await host.eval(`location.href = "https://example.com/"; return null`);
+    // Proves nothing happened: the navigation has had its chance to leave the app origin.
     await sleep(500);
     expect(await host.send("uri")).toMatch(/^quorvantix:\/\/localhost\//);
     expect(await host.eval(`return window.open("https://example.com/") === null`)).toBe(true);
@@ -422,7 +429,8 @@ describe("the native menu", () => {
     const env = { ...process.env, DISPLAY: host.display };
     const g = await geometry();
     spawnSync("xdotool", ["mousemove", String(g.origin.x + 640), String(g.origin.y + 700), "click", "1"], { env });
-    await sleep(200);
+    // The keys go once the click has given the page the keyboard.
+    await until(() => host.eval<boolean>("return document.hasFocus()"), (focused) => focused, 5000);
     for (const key of ["F10", "F1", "F12", "alt+f", "alt+v", "ctrl+k"]) {
       spawnSync("xdotool", ["key", key], { env });
       await sleep(100);

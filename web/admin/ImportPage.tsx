@@ -1,17 +1,19 @@
 import { useEffect, useRef, useState, type DragEvent } from "react";
 import { AlertCircle, Check, CheckCircle2, ChevronRight, FileText, Info, Upload } from "lucide-react";
 import { useAuth } from "@/api";
-import { Button, Select, cn, useToast } from "@/ui";
+import { Button, Kbd, Select, cn, useEscapeLayer, useToast } from "@/ui";
 import {
+  UNREADABLE,
+  companyChangedNotice,
   confirmLabel,
   createdRecordCount,
   formatBytes,
   importErrorText,
   importFileRefusal,
-  readImportFile,
-  utf8ToBase64,
+  readingProgressText,
   type TallyImportResult,
 } from "./importFile";
+import { ReadingCancelled, startImportReading } from "./importReading";
 import { ImportSummary } from "./ImportSummary";
 import { useTallyImport } from "./queries";
 
@@ -55,11 +57,51 @@ function StepIndicator({ step }: { step: Step }) {
 interface Chosen {
   name: string;
   size: number;
-  text: string;
+  /** The file's text as the import sends it (UTF-8, then Base64); read once, sent for both calls. */
+  xmlBase64: Blob;
+  empty: boolean;
+}
+
+/** Work on the file that may take a while: reading it, or sending it. */
+type Work =
+  | { kind: "reading"; read: number; size: number; cancel: () => void }
+  | { kind: "sending"; cancel: (() => void) | null };
+
+/** How long work runs before its progress is shown: quick work does not flash a bar. */
+const PROGRESS_DELAY_MS = 300;
+
+function ImportProgress({ work }: { work: Work }) {
+  const reading = work.kind === "reading";
+  const label = reading ? readingProgressText(work.read, work.size) : "Sending…";
+  return (
+    <div className="flex flex-col gap-1.5 rounded-lg border bg-card p-3" role="status" aria-label={label}>
+      <div className="flex items-center justify-between gap-3 text-sm">
+        <span>{label}</span>
+        {work.cancel ? (
+          <button type="button" className="flex items-center gap-1.5 text-xs text-muted-foreground hover:text-foreground" onClick={work.cancel}>
+            <Kbd>Esc</Kbd> Cancel
+          </button>
+        ) : null}
+      </div>
+      <div
+        role="progressbar"
+        aria-label={reading ? "Reading file" : "Sending"}
+        aria-valuemin={reading ? 0 : undefined}
+        aria-valuemax={reading ? work.size : undefined}
+        aria-valuenow={reading ? work.read : undefined}
+        className="h-1.5 overflow-hidden rounded-full bg-muted"
+      >
+        <div
+          className={cn("h-full rounded-full bg-primary transition-[width]", !reading && "w-1/3 animate-pulse")}
+          style={reading ? { width: `${work.size > 0 ? (work.read / work.size) * 100 : 100}%` } : undefined}
+        />
+      </div>
+    </div>
+  );
 }
 
 export function ImportPage() {
-  const { companyId } = useAuth();
+  const { companyId, companies } = useAuth();
   const toast = useToast();
   const run = useTallyImport();
   const [step, setStep] = useState<Step>("upload");
@@ -70,56 +112,122 @@ export function ImportPage() {
   const [result, setResult] = useState<TallyImportResult | null>(null);
   const [fileError, setFileError] = useState<string | null>(null);
   const [dragOver, setDragOver] = useState(false);
+  // Why the file and its preview were dropped, when it was the company's change.
+  const [notice, setNotice] = useState<string | null>(null);
+  const [work, setWork] = useState<Work | null>(null);
+  const [showProgress, setShowProgress] = useState(false);
   const inputRef = useRef<HTMLInputElement>(null);
   const currentCompany = useRef(companyId);
-  // Only the last chosen file's reading counts.
-  const readTicket = useRef(0);
+  // The reading under way, if any: only the last chosen file's reading counts.
+  const reading = useRef<{ cancel: () => void } | null>(null);
+  // The dry run under way, with the company it counts.
+  const dryRun = useRef<{ abort: AbortController; companyId: string | null } | null>(null);
+  const heldPreview = useRef(preview);
+  heldPreview.current = preview;
+  const companyName = useRef<(id: string | null) => string>(() => "");
+  companyName.current = (id) => companies.find((company) => company.id === id)?.name ?? "";
+
+  const stopReading = () => {
+    reading.current?.cancel();
+    reading.current = null;
+  };
+
+  // Leaving the page ends what it started.
+  useEffect(
+    () => () => {
+      reading.current?.cancel();
+      dryRun.current?.abort.abort();
+    },
+    [],
+  );
 
   useEffect(() => {
     if (currentCompany.current === companyId) return;
     currentCompany.current = companyId;
+    // A preview counts one company's books: made (or being made) for the company before, it is
+    // dropped with its file, and the page says why.
+    if (heldPreview.current === null && dryRun.current === null) return;
+    dryRun.current?.abort.abort();
+    dryRun.current = null;
+    stopReading();
     setPreview(null);
+    setChosen(null);
+    setFileError(null);
     setStep((s) => (s === "preview" ? "upload" : s));
+    setNotice(companyChangedNotice(companyName.current(companyId)));
   }, [companyId]);
+
+  useEffect(() => {
+    if (!work) return setShowProgress(false);
+    const timer = setTimeout(() => setShowProgress(true), PROGRESS_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [work?.kind]); // eslint-disable-line react-hooks/exhaustive-deps -- the delay runs once per kind of work, not per progress step
+
+  useEscapeLayer(() => work?.cancel?.(), Boolean(work?.cancel));
 
   const accept = async (file: File | undefined) => {
     if (!file) return;
     setFileError(null);
     const refusal = importFileRefusal(file);
     if (refusal) return setFileError(refusal);
-    const ticket = ++readTicket.current;
-    let text: string;
+    stopReading();
+    const mine = startImportReading(file, (read) => setWork((w) => (w?.kind === "reading" ? { ...w, read } : w)));
+    reading.current = mine;
+    const cancel = () => {
+      if (reading.current !== mine) return;
+      stopReading();
+      setWork(null);
+    };
+    setWork({ kind: "reading", read: 0, size: file.size, cancel });
+    let encoded;
     try {
-      text = await readImportFile(file);
+      encoded = await mine.done;
     } catch (failure) {
-      if (ticket === readTicket.current) setFileError((failure as Error).message);
+      if (reading.current === mine) {
+        reading.current = null;
+        setWork(null);
+      }
+      if (!(failure instanceof ReadingCancelled)) setFileError(UNREADABLE);
       return;
     }
-    if (ticket !== readTicket.current) return;
-    setChosen({ name: file.name, size: file.size, text });
+    if (reading.current !== mine) return;
+    reading.current = null;
+    setWork(null);
+    setChosen({ name: file.name, size: file.size, xmlBase64: encoded.base64, empty: encoded.utf8Bytes === 0 });
+    setNotice(null);
     setPreview(null);
     setResult(null);
   };
 
   const reset = () => {
-    readTicket.current += 1;
+    stopReading();
+    setWork(null);
     setStep("upload");
     setChosen(null);
     setPreview(null);
     setResult(null);
     setFileError(null);
+    setNotice(null);
   };
 
   const runPreview = async () => {
-    if (!chosen || run.isPending) return;
+    if (!chosen || run.isPending || work) return;
     const forCompany = companyId;
+    const mine = { abort: new AbortController(), companyId: forCompany };
+    dryRun.current = mine;
+    setWork({ kind: "sending", cancel: () => mine.abort.abort() });
     let answer: TallyImportResult;
     try {
-      answer = await run.mutateAsync({ dryRun: true, onUnbalanced: handling, xmlBase64: utf8ToBase64(chosen.text) });
+      answer = await run.mutateAsync({ dryRun: true, onUnbalanced: handling, xmlBase64: chosen.xmlBase64, signal: mine.abort.signal });
     } catch (failure) {
-      toast("error", importErrorText(failure));
+      if (dryRun.current === mine) dryRun.current = null;
+      setWork(null);
+      // Cancelled by the user or dropped by a company change: nothing to report.
+      if (!mine.abort.signal.aborted) toast("error", importErrorText(failure));
       return;
     }
+    if (dryRun.current === mine) dryRun.current = null;
+    setWork(null);
     // A preview that answers after a company switch counts the other company's books.
     if (currentCompany.current !== forCompany) return;
     setPreview({ result: answer, companyId: forCompany });
@@ -127,13 +235,17 @@ export function ImportPage() {
   };
 
   const runImport = async () => {
-    if (!chosen || !preview || run.isPending || preview.companyId !== currentCompany.current) return;
+    if (!chosen || !preview || run.isPending || work || preview.companyId !== currentCompany.current) return;
+    // Once sent, the import is the server's: it is waited for, not cancelled.
+    setWork({ kind: "sending", cancel: null });
     let answer: TallyImportResult;
     try {
-      answer = await run.mutateAsync({ dryRun: false, onUnbalanced: handling, xmlBase64: utf8ToBase64(chosen.text) });
+      answer = await run.mutateAsync({ dryRun: false, onUnbalanced: handling, xmlBase64: chosen.xmlBase64 });
     } catch (failure) {
       toast("error", importErrorText(failure, true));
       return;
+    } finally {
+      setWork(null);
     }
     setResult(answer);
     setStep("done");
@@ -217,10 +329,17 @@ export function ImportPage() {
               }}
             />
           </div>
+          {work?.kind === "reading" && showProgress ? <ImportProgress work={work} /> : null}
           {fileError ? (
             <p role="alert" className="flex items-center gap-2 text-sm text-destructive">
               <AlertCircle className="h-4 w-4" aria-hidden />
               {fileError}
+            </p>
+          ) : null}
+          {notice ? (
+            <p role="status" className="flex items-center gap-2 text-sm text-muted-foreground">
+              <Info className="h-4 w-4 shrink-0 text-info" aria-hidden />
+              {notice}
             </p>
           ) : null}
           <div className="flex flex-col gap-2 rounded-lg border bg-card p-4">
@@ -238,8 +357,9 @@ export function ImportPage() {
               </p>
             </div>
           </div>
+          {work?.kind === "sending" && showProgress ? <ImportProgress work={work} /> : null}
           <div className="flex justify-end">
-            <Button disabled={!chosen || chosen.text === "" || run.isPending} onClick={() => void runPreview()}>
+            <Button disabled={!chosen || chosen.empty || run.isPending || work !== null} onClick={() => void runPreview()}>
               {run.isPending ? "Reading your books…" : "Preview import"}
               <ChevronRight className="h-4 w-4" aria-hidden />
             </Button>
@@ -260,6 +380,7 @@ export function ImportPage() {
             </div>
           </div>
           <ImportSummary summary={preview.result} />
+          {work?.kind === "sending" && showProgress ? <ImportProgress work={work} /> : null}
           <div className="flex justify-between">
             <Button variant="secondary" disabled={run.isPending} onClick={() => setStep("upload")}>
               Back

@@ -6,6 +6,7 @@ import { groupIndian } from "@/ui";
 export const IMPORT_MAX_BYTES = 20 * 1024 * 1024;
 
 export { utf8ToBase64 } from "./base64";
+export { decodeImportBytes } from "./importEncoding";
 
 export function formatBytes(n: number): string {
   if (n < 1024) return `${n} B`;
@@ -67,29 +68,15 @@ export function importFileRefusal(file: { name: string; size: number; type: stri
   return null;
 }
 
-// An XML declaration that names UTF-16: once decoded, the text is no longer UTF-16.
-const UTF16_DECLARATION = /^(\s*<\?xml\b[^>]*?\bencoding\s*=\s*)(["'])UTF-16(?:LE|BE)?\2/i;
-
-/**
- * The file's text. A UTF-16 byte-order mark (either order) decodes the bytes as UTF-16 and
- * rewrites a UTF-16 encoding in the declaration to UTF-8, since the text travels as UTF-8;
- * everything else is UTF-8, a leading mark dropped and invalid bytes turned into U+FFFD.
- */
-export function decodeImportBytes(bytes: Uint8Array): string {
-  if (bytes.length >= 2 && ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff))) {
-    const text = new TextDecoder(bytes[0] === 0xff ? "utf-16le" : "utf-16be").decode(bytes);
-    return text.replace(UTF16_DECLARATION, "$1$2UTF-8$2");
-  }
-  return new TextDecoder("utf-8").decode(bytes);
+/** "Reading file… 12.4 of 20.0 MB". */
+export function readingProgressText(read: number, size: number): string {
+  const mb = (n: number) => (n / 1_048_576).toFixed(1);
+  return `Reading file… ${mb(read)} of ${mb(size)} MB`;
 }
 
-/** Reads a chosen or dropped file; fails with the screen's text. */
-export async function readImportFile(file: Blob): Promise<string> {
-  try {
-    return decodeImportBytes(new Uint8Array(await file.arrayBuffer()));
-  } catch {
-    throw new Error(UNREADABLE);
-  }
+/** Said when a preview was dropped because the user switched to another company. */
+export function companyChangedNotice(company: string): string {
+  return `The company changed; choose the file again to preview it for ${company}.`;
 }
 
 export const IMPORT_OUTCOME_UNKNOWN =

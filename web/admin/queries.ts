@@ -10,8 +10,8 @@ import {
   tenantKeys,
   type CompanyCreateBody,
   type CompanyUpdateBody,
-  type TallyImportBody,
 } from "@/api";
+import { tallyImportBody } from "./importEncoding";
 import type { TallyImportResult } from "./importFile";
 
 export function companyQuery(companyId: string | null) {
@@ -73,13 +73,22 @@ export const useRemoveMember = () => useTeamWrite((id: string) => tenantApi.remo
 export const useRevokeInvite = () => useTeamWrite((id: string) => tenantApi.revokeInvite(id));
 export const useCreateInvite = () => useTeamWrite((body: { email: string; role: string }) => tenantApi.createInvite(body));
 
+export interface TallyImportRun {
+  dryRun: boolean;
+  onUnbalanced: "skip" | "suspense";
+  /** The file's Base64, as the reading made it. */
+  xmlBase64: Blob;
+  signal?: AbortSignal;
+}
+
 export function useTallyImport() {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: (body: TallyImportBody) => importsApi.tally<TallyImportResult>(body),
+    mutationFn: ({ dryRun, onUnbalanced, xmlBase64, signal }: TallyImportRun) =>
+      importsApi.tally<TallyImportResult>(tallyImportBody(dryRun, onUnbalanced, xmlBase64), signal),
     // A real import may touch every screen of every company: nothing cached stays fresh.
-    onSuccess: (_result, body) => {
-      if (!body.dryRun) void client.invalidateQueries();
+    onSuccess: (_result, run) => {
+      if (!run.dryRun) void client.invalidateQueries();
     },
     onError: (error, body) => {
       if (!body.dryRun && isUnknownOutcome(error)) void client.invalidateQueries();

@@ -135,7 +135,8 @@ export async function requestJson<T = unknown>(path: string, options: RequestOpt
   const response = await send(buildUrl(path, options.query), {
     method: options.method ?? "GET",
     headers: buildHeaders(options, hasBody),
-    body: hasBody ? JSON.stringify(options.body) : undefined,
+    // A Blob is a body already in JSON (a large upload prepared off the page's thread).
+    body: hasBody ? (options.body instanceof Blob ? options.body : JSON.stringify(options.body)) : undefined,
     signal: options.signal,
   });
   const expected = options.answer ?? (loading ? await loading : undefined);

@@ -67,3 +67,11 @@ export function isUnknownOutcome(error: unknown): boolean {
 export function unknownOutcomeText(what = "voucher", where = "the day book"): string {
   return `The server's answer could not be read; the ${what} may have been saved. Check ${where} before entering it again.`;
 }
+
+/**
+ * What the user is told when a draft changed after a save of unknown outcome went through under
+ * its one id: the server answers an id it has stored with the first voucher, changes unseen.
+ */
+export function changesUnconfirmedText(saved: string): string {
+  return `${saved}. The server may have kept the earlier attempt without your later changes: check it in the day book.`;
+}

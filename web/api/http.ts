@@ -14,6 +14,7 @@ export {
   isApiError,
   isUnknownOutcome,
   unknownOutcomeText,
+  changesUnconfirmedText,
 } from "./errors";
 export type { ApiErrorEnvelope } from "./errors";
 export {

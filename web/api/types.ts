@@ -4,7 +4,7 @@ export interface RequestOptions {
   method?: string;
   /** Query parameters; null, absent and empty values are left out. */
   query?: QueryParams;
-  /** Any JSON value; absent means no body (an empty object is a body). */
+  /** Any JSON value, or a Blob holding JSON text; absent means no body (an empty object is a body). */
   body?: unknown;
   /** Sent as the "X-Company-Id" header when present and not empty. */
   companyId?: string | null;

@@ -1,6 +1,6 @@
 import { Suspense } from "react";
 import { HashRouter, Navigate, Route, Routes } from "react-router-dom";
-import { AuthProvider } from "@/api";
+import { AuthProvider } from "@/api/AuthProvider";
 import { TitleBar } from "@/shell/TitleBar";
 import { RequireAuth } from "./RequireAuth";
 import { ScreenBoundary } from "./ScreenBoundary";

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { Navigate } from "react-router-dom";
-import { useAuth } from "@/api";
+import { useAuth } from "@/api/AuthProvider";
 
 /** Guard of the signed-in routes: waits for the restore, sends signed-out users to the login screen. */
 export function RequireAuth({ children }: { children: ReactNode }) {

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import { useQueryClient } from "@tanstack/react-query";
-import { useAuth } from "@/api";
+import { useAuth } from "@/api/AuthProvider";
 
 /**
  * Drops every cached server answer when a signed-in session ends (sign-out,

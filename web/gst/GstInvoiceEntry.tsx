@@ -5,6 +5,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { ArrowLeft, ReceiptIndianRupee } from "lucide-react";
 import {
   ApiError,
+  changesUnconfirmedText,
   isUnknownOutcome,
   unknownOutcomeText,
   useAuth,
@@ -306,7 +307,9 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
         return;
       }
       if (result.status === "synced") {
-        showToast("success", result.serverNumber ? `Invoice ${result.serverNumber} saved` : "Invoice saved");
+        const saved = result.serverNumber ? `Invoice ${result.serverNumber} saved` : "Invoice saved";
+        if (result.changesUnconfirmed) showToast("info", changesUnconfirmedText(saved));
+        else showToast("success", saved);
         setBanner(result.serverId ? { id: result.serverId, number: result.serverNumber } : null);
       } else {
         showToast("info", INVOICE_TEXTS.queued);

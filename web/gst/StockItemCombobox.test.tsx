@@ -18,17 +18,19 @@ const ITEMS = [
 
 /** Answers are held until released, so a test decides when the server has answered. */
 function heldServer() {
-  const pending: Array<() => void> = [];
+  const pending: Array<{ q: string; release: () => void }> = [];
   const requests = fakeServer({
     "/stock-items": (request: RecordedRequest) =>
       new Promise<Response>((resolve) => {
         const q = (new URL(request.url).searchParams.get("q") ?? "").toLowerCase();
         const data = ITEMS.filter((i) => i.name.toLowerCase().includes(q));
-        pending.push(() => resolve(json(200, { data, meta: { page: 1, limit: 50, total: data.length, totalPages: 1 } })));
+        pending.push({ q, release: () => resolve(json(200, { data, meta: { page: 1, limit: 50, total: data.length, totalPages: 1 } })) });
       }),
   });
-  const releaseAll = () => pending.splice(0).forEach((release) => release());
-  return { requests, releaseAll };
+  const releaseAll = () => pending.splice(0).forEach(({ release }) => release());
+  /** The searched texts whose answers are held. */
+  const held = () => pending.map(({ q }) => q);
+  return { requests, releaseAll, held };
 }
 
 function Picker({ onSelect }: { onSelect: (item: StockItemRow) => void }) {
@@ -91,7 +93,7 @@ describe("StockItemCombobox", () => {
     server.releaseAll();
     await waitFor(() => expect(options()).toHaveLength(3), SLOW);
     await user.keyboard(" zz ");
-    await new Promise((r) => setTimeout(r, 250));
+    await waitFor(() => expect(server.held()).toContain("zz"), SLOW);
     expect(screen.queryByText(/No item matches/)).toBeNull();
     expect(options()).toHaveLength(3);
     server.releaseAll();

@@ -2,7 +2,7 @@ import { useMemo, useRef, useState, type FormEvent, type KeyboardEvent } from "r
 import { createPortal } from "react-dom";
 import { useQuery } from "@tanstack/react-query";
 import { X } from "lucide-react";
-import { isUnknownOutcome, unknownOutcomeText, useAuth } from "@/api";
+import { isUnknownOutcome, unknownOutcomeText, useAuth, type LedgerCreateBody } from "@/api";
 import { Button, FailureBoundary, FieldLabel, Input, Kbd, Select, matchesCombo, useEscapeLayer, useToast, type DrCr } from "@/ui";
 import { AmountInput, commitFocusedAmount } from "@/vouchers";
 import { DrCrToggle } from "./DrCrToggle";
@@ -10,7 +10,7 @@ import { ErrorLine } from "./MasterKit";
 import { useModalKeys } from "./ModalPanel";
 import { ledgerCreateBody } from "./forms";
 import { masterErrorText } from "./masterText";
-import { accountGroupTreeQuery, useCreateLedger } from "./queries";
+import { EarlierLedgerError, accountGroupTreeQuery, useCreateLedger } from "./queries";
 import { flattenTree, indentedOption } from "./trees";
 
 /** The ledger create form, a modal of its own; it exists only while open, so each opening starts empty. */
@@ -26,8 +26,8 @@ function LedgerDialogForm({ onClose }: { onClose: () => void }) {
   const [opening, setOpening] = useState("");
   const [drCr, setDrCr] = useState<DrCr>("dr");
   const [error, setError] = useState("");
-  // Set once a save ended without a known outcome: the ledger may exist already.
-  const outcomeUnknown = useRef(false);
+  // The body of the first save that ended without a known outcome: its ledger may exist already.
+  const earlier = useRef<LedgerCreateBody | null>(null);
   // The amount as last committed, read right after `commitFocusedAmount` within the same submit.
   const openingRef = useRef("");
   const panelRef = useRef<HTMLDivElement>(null);
@@ -43,14 +43,17 @@ function LedgerDialogForm({ onClose }: { onClose: () => void }) {
     if (groupId === "") return setError("Choose a group — it decides where this ledger reports.");
     const body = ledgerCreateBody(name, groupId, openingRef.current, drCr);
     create.mutate(
-      { body, afterUnknown: outcomeUnknown.current },
+      { body, earlier: earlier.current },
       {
         onSuccess: (ledger) => {
           toast("success", `Ledger '${ledger.name}' created`);
           onClose();
         },
         onError: (failure) => {
-          if (isUnknownOutcome(failure)) outcomeUnknown.current = true;
+          // The first such save is the one to look for: a later failure may be of the look-up
+          // alone, and a later create that did happen is refused by name by the server.
+          if (isUnknownOutcome(failure)) earlier.current ??= body;
+          if (failure instanceof EarlierLedgerError) return setError(failure.message);
           setError(
             masterErrorText(failure, {
               CONFLICT: "A ledger with this name already exists in this company.",

@@ -128,21 +128,34 @@ async function ledgerNamed(name: string): Promise<{ name: string } | null> {
 
 export interface LedgerCreate {
   body: LedgerCreateBody;
-  /** The draft's earlier save ended without a known outcome: it may have made the ledger. */
-  afterUnknown?: boolean;
+  /** The body of the draft's first save that ended without a known outcome: it may have made the ledger. */
+  earlier?: LedgerCreateBody | null;
+}
+
+/**
+ * The draft was changed after a save of unknown outcome, and that save did make its ledger: the
+ * changes are not in it, and creating the changed draft would make a second ledger.
+ */
+export class EarlierLedgerError extends Error {
+  constructor(readonly ledgerName: string) {
+    super(`Ledger '${ledgerName}' was saved by the earlier attempt, without your later changes. Change it in the ledger list.`);
+  }
 }
 
 /**
  * Creates a ledger; every query under "ledgers" (list pages, pickers) is refreshed. A create
  * carries no identity of its own, so a server cannot tell a repeated create from a new ledger:
- * after a save whose outcome was unknown, the same draft saved again first looks for a ledger of
- * its name and, when the first attempt made it, answers that one instead of creating a second.
+ * after a save whose outcome was unknown, the draft saved again first looks for the ledger that
+ * save would have made. Found, it is the answer when the draft is unchanged; a changed draft is
+ * refused, since its changes are not in that ledger and a second would be made beside it.
  */
 export function useCreateLedger() {
-  return useInvalidatingMutation(
-    async ({ body, afterUnknown }: LedgerCreate) => (afterUnknown ? await ledgerNamed(body.name) : null) ?? ledgersApi.create(body),
-    ledgerKeys.all,
-  );
+  return useInvalidatingMutation(async ({ body, earlier }: LedgerCreate) => {
+    const made = earlier ? await ledgerNamed(earlier.name) : null;
+    if (!made) return ledgersApi.create(body);
+    if (JSON.stringify(earlier) === JSON.stringify(body)) return made;
+    throw new EarlierLedgerError(made.name);
+  }, ledgerKeys.all);
 }
 
 export function useCreateAccountGroup(companyId: string | null) {

@@ -317,7 +317,9 @@ describe.each(STORES)("a write beside the next POST, on $name", ({ make }) => {
     await queueThree(inner);
     const events: string[] = [];
     const bAnswered = deferred();
-    // Held past b's answer by a timer, so the mark is still running when the answer is in.
+    // Held past b's answer by a timer, so the mark is still running when the answer is in. Not a
+    // race with a busy machine: both stores here answer without waiting for I/O, so the engine
+    // notes b's answer in promise callbacks, which all run before any timer does.
     const markHeld = bAnswered.promise.then(() => new Promise<void>((resolve) => setTimeout(resolve, 20)));
     const store = holdingMarkOfA(inner, markHeld, fail, events);
     const engine: SyncEngine = new SyncEngine({

@@ -316,16 +316,19 @@ describe("saving a voucher", () => {
     expect(engine.getState().online).toBe(online);
   });
 
+  // A changed draft under an id the server may already hold is answered with the first voucher:
+  // the answer is then no proof that the changes were saved, and the result says so.
   it.each([
-    ["refused", new ApiError(422, "UNBALANCED_VOUCHER", "Dr and Cr differ"), "conflict"],
-    ["answered unreadably", new ApiError(200, "UNREADABLE_ANSWER", "The server's answer could not be read."), "unknown"],
-    ["left without answer while the server stays reachable", "down" as const, "unknown"],
-  ] as const)("keeps one record per draft: a draft %s and saved again goes out under its first id", async (_, first, told) => {
+    ["refused", new ApiError(422, "UNBALANCED_VOUCHER", "Dr and Cr differ"), "conflict", false],
+    ["answered unreadably", new ApiError(200, "UNREADABLE_ANSWER", "The server's answer could not be read."), "unknown", true],
+    ["left without answer while the server stays reachable", "down" as const, "unknown", true],
+  ] as const)("keeps one record per draft: a draft %s and saved again goes out under its first id", async (_, first, told, unconfirmed) => {
     server.createQueue = [first];
     const saved = await engine.enqueueVoucher("co-1", { type: "payment", amount: "10.00" }, "Payment · ₹10.00");
     expect(saved.status).toBe(told);
     const again = await engine.enqueueVoucher("co-1", { type: "payment", amount: "12.00" }, "Payment · ₹12.00", saved.clientId);
     expect(again).toMatchObject({ status: "synced", clientId: saved.clientId });
+    expect(again.status === "synced" && again.changesUnconfirmed === true).toBe(unconfirmed);
     expect(server.bodies).toEqual([
       { type: "payment", amount: "10.00", clientId: saved.clientId },
       { type: "payment", amount: "12.00", clientId: saved.clientId },
@@ -333,6 +336,24 @@ describe("saving a voucher", () => {
     expect(await store.listOutbox("co-1")).toEqual([
       expect.objectContaining({ clientId: saved.clientId, status: "synced", label: "Payment · ₹12.00", attempts: 1 }),
     ]);
+  });
+
+  it("does not doubt a draft saved again unchanged after an unknown outcome", async () => {
+    server.createQueue = [new ApiError(200, "UNREADABLE_ANSWER", "x")];
+    const saved = await engine.enqueueVoucher("co-1", { type: "payment", amount: "10.00" }, null);
+    const again = await engine.enqueueVoucher("co-1", { type: "payment", amount: "10.00" }, null, saved.clientId);
+    expect(again).toEqual({ status: "synced", clientId: saved.clientId, serverId: "v-1", serverNumber: "PAY/1" });
+  });
+
+  it("tells a changed draft whose first form a push has meanwhile sent that its changes are not confirmed, sending nothing more", async () => {
+    server.createQueue = ["down"];
+    const saved = await engine.enqueueVoucher("co-1", { type: "payment", amount: "10.00" }, null);
+    expect(saved.status).toBe("unknown");
+    await engine.push();
+    expect(await record(saved.clientId)).toMatchObject({ status: "synced" });
+    const again = await engine.enqueueVoucher("co-1", { type: "payment", amount: "12.00" }, null, saved.clientId);
+    expect(again).toMatchObject({ status: "synced", serverNumber: "PAY/1", changesUnconfirmed: true });
+    expect(server.bodies.map((b) => b.amount)).toEqual(["10.00", "10.00"]);
   });
 
   it("tells a save left without answer until the deadline as unknown, and sends the draft again under its id", async () => {

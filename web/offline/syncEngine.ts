@@ -63,6 +63,11 @@ export type EnqueueResult =
       serverNumber: string | null;
       /** Set when the server took the voucher but the local record could not be marked: the store's text. */
       localError?: string;
+      /**
+       * The draft was changed after a send of it whose outcome was unknown. The server answers a
+       * client id it has stored with that first voucher, so the one named here may lack the changes.
+       */
+      changesUnconfirmed?: boolean;
     }
   | { status: "conflict"; clientId: string; error: string }
   /**
@@ -71,6 +76,17 @@ export type EnqueueResult =
    * client id, so saving the same draft again lets the server answer the first attempt.
    */
   | { status: "unknown"; clientId: string; error: string };
+
+/**
+ * Whether the server may hold this record in an earlier form than `payload`: the old payload went
+ * out and no answer proved it was not stored (a refusal, which stores nothing, proves it).
+ */
+function mayHoldEarlierForm(record: OutboxRecord, payload: string): boolean {
+  if (record.payload === payload) return false;
+  if (record.status === "synced") return true;
+  if (record.status === "conflict") return record.lastError === UNREADABLE_ANSWER_ERROR;
+  return record.attempts > 0;
+}
 
 /** "taken": another sender (another window) holds the record; it was not sent here. */
 export type PushOutcome = "synced" | "offline" | "conflict" | "taken";
@@ -683,9 +699,11 @@ export class SyncEngine {
 
     let outcome: OutboxStatus | PushOutcome = "pending";
     let answer: SendAnswer | null = null;
+    let changesUnconfirmed = false;
     await this.takeGuard();
     try {
       let stored = await this.recordOf(store, companyId, clientId);
+      if (kept && stored) changesUnconfirmed = mayHoldEarlierForm(stored, payload);
       if (kept && stored && (stored.status === "pending" || stored.status === "conflict")) {
         const patch = { payload, label, status: "pending" as const, lastError: null, updatedAt: nowIso() };
         await store.updateOutbox(clientId, patch);
@@ -703,6 +721,7 @@ export class SyncEngine {
         serverId: error.answer.id == null ? null : String(error.answer.id),
         serverNumber: error.answer.number == null ? null : String(error.answer.number),
         localError: error.message,
+        ...(changesUnconfirmed ? { changesUnconfirmed } : {}),
       };
     } finally {
       this.releaseGuard();
@@ -724,6 +743,7 @@ export class SyncEngine {
         clientId,
         serverId: synced?.serverId ?? null,
         serverNumber: synced?.serverNumber ?? null,
+        ...(changesUnconfirmed ? { changesUnconfirmed } : {}),
       };
     }
     if (outcome === "conflict") {

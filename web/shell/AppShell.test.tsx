@@ -77,6 +77,7 @@ describe("AppShell", () => {
       );
       expect(screen.getByText("home")).toBeTruthy();
       await waitFor(() => expect(engine.started).toEqual(["co-1"]));
+      // Proves nothing happened: a rejection left unhandled has had its chance to be reported.
       await new Promise((resolve) => setTimeout(resolve, 20));
       expect(unhandled).toEqual([]);
     } finally {

@@ -4,7 +4,10 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
 const login = vi.hoisted(() => vi.fn());
-vi.mock("@/api", async (original) => ({ ...(await original<typeof import("@/api")>()), authApi: { login } }));
+vi.mock("@/api/endpoints/auth", async (original) => {
+  const real = await original<typeof import("@/api/endpoints/auth")>();
+  return { ...real, authApi: { ...real.authApi, login } };
+});
 
 import { ApiError, AuthContext, type AuthSession } from "@/api";
 import { LoginPage, signInErrorText } from "./LoginPage";

@@ -2,8 +2,14 @@ import { useState, type FormEvent, type KeyboardEvent } from "react";
 import { Link, useNavigate } from "react-router-dom";
 import { useQueryClient } from "@tanstack/react-query";
 import { BookOpen, Server } from "lucide-react";
-import { ApiError, authApi, localSettings, requiresTenantSelection, useAuth, type TenantChoice } from "@/api";
-import { Button, FieldLabel, Input } from "@/ui";
+// Files, not the folders' indexes: this screen loads before sign-in (see main.tsx).
+import { useAuth } from "@/api/AuthProvider";
+import { authApi } from "@/api/endpoints/auth";
+import { ApiError } from "@/api/errors";
+import { requiresTenantSelection, type TenantChoice } from "@/api/session";
+import { localSettings } from "@/api/settings";
+import { Button } from "@/ui/Button";
+import { FieldLabel, Input } from "@/ui/form";
 
 /** The text shown for a failed sign-in. */
 export function signInErrorText(error: unknown): string {

@@ -58,6 +58,7 @@ vi.mock("@/offline", async () => {
   const { useSyncExternalStore } = await import("react");
   return {
     syncEngine: engine,
+    UNREADABLE_ANSWER_ERROR: "Unexpected error: the server's answer could not be read",
     SYNC_STATUS_DOT: { online: "bg-credit", offline: "bg-muted-foreground", syncing: "bg-primary" },
     useSyncStatus: () => {
       const s = useSyncExternalStore((cb: () => void) => engine.subscribe(() => cb()), engine.getState);
@@ -90,6 +91,22 @@ describe("SyncStatusMenu", () => {
     engine.records = [];
     act(() => engine.emit({}));
     await waitFor(() => expect(screen.queryByLabelText("Rejected vouchers")).toBeNull());
+  });
+
+  it.each([
+    ["refused, with the server's reason", conflict.lastError, conflict.lastError],
+    ["refused, with none", null, "Rejected by server"],
+    [
+      "answered unreadably: it may be stored",
+      "Unexpected error: the server's answer could not be read",
+      "The server's answer could not be read; the voucher may have been saved. Check the day book before entering it again.",
+    ],
+  ])("says of a voucher %s what became of it", async (_, lastError, line) => {
+    engine.records = [{ ...conflict, lastError }];
+    render(<SyncStatusMenu />);
+    fireEvent.click(await screen.findByRole("button", { name: /^Sync status: / }));
+    const panel = await screen.findByRole("dialog", { name: "Sync status" });
+    await waitFor(() => expect(panel.querySelector("li")).toHaveTextContent(`Payment · ₹ 500.00${line}`));
   });
 
   it("offline with two queued: status, badge, rows, footer and Sync now disabled", async () => {
@@ -166,14 +183,19 @@ describe("SyncStatusMenu", () => {
     ]);
   });
 
-  it.each([false, true])("Discard asks first; answered %s", async (answer) => {
-    engine.records = [{ ...conflict }];
-    const confirm = vi.fn(() => Promise.resolve(answer));
+  it.each([
+    [false, conflict.lastError, "Discard this voucher? It has not reached the server and will be lost."],
+    [true, conflict.lastError, "Discard this voucher? It has not reached the server and will be lost."],
+    [true, "Unexpected error: the server's answer could not be read", "Discard this voucher? It may have reached the server already: check the day book before entering it again."],
+  ])("Discard asks first; answered %s", async (answer, lastError, question) => {
+    engine.records = [{ ...conflict, lastError }];
+    const confirm = vi.fn((_text: string) => Promise.resolve(answer));
     vi.stubGlobal("confirm", confirm);
     render(<SyncStatusMenu />);
     fireEvent.click(screen.getByRole("button", { name: /^Sync status/ }));
     fireEvent.click(await screen.findByRole("button", { name: "Discard" }));
     await waitFor(() => expect(confirm).toHaveBeenCalledTimes(1));
+    expect(confirm).toHaveBeenCalledWith(question);
     await waitFor(() => expect(engine.discard).toHaveBeenCalledTimes(answer ? 1 : 0));
     const panel = screen.getByRole("dialog", { name: "Sync status" });
     await waitFor(() => expect(panel.querySelectorAll("li")).toHaveLength(answer ? 0 : 1));

@@ -1,9 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { CloudOff, RefreshCw, Trash2, TriangleAlert, Wifi, WifiOff } from "lucide-react";
-import { SYNC_STATUS_DOT, syncEngine, useSyncStatus, type OutboxRecord } from "@/offline";
+import { unknownOutcomeText } from "@/api";
+import { SYNC_STATUS_DOT, UNREADABLE_ANSWER_ERROR, syncEngine, useSyncStatus, type OutboxRecord } from "@/offline";
 import { Kbd, askUser, cn, useEscapeLayer } from "@/ui";
 import {
   DISCARD_QUESTION,
+  DISCARD_UNKNOWN_QUESTION,
   NOT_OFFERED_LINE,
   WAITING_FOR_SERVER,
   WAITING_FOR_USER,
@@ -173,9 +175,13 @@ function OutboxRow({
   // only there). A company this server no longer offers can only be discarded.
   const sendable = kind === "company" || kind === "otherCompany";
   const own = sendable || kind === "notOffered";
+  // Not refused: the server may hold it, and entering it again could make it twice.
+  const mayBeSaved = record.status === "conflict" && record.lastError === UNREADABLE_ANSWER_ERROR;
   const line =
     record.status === "conflict"
-      ? record.lastError || "Rejected by server"
+      ? mayBeSaved
+        ? unknownOutcomeText()
+        : record.lastError || "Rejected by server"
       : kind === "otherServer"
         ? WAITING_FOR_SERVER
         : kind === "otherUser"
@@ -220,7 +226,7 @@ function OutboxRow({
           aria-label="Discard"
           title="Discard"
           onClick={act(async () => {
-            if (await askUser(DISCARD_QUESTION)) await syncEngine.discard(record.clientId);
+            if (await askUser(mayBeSaved ? DISCARD_UNKNOWN_QUESTION : DISCARD_QUESTION)) await syncEngine.discard(record.clientId);
           })}
           className="rounded p-1 text-muted-foreground hover:bg-accent hover:text-destructive"
         >

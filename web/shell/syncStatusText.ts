@@ -11,6 +11,9 @@ export function syncStatusText(status: SyncDisplayStatus, pending: number): stri
 
 export const DISCARD_QUESTION = "Discard this voucher? It has not reached the server and will be lost.";
 
+/** Asked instead for a voucher whose answer could not be read: it may be on the server already. */
+export const DISCARD_UNKNOWN_QUESTION = "Discard this voucher? It may have reached the server already: check the day book before entering it again.";
+
 /** The question asked before a server change leaves vouchers behind that have not reached their server. */
 export function serverChangeQuestion(count: number, origin: string): string {
   const what = count === 1 ? "1 voucher saved for " + origin + " has" : `${count} vouchers saved for ${origin} have`;

@@ -147,8 +147,7 @@ describe("AccountingVoucherEntry saving", () => {
     await typeVoucher(user);
     await user.keyboard("{Control>}a{/Control}");
     await screen.findByRole("alert");
-    await act(async () => new Promise((r) => setTimeout(r, 10)));
-    expect(screen.getByLabelText("Credit of row 2")).toHaveFocus();
+    await waitFor(() => expect(screen.getByLabelText("Credit of row 2")).toHaveFocus());
   });
 
   it.each<[string, EnqueueResult | Error, string]>([

@@ -2,7 +2,7 @@ import { memo, useCallback, useEffect, useMemo, useReducer, useRef, type Keyboar
 import { flushSync } from "react-dom";
 import { useSearchParams, type SetURLSearchParams } from "react-router-dom";
 import { ArrowLeft } from "lucide-react";
-import { unknownOutcomeText, useAuth, useCan } from "@/api";
+import { changesUnconfirmedText, unknownOutcomeText, useAuth, useCan } from "@/api";
 import { SAVED_LOCAL_RECORD_FAILED, newClientId, type EnqueueResult } from "@/offline";
 import {
   Button,
@@ -55,6 +55,7 @@ function reportSaved(result: EnqueueResult, showToast: ShowToast): { formError: 
     const saved = result.serverNumber ? `Voucher ${result.serverNumber} saved` : "Voucher saved";
     // Saved on the server even when our own note of it failed: the form resets so it is not saved twice.
     if (result.localError) showToast("info", `${saved} on the server. Warning: ${SAVED_LOCAL_RECORD_FAILED}`);
+    else if (result.changesUnconfirmed) showToast("info", changesUnconfirmedText(saved));
     else showToast("success", saved);
   } else {
     showToast("info", SAVE_TEXTS.queued);

@@ -125,6 +125,7 @@ describe("EntryGrid", () => {
     renderWithApp(<Grid initial={[row("dr", "100.00", "rent"), row("cr", "", null)]} />);
     await user.click(amountBox(2, "Credit"));
     await user.keyboard("100{Enter}");
+    // Proves nothing happened: Enter has had its chance to add a row.
     await act(async () => new Promise((r) => setTimeout(r, 10)));
     expect(latest).toHaveLength(2);
     expect(latest[1].amount).toBe("");
@@ -203,6 +204,7 @@ describe("EntryGrid", () => {
       </>,
     );
     expect(document.activeElement).toBe(screen.getByLabelText("Search"));
+    // Proves nothing happened: the grid has had its chance to take the focus from the palette.
     await act(() => new Promise((r) => setTimeout(r, 20)));
     expect(document.activeElement).toBe(screen.getByLabelText("Search"));
 

@@ -34,8 +34,8 @@ export const exportApi = {
 };
 
 export const importsApi = {
-  /** The import summary is typed by the import screen. */
-  async tally<T = unknown>(body: TallyImportBody): Promise<T> {
-    return apiRequest("/imports/tally", companyScope({ method: "POST", body, ...answerOf("importAnswer") }));
+  /** The import summary is typed by the import screen; a large body comes as its JSON in a Blob. */
+  async tally<T = unknown>(body: TallyImportBody | Blob, signal?: AbortSignal): Promise<T> {
+    return apiRequest("/imports/tally", companyScope({ method: "POST", body, signal, ...answerOf("importAnswer") }));
   },
 };
