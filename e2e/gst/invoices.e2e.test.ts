@@ -379,6 +379,68 @@ describe("GST invoice entry", () => {
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => location.hash === "#/app/reports/day-book" || location.hash === "#/app");
   });
+
+  it("editing a saved invoice's quantity sends and stores the recomputed taxable value and tax; a typed one stays and is marked", async () => {
+    const party = await partyIn("27");
+    const a = await api();
+    const sales = (await a.get("/v1/ledgers?q=Sales%20-%20Goods")).data[0];
+    const type = (await a.get("/v1/voucher-types?limit=100")).data.find((t: { baseType: string; isSystem: boolean }) => t.baseType === "sales" && t.isSystem);
+    const line = (quantity: string, rate: string, taxableValue: string) => ({
+      ledgerId: sales.id, stockItemId: null, batchId: null, description: null, hsnSac: "9983", quantity, rate, discount: "0.00",
+      taxableValue, gstRatePct: "18.00", cessRatePct: "0.00", costCentreId: null, costAllocations: null,
+    });
+    // Line 1 is 3 × 33.33 as computed; line 2's 90.00 was typed over 2 × 50.
+    const created = await a.post("/v1/vouchers", {
+      voucherTypeId: type.id, date: "2026-11-12", number: null, narration: null, partyLedgerId: party.id, reference: null, status: "active",
+      gstInvoice: { supplyType: null, placeOfSupplyStateCode: "27", zeroRated: null, roundOff: false, lines: [line("3.0000", "33.3300", "99.99"), line("2.0000", "50.0000", "90.00")] },
+    });
+    const saved = created.json as { id: string; number: string };
+
+    const { page } = await h().openSignedIn(DEMO);
+    await slowServer();
+    await h().double.control.fault("PATCH /v1/vouchers/*", { delayMs: 250 });
+    // The register and the day book lead to the invoice by its link; F2 there edits it.
+    await page.evaluate((hash) => (location.hash = hash), `#/app/vouchers/${saved.id}`);
+    await page.getByRole("table", { name: "Postings" }).waitFor();
+    await page.keyboard.press("F2");
+    const screen = await new GstInvoiceScreen(page).waitUntilReady(/^Edit GST Sales Invoice/);
+    await page.waitForFunction(() => document.querySelector<HTMLInputElement>('[aria-label="Line 2 taxable value"]')?.value === "90.00");
+
+    const byHand = (n: number) =>
+      page.locator(`[aria-label="Line ${n} taxable value"]`).evaluate((el) => {
+        const id = el.getAttribute("aria-describedby");
+        return id ? (document.getElementById(id)?.getAttribute("aria-label") ?? "") : "";
+      });
+    expect([await byHand(1), await byHand(2)]).toEqual(["", "entered by hand"]);
+
+    // F2 puts the focus on the date; the lines are Tabs away from there.
+    await page.keyboard.press("F2");
+    await screen.waitForFocus("Invoice date");
+    await screen.typeCell(1, "quantity", "4");
+    expect(await screen.cell(1, "taxable value")).toBe("133.32");
+    await screen.typeCell(2, "quantity", "3");
+    expect(await screen.cell(2, "taxable value")).toBe("90.00");
+    expect(await screen.summary()).toMatchObject({ "Taxable value": "223.32", CGST: "20.10", SGST: "20.10" });
+
+    const since = await h().lastLogId();
+    await screen.save();
+    await page.waitForFunction((id) => location.hash === `#/app/vouchers/${id}`, saved.id);
+    expect(await screen.toast("success")).toBe(`Invoice ${saved.number} updated`);
+    const patches = (await h().double.control.log(since)).filter((e) => e.method === "PATCH");
+    expect(patches).toHaveLength(1);
+    const body = JSON.parse(patches[0].body);
+    expect(body.gstInvoice.lines.map((l: { quantity: string; taxableValue: string }) => [l.quantity, l.taxableValue])).toEqual([
+      ["4.0000", "133.32"],
+      ["3.0000", "90.00"],
+    ]);
+    // Stored as sent, taxed on the new figure (9 % of 133.32 is 11.9988, so 12.00 each side).
+    const stored = await a.get(`/v1/vouchers/${saved.id}`);
+    expect(stored.gstInvoice.lines.map((l: { quantity: string; taxableValue: string; cgst: string; sgst: string }) => [l.quantity, l.taxableValue, l.cgst, l.sgst])).toEqual([
+      ["4.0000", "133.32", "12.00", "12.00"],
+      ["3.0000", "90.00", "8.10", "8.10"],
+    ]);
+    expect(stored.amount).toBe("263.52");
+  });
 });
 
 export { typeLikeAPerson };

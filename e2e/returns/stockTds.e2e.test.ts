@@ -41,7 +41,7 @@ describe("stock summary and movement", () => {
     // Back to every group and godown, then through the rows by keys.
     await screen.press("ArrowUp", "Shift+Tab", "ArrowUp", "Shift+Tab", "Backspace", "Backspace", "Escape");
     await expect.poll(() => screen.itemRows().count(), { timeout: 15000 }).toBeGreaterThan(1);
-    for (const qty of await page.locator("[data-item] [data-qty]").allInnerTexts()) expect(qty).toMatch(/^(—|-?[\d,]+\.\d{2})$/);
+    for (const qty of await page.locator("[data-item] [data-qty]").allInnerTexts()) expect(qty).toMatch(/^(—|-?[\d,]+\.\d{2,4})$/);
     await screen.press("ArrowDown");
     await shot(page, "stock-summary");
     const item = await screen.focusedItem();
@@ -49,6 +49,9 @@ describe("stock summary and movement", () => {
     await screen.waitForLocation(/\/app\/reports\/stock-item\/.+/);
     await page.locator("[data-closing]").waitFor({ timeout: 15000 });
     expect(await page.getByRole("heading", { level: 1 }).innerText()).toContain(item!);
+    // The voucher type and the godown read apart ("Sales · City Warehouse"), not run together.
+    const particulars = page.locator("[data-movement]").filter({ has: page.locator("[data-godown]") }).first().locator(":scope > span").nth(1);
+    expect(await particulars.innerText()).toMatch(/^\S.* · \S/);
     await shot(page, "stock-movement");
     await screen.press("Escape");
     await screen.waitForLocation(/\/app\/reports\/stock-summary$/);

@@ -21,6 +21,7 @@ import {
   Checkbox,
   DATE_TEXTS,
   DateInput,
+  FitFigure,
   FunctionKeyBar,
   Input,
   Kbd,
@@ -48,7 +49,7 @@ import {
 import { ForeignCurrencyPanel } from "./ForeignCurrencyPanel";
 import { deriveSupply, fixedDecimal, formatPlaceOfSupply, invoiceTotals, supplyKind, toPaise, trimDecimal, type SupplyType } from "./gst";
 import { InvoiceTdsPanel } from "./InvoiceTdsPanel";
-import { GstRateOptions, InvoiceLineRow, gridColumns, type InvoiceLineRowHandle, type LineActions } from "./InvoiceGrid";
+import { FIGURE_HEADINGS, GstRateOptions, InvoiceLineRow, gridColumns, gridHeadings, revealFocusedCell, type InvoiceLineRowHandle, type LineActions } from "./InvoiceGrid";
 import {
   INVOICE_KIND_KEYS,
   INVOICE_TEXTS,
@@ -458,20 +459,22 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
             )}
           </div>
 
-          <div className="overflow-x-auto rounded-lg border bg-card">
-            <div role="table" aria-label="Invoice lines" className="min-w-[1180px] text-sm">
+          <div
+            className="overflow-x-auto rounded-lg border bg-card"
+            data-invoice-grid=""
+            onFocus={(event) => revealFocusedCell(event.currentTarget, event.target)}
+          >
+            <div role="table" aria-label="Invoice lines" className="text-sm" style={{ minWidth: "min-content" }}>
               <div role="row" className="grid bg-table-header text-xs text-muted-foreground" style={{ gridTemplateColumns: gridColumns(supply) }}>
-                {["#", "Item", "Particular", "Description", "HSN/SAC", "Qty", "Rate", "Disc", "Taxable", "GST%", "Cess%"].map((head) => (
-                  <div role="columnheader" key={head} className="px-2 py-1.5 text-left font-medium">
+                {gridHeadings(supply).map((head, i) => (
+                  <div
+                    role="columnheader"
+                    key={i}
+                    className={cn("whitespace-nowrap px-1 py-1.5 font-medium", FIGURE_HEADINGS.has(head) ? "text-right" : "text-left")}
+                  >
                     {head}
                   </div>
                 ))}
-                {(inter ? ["IGST"] : ["CGST", "SGST"]).map((head) => (
-                  <div role="columnheader" key={head} className="px-2 py-1.5 text-right font-medium">
-                    {head}
-                  </div>
-                ))}
-                <div role="columnheader" />
               </div>
               <div role="rowgroup">
                 {lines.map((line, index) => (
@@ -490,17 +493,22 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
               </div>
               <div role="row" className="grid border-t font-semibold" style={{ gridTemplateColumns: gridColumns(supply) }}>
                 <div role="cell" />
-                <div role="cell" className="col-span-7 px-2 py-1.5">
+                <div role="cell" className="col-span-4 px-1 py-1.5">
                   Total
                 </div>
-                <div role="cell" className="tnum px-2 py-1.5 text-right font-mono" data-total="taxable">
-                  {formatAmount(totals.taxable)}
+                {/* The total spreads left over the empty rate and discount columns: a crore needs the room. */}
+                <div role="cell" className="col-span-3 px-1 py-1.5" data-total="taxable">
+                  <FitFigure className="tnum text-right font-mono text-xs" minSize={10}>
+                    {formatAmount(totals.taxable)}
+                  </FitFigure>
                 </div>
                 <div role="cell" />
                 <div role="cell" />
                 {(inter ? [totals.igst] : [totals.cgst, totals.sgst]).map((amount, i) => (
-                  <div role="cell" key={i} className="tnum px-2 py-1.5 text-right font-mono">
-                    {formatAmount(amount)}
+                  <div role="cell" key={i} className="px-1 py-1.5">
+                    <FitFigure className="tnum text-right font-mono text-xs" minSize={10}>
+                      {formatAmount(amount)}
+                    </FitFigure>
                   </div>
                 ))}
                 <div role="cell" />

@@ -1,7 +1,7 @@
 import { forwardRef, memo, useImperativeHandle, useRef, type InputHTMLAttributes } from "react";
-import { X } from "lucide-react";
+import { PenLine, X } from "lucide-react";
 import type { Ledger, StockItemRow } from "@/api";
-import { Button, cn, formatAmount } from "@/ui";
+import { Button, FitFigure, cn, formatAmount } from "@/ui";
 import { LedgerCombobox, allocationSummary, type CostCentre } from "@/vouchers";
 import { BatchSelect } from "./BatchSelect";
 import { GST_RATE_OPTIONS, type GstLineTax, type SupplyType } from "./gst";
@@ -48,6 +48,12 @@ const TEXT_CELL =
   "h-8 w-full rounded-md border border-input bg-card px-2 text-sm text-foreground placeholder:text-muted-foreground " +
   "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring";
 
+/** A grid cell: a little room around its box, for the focus ring. */
+const CELL = "px-0.5 py-1";
+
+/** The figure boxes of the grid: narrow, so a whole line shows at the window's default size. */
+const FIGURE_BOX = "px-1 text-xs";
+
 export interface LineActions {
   edit: (id: string, patch: Partial<InvoiceLine>) => void;
   pickItem: (id: string, item: StockItemRow) => void;
@@ -86,90 +92,103 @@ export const InvoiceLineRow = memo(
         className="border-b [contain-intrinsic-size:auto_2.75rem] [content-visibility:auto] last:border-b-0 focus-within:[content-visibility:visible]"
       >
         <div role="row" className="grid items-start" style={{ gridTemplateColumns: gridColumns(kind) }}>
-          <div role="cell" className="px-1 py-1 pt-2.5 text-center text-xs text-muted-foreground">{n}</div>
-          <div role="cell" className="px-1 py-1">
-            <StockItemCombobox
-              aria-label={`Line ${n} stock item`}
-              placeholder="Pick item (optional)"
-              value={line.stockItem}
-              onSelect={(item) => actions.pickItem(line.id, item)}
-            />
-            {line.isBatchTracked && line.stockItem ? (
-              <BatchSelect
-                className="mt-1"
-                aria-label={`Line ${n} batch`}
-                stockItemId={line.stockItem.id}
-                value={line.batch}
-                onSelect={(batch) => edit({ batch })}
+          <div role="cell" className="py-1 pt-2.5 text-center text-xs text-muted-foreground">{n}</div>
+          <div role="cell" className={CELL}>
+            {/* The item and the ledger it is booked to share one column, one above the other. */}
+            <div className="flex flex-col gap-1">
+              <StockItemCombobox
+                aria-label={`Line ${n} stock item`}
+                placeholder="Item (optional)"
+                value={line.stockItem}
+                onSelect={(item) => actions.pickItem(line.id, item)}
               />
-            ) : null}
+              {line.isBatchTracked && line.stockItem ? (
+                <BatchSelect
+                  aria-label={`Line ${n} batch`}
+                  stockItemId={line.stockItem.id}
+                  value={line.batch}
+                  onSelect={(batch) => edit({ batch })}
+                />
+              ) : null}
+              <LedgerCombobox
+                aria-label={`Line ${n} ledger`}
+                placeholder="Sales / income ledger"
+                value={line.ledger}
+                onSelect={(ledger) => actions.pickLedger(line.id, ledger)}
+              />
+            </div>
           </div>
-          <div role="cell" className="px-1 py-1">
-            <LedgerCombobox
-              aria-label={`Line ${n} ledger`}
-              placeholder="Sales / income ledger"
-              value={line.ledger}
-              onSelect={(ledger) => actions.pickLedger(line.id, ledger)}
-            />
-          </div>
-          <div role="cell" className="px-1 py-1">
+          <div role="cell" className={CELL}>
             <input
               ref={description}
               aria-label={`Line ${n} description`}
-              placeholder="Item / particulars"
+              placeholder="Particulars"
               autoComplete="off"
               className={TEXT_CELL}
               value={line.description}
               onChange={(event) => edit({ description: event.target.value })}
             />
           </div>
-          <div role="cell" className="px-1 py-1">
+          <div role="cell" className={CELL}>
             <input
               aria-label={`Line ${n} HSN/SAC`}
               placeholder="HSN"
               autoComplete="off"
-              className={cn(TEXT_CELL, "font-mono")}
+              className={cn(TEXT_CELL, "px-1.5 font-mono text-xs")}
               value={line.hsn}
               onChange={(event) => edit({ hsn: event.target.value })}
             />
           </div>
-          <div role="cell" className="px-1 py-1">
-            <DecimalInput aria-label={`Line ${n} quantity`} value={line.qty} onValueChange={(qty) => edit({ qty })} />
+          <div role="cell" className={CELL}>
+            <DecimalInput aria-label={`Line ${n} quantity`} className={FIGURE_BOX} value={line.qty} onValueChange={(qty) => edit({ qty })} />
           </div>
-          <div role="cell" className="px-1 py-1">
-            <DecimalInput aria-label={`Line ${n} rate`} value={line.rate} onValueChange={(rate) => edit({ rate })} />
+          <div role="cell" className={CELL}>
+            <DecimalInput aria-label={`Line ${n} rate`} className={FIGURE_BOX} value={line.rate} onValueChange={(rate) => edit({ rate })} />
           </div>
-          <div role="cell" className="px-1 py-1">
-            <DecimalInput aria-label={`Line ${n} discount`} value={line.discount} onValueChange={(discount) => edit({ discount })} />
+          <div role="cell" className={CELL}>
+            <DecimalInput aria-label={`Line ${n} discount`} className={FIGURE_BOX} value={line.discount} onValueChange={(discount) => edit({ discount })} />
           </div>
-          <div role="cell" className="px-1 py-1">
+          <div role="cell" className={cn(CELL, "relative")}>
             <DecimalInput
               aria-label={`Line ${n} taxable value`}
-              className="font-semibold"
+              aria-describedby={line.taxableManual ? `${line.id}-by-hand` : undefined}
+              className={cn(FIGURE_BOX, "font-semibold")}
               value={line.taxable}
               onValueChange={(taxable) => edit({ taxable })}
             />
+            {line.taxableManual ? (
+              // Says why this figure no longer follows quantity, rate and discount.
+              <span
+                id={`${line.id}-by-hand`}
+                role="img"
+                aria-label="entered by hand"
+                title="entered by hand"
+                className="pointer-events-none absolute left-0 top-0 flex h-3.5 w-3.5 items-center justify-center rounded-full border bg-card text-primary"
+              >
+                <PenLine aria-hidden className="h-2.5 w-2.5" />
+              </span>
+            ) : null}
           </div>
-          <div role="cell" className="px-1 py-1">
+          <div role="cell" className={CELL}>
             <DecimalInput
               aria-label={`Line ${n} GST rate percent`}
               list="gst-rate-options"
+              className={FIGURE_BOX}
               value={line.gstPct}
               onValueChange={(gstPct) => edit({ gstPct })}
             />
           </div>
-          <div role="cell" className="px-1 py-1">
-            <DecimalInput aria-label={`Line ${n} cess rate percent`} value={line.cessPct} onValueChange={(cessPct) => edit({ cessPct })} />
+          <div role="cell" className={CELL}>
+            <DecimalInput aria-label={`Line ${n} cess rate percent`} className={FIGURE_BOX} value={line.cessPct} onValueChange={(cessPct) => edit({ cessPct })} />
           </div>
-          {kind === "inter" ? (
-            <div role="cell" className="tnum px-2 py-1 pt-2.5 text-right font-mono text-[13px]">{formatAmount(tax.igst)}</div>
-          ) : (
-            <>
-              <div role="cell" className="tnum px-2 py-1 pt-2.5 text-right font-mono text-[13px]">{formatAmount(tax.cgst)}</div>
-              <div role="cell" className="tnum px-2 py-1 pt-2.5 text-right font-mono text-[13px]">{formatAmount(tax.sgst)}</div>
-            </>
-          )}
-          <div role="cell" className="px-1 py-1">
+          {(kind === "inter" ? [tax.igst] : [tax.cgst, tax.sgst]).map((amount, i) => (
+            <div role="cell" key={i} className="px-1 pt-3">
+              <FitFigure className="tnum text-right font-mono text-xs" minSize={10}>
+                {formatAmount(amount)}
+              </FitFigure>
+            </div>
+          ))}
+          <div role="cell" className="py-1">
             {removable ? (
               <Button
                 variant="ghost"
@@ -177,6 +196,7 @@ export const InvoiceLineRow = memo(
                 tabIndex={-1}
                 aria-label={`Remove line ${n}`}
                 title={`Remove line ${n}`}
+                className="h-7 w-7"
                 onClick={() => actions.remove(line.id)}
               >
                 <X className="h-3.5 w-3.5" />
@@ -185,7 +205,7 @@ export const InvoiceLineRow = memo(
           </div>
         </div>
         {allocatable ? (
-          <div className="pb-1.5 pl-11 pr-1 text-xs">
+          <div className="pb-1.5 pl-7 pr-1 text-xs">
               {summary ? (
                 <span className="flex items-center gap-2">
                   <span className="text-muted-foreground">Cost centre:</span>
@@ -206,10 +226,36 @@ export const InvoiceLineRow = memo(
   }),
 );
 
-/** Column widths of the grid, the same for the head, every line and the totals. */
+/**
+ * Column widths of the grid, the same for the head, every line and the totals. The figure
+ * columns are sized for their figures; the item and ledger (sharing one column) and the
+ * description share what is left. At the window's default size every column shows; at its
+ * smallest the grid scrolls sideways.
+ */
 export function gridColumns(kind: SupplyType): string {
   const tax = kind === "inter" ? "6.5rem" : "6.5rem 6.5rem";
-  return `2.5rem 14rem 14rem minmax(9rem, 1fr) 6.5rem 5.5rem 6.5rem 5.5rem 7.5rem 5rem 4.5rem ${tax} 2.5rem`;
+  return `1.5rem minmax(9.5rem, 1.6fr) minmax(6rem, 1fr) 4.5rem 4.5rem 4.5rem 4.25rem 6rem 2.75rem 2.75rem ${tax} 1.75rem`;
+}
+
+/** The grid's headings, in column order. */
+export function gridHeadings(kind: SupplyType): string[] {
+  return ["#", "Item / Particular", "Description", "HSN/SAC", "Qty", "Rate", "Disc", "Taxable", "GST%", "Cess%", ...(kind === "inter" ? ["IGST"] : ["CGST", "SGST"]), ""];
+}
+
+/** Headings over figures stand over the figures' right edge. */
+export const FIGURE_HEADINGS = new Set(["Qty", "Rate", "Disc", "Taxable", "GST%", "Cess%", "IGST", "CGST", "SGST"]);
+
+/**
+ * Brings the whole of a focused cell into view when the grid scrolls sideways. The browser
+ * scrolls a focused box only until its edge shows, leaving its ring and neighbouring label out.
+ */
+export function revealFocusedCell(scroller: HTMLElement, target: Element): void {
+  const cell = target.closest('[role="cell"]') ?? target;
+  const box = cell.getBoundingClientRect();
+  const view = scroller.getBoundingClientRect();
+  const margin = 8;
+  if (box.left < view.left + margin) scroller.scrollLeft -= view.left + margin - box.left;
+  else if (box.right > view.right - margin) scroller.scrollLeft += box.right - (view.right - margin);
 }
 
 /** The suggestions of every line's GST rate cell. */

@@ -2,7 +2,7 @@ import { forwardRef, useEffect, useId, useImperativeHandle, useRef, useState, ty
 import { useQuery } from "@tanstack/react-query";
 import { Package, TriangleAlert } from "lucide-react";
 import { stockItemKeys, stockItemsApi, useAuth, type StockItemRow } from "@/api";
-import { cn, formatAmount, readFailureText, useCloseDelay } from "@/ui";
+import { cn, formatQuantity, readFailureText, useCloseDelay } from "@/ui";
 import { MatchHighlight } from "@/vouchers";
 import { bestHitIndex } from "./bestHit";
 
@@ -257,7 +257,7 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
                   {hit.closingQty !== undefined ? (
                     <span className={cn("flex items-center gap-1", hit.belowReorder && "text-warning")} data-below-reorder={hit.belowReorder ? "" : undefined}>
                       {hit.belowReorder ? <TriangleAlert aria-label="Below reorder level" className="h-3 w-3" /> : null}
-                      {formatAmount(hit.closingQty)}
+                      {formatQuantity(hit.closingQty)}
                       {hit.unit ? ` ${hit.unit}` : ""}
                     </span>
                   ) : null}

@@ -3,7 +3,7 @@
 import type { BaseType, VoucherType } from "@/api";
 import { compareAmounts, formatAmount, type IsoDate } from "@/ui";
 import { sumAllocations, type CostAllocation, type LedgerRef, type WithholdingBlock } from "@/vouchers";
-import { computeGstLine, fixedDecimal, isNumericText, lineTaxable, trimDecimal, type GstLineTax, type StateCode, type SupplyType } from "./gst";
+import { computeGstLine, fixedDecimal, isNumericText, lineTaxable, toPaise, trimDecimal, type GstLineTax, type StateCode, type SupplyType } from "./gst";
 import type { ForexBlock } from "./panels";
 
 export const GST_INVOICE_BASE_TYPES = ["sales", "purchase", "credit_note", "debit_note"] as const;
@@ -116,31 +116,40 @@ export interface StoredInvoiceLine {
   costAllocations?: CostAllocation[] | null;
 }
 
-/** The grid lines of a stored invoice; one fresh line when it has none. */
+/**
+ * The grid lines of a stored invoice; one fresh line when it has none. A stored taxable value
+ * that is just quantity × rate less discount keeps following those cells, as on a new line;
+ * only one that differs from it, to the paisa, was typed by hand and stays as it is.
+ */
 export function linesFromVoucher(voucher: StoredInvoice | null | undefined): InvoiceLine[] {
   const lines = voucher?.gstInvoice?.lines ?? [];
   if (lines.length === 0) return [newInvoiceLine()];
   const names = new Map<string, string>();
   for (const entry of voucher?.entries ?? []) if (entry.ledgerName) names.set(entry.ledgerId, entry.ledgerName);
-  return lines.map((line, index) => ({
-    id: `ln-${index}-${line.ledgerId}`,
-    stockItem: line.stockItemId ? { id: line.stockItemId, name: line.description || "Item" } : null,
-    // A stored batch means the item is batch-tracked; its name comes with the item's batch list.
-    isBatchTracked: line.batchId ? true : null,
-    batch: line.batchId ? { id: line.batchId, name: "" } : null,
-    ledger: { id: line.ledgerId, name: names.get(line.ledgerId) ?? (line.description || "Ledger") },
-    description: line.description ?? "",
-    hsn: line.hsnSac ?? "",
-    qty: trimDecimal(line.quantity),
-    rate: trimDecimal(line.rate),
-    discount: line.discount ?? "",
-    taxable: line.taxableValue,
-    taxableManual: true,
-    gstPct: trimDecimal(line.gstRatePct) || "0",
-    cessPct: trimDecimal(line.cessRatePct) || "0",
-    costCentreId: line.costCentreId ?? null,
-    costAllocations: line.costAllocations && line.costAllocations.length > 0 ? line.costAllocations : null,
-  }));
+  return lines.map((line, index) => {
+    const qty = trimDecimal(line.quantity);
+    const rate = trimDecimal(line.rate);
+    const discount = line.discount ?? "";
+    return {
+      id: `ln-${index}-${line.ledgerId}`,
+      stockItem: line.stockItemId ? { id: line.stockItemId, name: line.description || "Item" } : null,
+      // A stored batch means the item is batch-tracked; its name comes with the item's batch list.
+      isBatchTracked: line.batchId ? true : null,
+      batch: line.batchId ? { id: line.batchId, name: "" } : null,
+      ledger: { id: line.ledgerId, name: names.get(line.ledgerId) ?? (line.description || "Ledger") },
+      description: line.description ?? "",
+      hsn: line.hsnSac ?? "",
+      qty,
+      rate,
+      discount,
+      taxable: line.taxableValue,
+      taxableManual: toPaise(line.taxableValue) !== toPaise(lineTaxable(qty, rate, discount)),
+      gstPct: trimDecimal(line.gstRatePct) || "0",
+      cessPct: trimDecimal(line.cessRatePct) || "0",
+      costCentreId: line.costCentreId ?? null,
+      costAllocations: line.costAllocations && line.costAllocations.length > 0 ? line.costAllocations : null,
+    };
+  });
 }
 
 /** The stored round-off choice: the invoice's own flag, else whether anything was rounded. */

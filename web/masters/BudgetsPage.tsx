@@ -35,12 +35,13 @@ const TEXTS: FlatMasterTexts = {
   createLabel: "Create budget",
 };
 
+// The target's name is the longest text of a row; the planned figure holds crores with its side.
 const COLUMNS = [
   { label: "Budget" },
-  { label: "Target" },
-  { label: "Period" },
-  { label: "Scenario" },
-  { label: "Planned", align: "right" },
+  { label: "Target", className: "w-[28%]" },
+  { label: "Period", className: "w-[15%]" },
+  { label: "Scenario", className: "w-[11%]" },
+  { label: "Planned", align: "right", className: "w-[20%]" },
 ] as const;
 
 export function BudgetsPage() {

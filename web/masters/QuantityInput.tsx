@@ -30,7 +30,7 @@ export function commitFocusedNumber(): boolean {
 }
 
 /** A four-decimal quantity with Indian digit grouping, as shown at rest. */
-export function formatQuantity(value: string): string {
+export function formatQuantityBox(value: string): string {
   if (value === "") return "";
   const [whole, fraction = ""] = value.split(".");
   return `${groupIndian(whole)}.${fraction.padEnd(4, "0")}`;
@@ -50,7 +50,7 @@ export const QuantityInput = forwardRef<HTMLInputElement, QuantityInputProps>(fu
       value={value}
       onChange={onChange}
       normalise={normaliseQuantity}
-      format={formatQuantity}
+      format={formatQuantityBox}
       registry={quantityBoxes}
       onKeyDown={onKeyDown}
       className={className}

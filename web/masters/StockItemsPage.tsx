@@ -2,7 +2,7 @@ import { memo, useCallback, useMemo, useRef, useState } from "react";
 import { keepPreviousData, useQuery, useQueryClient } from "@tanstack/react-query";
 import { AlertTriangle, Box } from "lucide-react";
 import { stockItemKeys, useAuth, useCan, type StockItemRow } from "@/api";
-import { Dialog, DialogContent, DialogHeading, cn, formatAmount, useHotkeys, type HotkeyBinding } from "@/ui";
+import { Dialog, DialogContent, DialogHeading, cn, formatAmount, formatQuantity, useHotkeys, type HotkeyBinding } from "@/ui";
 import { LoadFailure, NewButton, useNewHotkey } from "./MasterKit";
 import { MasterListBody, MasterPager, MasterSearchBox, MasterTable, usePagedSearch } from "./MasterList";
 import { StockItemForm } from "./StockItemForm";
@@ -22,6 +22,7 @@ const COLUMNS = [
 const Dash = () => <span className="text-muted-foreground">—</span>;
 
 const figure = (value: string | null | undefined) => (value === undefined || value === null || value === "" ? <Dash /> : formatAmount(value));
+const quantity = (value: string | null | undefined) => (value === undefined || value === null || value === "" ? <Dash /> : formatQuantity(value));
 
 interface RowViewProps {
   row: StockItemRow;
@@ -55,9 +56,9 @@ const StockItemRowView = memo(function StockItemRowView({ row, index, highlighte
       <td className="px-3 py-2 font-mono text-xs">{row.hsnSac || <Dash />}</td>
       <td className="px-3 py-2">{row.unit || <Dash />}</td>
       <td className="px-3 py-2 text-right tabular-nums">{row.gstRate ?? <Dash />}</td>
-      <td className={cn("px-3 py-2 text-right font-mono tabular-nums", row.belowReorder && "text-warning")}>{figure(row.closingQty)}</td>
+      <td className={cn("px-3 py-2 text-right font-mono tabular-nums", row.belowReorder && "text-warning")}>{quantity(row.closingQty)}</td>
       <td className="px-3 py-2 text-right font-mono tabular-nums">{figure(row.closingValue)}</td>
-      <td className="px-3 py-2 text-right font-mono tabular-nums">{figure(row.reorderLevel)}</td>
+      <td className="px-3 py-2 text-right font-mono tabular-nums">{quantity(row.reorderLevel)}</td>
     </tr>
   );
 });

@@ -52,5 +52,5 @@ export type { StockItemFormProps } from "./StockItemForm";
 export { StockGroupsPage, StockCategoriesPage, GodownsPage } from "./InventoryTreePages";
 export { UnitsPage } from "./UnitsPage";
 export { BatchesPage } from "./BatchesPage";
-export { QuantityInput, commitFocusedQuantity, commitFocusedNumber, formatQuantity } from "./QuantityInput";
+export { QuantityInput, commitFocusedQuantity, commitFocusedNumber, formatQuantityBox } from "./QuantityInput";
 export * from "./inventoryForms";

@@ -18,7 +18,7 @@ import {
   unitRefusal,
   type StockItem,
 } from "./inventoryForms";
-import { formatQuantity } from "./QuantityInput";
+import { formatQuantityBox } from "./QuantityInput";
 
 describe("normaliseQuantity", () => {
   it.each([
@@ -95,8 +95,8 @@ describe("stock item body", () => {
   });
 
   it("shows a quantity grouped with four decimals", () => {
-    expect(formatQuantity("1250000.5")).toBe("12,50,000.5000");
-    expect(formatQuantity("")).toBe("");
+    expect(formatQuantityBox("1250000.5")).toBe("12,50,000.5000");
+    expect(formatQuantityBox("")).toBe("");
   });
 });
 

@@ -1,4 +1,4 @@
-import { cn, formatAmount } from "@/ui";
+import { FitFigure, cn, formatAmount } from "@/ui";
 import { HEAD } from "@/reports";
 
 /** The five tax headers of the GSTR-1 tables: Taxable, CGST, SGST, IGST, Cess. */
@@ -27,9 +27,10 @@ export function TaxColumnCells({ taxableValue, cgst, sgst, igst, cess }: TaxColu
   return (
     <>
       {[taxableValue, cgst, sgst, igst, cess].map((amount, i) => (
-        <span key={i} className="tnum text-right font-mono text-[13px]">
+        // A crore figure takes smaller type rather than running into the next column.
+        <FitFigure key={i} minSize={10} className="tnum text-right font-mono text-[13px]">
           {formatAmount(amount)}
-        </span>
+        </FitFigure>
       ))}
     </>
   );

@@ -108,7 +108,8 @@ describe("QtyValueCell", () => {
     ["abc", "—"],
     ["0", "—"],
     ["12.5", "12.50"],
-    ["123456.789", "1,23,456.79"],
+    ["123456.789", "1,23,456.789"],
+    ["1250.1234", "1,250.1234"],
   ])("shows quantity %j as %s", (qty, text) => {
     const { container } = render(<div><QtyValueCell qty={qty} value="10" unit="kg" /></div>);
     expect(container.querySelector("[data-qty]")!.textContent).toBe(text);

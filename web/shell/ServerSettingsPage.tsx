@@ -90,7 +90,7 @@ export function ServerSettingsPage() {
 
   return (
     <div className="flex h-full items-center justify-center overflow-y-auto bg-background p-6">
-      <div className="w-full max-w-[448px]">
+      <div className="w-full max-w-[496px]">
         <div className="mb-6 flex flex-col items-center text-center">
           <div className="mb-3 flex h-10 w-10 items-center justify-center rounded-lg bg-primary text-primary-foreground">
             <Server className="h-5 w-5" />
@@ -120,7 +120,8 @@ export function ServerSettingsPage() {
           ) : (
             <p className="mt-2 text-xs text-muted-foreground">Requests go to /v1 on this host.</p>
           )}
-          <div className="mt-5 flex items-center gap-2">
+          {/* Wraps rather than pushing a button out of the card (a larger system font, a longer label). */}
+          <div className="mt-5 flex flex-wrap items-center justify-end gap-2">
             <Button variant="ghost" size="sm" onClick={() => setAddress(DEFAULT_API_URL)}>
               Reset to default
             </Button>

@@ -1,5 +1,6 @@
 import type { ComponentType, HTMLAttributes, ReactNode } from "react";
 import { cn } from "./cn";
+import { FitFigure } from "./FitFigure";
 import { formatAmount, isZeroAmount } from "./money";
 
 /** A posting side. */
@@ -39,12 +40,15 @@ export function StatCard({ label, value, icon: Icon, hint, onClick, loading = fa
       {loading ? (
         <div data-loading="" className="mt-2 h-[30px] w-28 animate-pulse rounded bg-muted" />
       ) : (
-        <div className="tnum mt-2 font-mono text-2xl font-semibold tracking-tight">{value}</div>
+        <FitFigure className="tnum mt-2 font-mono text-2xl font-semibold tracking-tight" minSize={14}>
+          {value}
+        </FitFigure>
       )}
       {hint ? <div className="mt-1 text-xs text-muted-foreground">{hint}</div> : null}
     </>
   );
-  const look = "flex min-h-24 w-full flex-col justify-start rounded-lg border bg-card p-4 text-left shadow-sm";
+  // min-w-0: in a row of cards a long figure shrinks its type instead of widening its card.
+  const look = "flex min-h-24 w-full min-w-0 flex-col justify-start rounded-lg border bg-card p-4 text-left shadow-sm";
   if (onClick) {
     return (
       <button

@@ -85,7 +85,9 @@ export const Select = forwardRef<HTMLSelectElement, SelectProps>(function Select
   ref,
 ) {
   return (
-    <div className="flex w-full items-center">
+    // Block-level, so it fills a form's column; in a row of controls it takes the select's own width
+    // instead of a whole line (a full-width wrapper there pushed each select onto a line of its own).
+    <div className="flex min-w-0 items-center">
       <select
         ref={ref}
         className={cn(FIELD_BASE, "h-9 cursor-pointer appearance-none pl-3 pr-8", className)}

@@ -5,6 +5,7 @@
 export {
   formatAmount,
   formatRupees,
+  formatQuantity,
   addAmounts,
   subtractAmounts,
   compareAmounts,
@@ -58,6 +59,8 @@ export { DecimalInput, createDecimalBoxRegistry, filterDecimalText } from "./Dec
 export type { DecimalInputProps, DecimalBoxRegistry } from "./DecimalInput";
 export type { DateInputProps, DateInputHandle } from "./DateInput";
 export { Kbd, StatCard, Badge, BADGE_TONES, AmountCell } from "./display";
+export { FitFigure } from "./FitFigure";
+export type { FitFigureProps } from "./FitFigure";
 export type { DrCr, StatCardProps, BadgeTone, AmountCellProps } from "./display";
 
 export { matchesKeySpec, matchesCombo, isEditableTarget } from "./keys";

@@ -4,6 +4,7 @@ import {
   amountDifference,
   compareAmounts,
   formatAmount,
+  formatQuantity,
   formatRupees,
   isZeroAmount,
   normalizeAmountInput,
@@ -167,5 +168,29 @@ describe("normalizeAmountInput", () => {
     ["-", ""],
   ])("%j → %j", (typed, result) => {
     expect(normalizeAmountInput(typed)).toBe(result);
+  });
+});
+
+describe("formatQuantity", () => {
+  it.each<[unknown, string]>([
+    ["1250.1234", "1,250.1234"],
+    ["1250.1230", "1,250.123"],
+    ["1250.1000", "1,250.10"],
+    ["1250.0000", "1,250.00"],
+    ["1250", "1,250.00"],
+    [12.5, "12.50"],
+    ["0.0005", "0.0005"],
+    ["0.0000", "0.00"],
+    ["1250000.5", "12,50,000.50"],
+    ["-3.25", "-3.25"],
+    // beyond four decimals it rounds, halves away from zero, and may carry
+    ["1.23456", "1.2346"],
+    ["9999.99995", "10,000.00"],
+    ["-0.00004", "0.00"],
+    [null, "—"],
+    ["", "—"],
+    ["abc", "—"],
+  ])("%s shows as %s", (value, shown) => {
+    expect(formatQuantity(value as string)).toBe(shown);
   });
 });

@@ -97,11 +97,11 @@ export function groupIndian(digits: string): string {
 }
 
 /**
- * Rounds the magnitude of a finite number to hundredths, halves away from zero,
- * treating the number as its shortest round-trip decimal text (so 1.005 rounds
- * as the decimal 1.005). Answers the result in hundredths as a big integer.
+ * Rounds the magnitude of a finite number to the given number of decimals, halves away
+ * from zero, treating the number as its shortest round-trip decimal text (so 1.005 rounds
+ * as the decimal 1.005). Answers the result scaled by 10^places as a big integer.
  */
-function roundShortestToHundredths(magnitude: number): bigint {
+function roundShortest(magnitude: number, places: number): bigint {
   const match = /^(\d+)(?:\.(\d+))?(?:e([+-]\d+))?$/.exec(String(magnitude));
   if (!match) return 0n;
   const digits = match[1] + (match[2] ?? "");
@@ -118,21 +118,42 @@ function roundShortestToHundredths(magnitude: number): bigint {
     whole = digits.slice(0, point);
     fraction = digits.slice(point);
   }
-  const padded = fraction.padEnd(3, "0");
-  const hundredths = BigInt(whole + padded.slice(0, 2));
-  return padded[2] >= "5" ? hundredths + 1n : hundredths;
+  const padded = fraction.padEnd(places + 1, "0");
+  const scaled = BigInt(whole + padded.slice(0, places));
+  return padded[places] >= "5" ? scaled + 1n : scaled;
+}
+
+/** A finite number rounded to `places` decimals, grouped the Indian way; -0 shows unsigned. */
+function formatFixed(amount: number, places: number): { sign: string; whole: string; fraction: string } {
+  const scaled = roundShortest(Math.abs(amount), places);
+  const unit = 10n ** BigInt(places);
+  return {
+    sign: amount < 0 && scaled !== 0n ? "-" : "",
+    whole: groupIndian((scaled / unit).toString()),
+    fraction: (scaled % unit).toString().padStart(places, "0"),
+  };
 }
 
 export function formatAmount(value: AmountLike): string {
   if (value === undefined || value === null || value === "") return EMPTY_DISPLAY;
   const amount = toNumber(value);
   if (!Number.isFinite(amount)) return EMPTY_DISPLAY;
-  const hundredths = roundShortestToHundredths(Math.abs(amount));
-  const whole = groupIndian((hundredths / 100n).toString());
-  const fraction = (hundredths % 100n).toString().padStart(2, "0");
   // A value that rounds to zero shows as 0.00, never as -0.00.
-  const sign = amount < 0 && hundredths !== 0n ? "-" : "";
+  const { sign, whole, fraction } = formatFixed(amount, 2);
   return `${sign}${whole}.${fraction}`;
+}
+
+/**
+ * A quantity as it was stored: quantities are kept to four decimals, so they are shown with
+ * up to four (1,250.1234, 1,250.123) and at least two (1,250.10, 1,250.00), Indian grouping,
+ * "—" when there is none. Rounding to two would misstate 1.2345 kg as 1.23.
+ */
+export function formatQuantity(value: AmountLike): string {
+  if (value === undefined || value === null || value === "") return EMPTY_DISPLAY;
+  const amount = toNumber(value);
+  if (!Number.isFinite(amount)) return EMPTY_DISPLAY;
+  const { sign, whole, fraction } = formatFixed(amount, 4);
+  return `${sign}${whole}.${fraction.replace(/0{1,2}$/, "")}`;
 }
 
 export function formatRupees(value: AmountLike): string {

@@ -13,6 +13,7 @@ import {
   LoadError,
   cn,
   formatAmount,
+  formatQuantity,
   formatDate,
   useHotkeys,
   type FunctionKeyItem,
@@ -200,7 +201,7 @@ function VoucherBody({ voucher, editable, printable }: { voucher: Voucher; edita
                   <td className="px-2 py-1.5">{line.lineIndex + 1}</td>
                   <td className="px-2 py-1.5 font-sans">{line.description || "—"}</td>
                   <td className="px-2 py-1.5">{line.hsnSac || "—"}</td>
-                  <td className="px-2 py-1.5 text-right">{line.quantity ? formatAmount(line.quantity) : "—"}</td>
+                  <td className="px-2 py-1.5 text-right">{line.quantity ? formatQuantity(line.quantity) : "—"}</td>
                   <td className="px-2 py-1.5 text-right">{line.rate ? formatAmount(line.rate) : "—"}</td>
                   <td className="px-2 py-1.5 text-right">{formatAmount(line.taxableValue)}</td>
                   <td className="px-2 py-1.5 text-right">{formatAmount(line.gstRatePct)}</td>

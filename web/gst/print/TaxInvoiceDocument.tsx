@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { cn, formatAmount, formatDate } from "@/ui";
+import { cn, formatAmount, formatDate, formatQuantity } from "@/ui";
 import { QrCodeSvg } from "../qr/QrCodeSvg";
 import { addressLines, isZeroTotal, termLines } from "./invoiceSheet";
 import type { InvoicePrintData } from "./types";
@@ -155,7 +155,7 @@ export function TaxInvoiceDocument({ data, copyHeader }: TaxInvoiceDocumentProps
               <td className={figureClass}>
                 {has(line.quantity) && has(line.unit) ? (
                   <>
-                    {formatAmount(line.quantity)} <span className="text-[10px]">{line.unit}</span>
+                    {formatQuantity(line.quantity)} <span className="text-[10px]">{line.unit}</span>
                   </>
                 ) : (
                   DASH

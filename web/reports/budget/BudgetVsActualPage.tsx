@@ -62,7 +62,7 @@ export function BudgetVsActualPage() {
   else
     body = (
       <div className="overflow-x-auto rounded-lg border bg-card text-sm">
-        <div className="min-w-[860px]">
+        <div className="min-w-[47rem]">
           <div className={cn("grid h-8 items-center gap-2 border-b bg-muted/40 px-3", COLS)}>
             <span className={HEAD}>Budget / Target</span>
             <span className={cn(HEAD, "text-right")}>Budget</span>

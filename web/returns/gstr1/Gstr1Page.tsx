@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { FileSpreadsheet } from "lucide-react";
-import { StatCard, cn, formatAmount, formatDate, type FunctionKeyItem } from "@/ui";
+import { StatCard, cn, formatAmount, formatDate, formatQuantity, type FunctionKeyItem } from "@/ui";
 import { formatPlaceOfSupply } from "@/gst";
 import { HEAD, ROW_LOOK } from "@/reports";
 import { gstr1Query } from "../queries";
@@ -86,7 +86,7 @@ function TabTable({ tab, data, onDrill }: { tab: Gstr1Tab; data: Gstr1Report; on
           <div key={`${row.hsnSac ?? ""}|${i}`} data-hsn-row="" className={cn(HSN_COLS, ROW_LOOK, "h-8")}>
             <span className="font-mono text-xs">{row.hsnSac || "—"}</span>
             <span className="truncate text-xs" title={row.description ?? undefined}>{row.description || "—"}</span>
-            <span className="tnum text-right font-mono text-[13px]">{formatAmount(row.totalQty)}</span>
+            <span className="tnum text-right font-mono text-[13px]">{formatQuantity(row.totalQty)}</span>
             <TaxColumnCells {...row} />
           </div>
         ))}

@@ -2,7 +2,7 @@ import { useCallback, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { ArrowLeft, Boxes } from "lucide-react";
 import { useAuth } from "@/api";
-import { FunctionKeyBar, cn, financialYearStart, formatAmount, formatDate, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
+import { FunctionKeyBar, cn, financialYearStart, formatAmount, formatDate, formatQuantity, todayIso, useHotkeys, type FunctionKeyItem, type HotkeyBinding } from "@/ui";
 import {
   FOCUS_LOOK,
   HEAD,
@@ -86,7 +86,7 @@ export function StockItemMovementPage({ itemId }: { itemId: string }) {
             <span />
             <span />
             <span className={NUM}>{formatAmount(data.openingValue)}</span>
-            <span className={NUM}>{formatAmount(data.openingQty)}</span>
+            <span className={NUM}>{formatQuantity(data.openingQty)}</span>
           </div>
           {rows.length === 0 ? (
             <div className="p-6 text-center text-muted-foreground">No movement in this period.</div>
@@ -102,17 +102,18 @@ export function StockItemMovementPage({ itemId }: { itemId: string }) {
                   className={cn(COLS, ROW_LOOK, "h-8 cursor-pointer", index === focus.index && FOCUS_LOOK)}
                 >
                   <span className="font-mono text-xs">{formatDate(row.date)}</span>
-                  <span className="truncate">
+                  <span className="truncate" title={[row.voucherTypeName, row.godownName, row.batchName].filter(Boolean).join(" · ")}>
                     {row.voucherTypeName}
-                    {row.godownName ? <span className="ml-2 text-xs text-muted-foreground">{row.godownName}</span> : null}
-                    {row.batchName ? <span className="ml-1 text-xs text-muted-foreground">· {row.batchName}</span> : null}
+                    {/* Real separators, not margins: read aloud or copied, "Sales" and the godown stay apart. */}
+                    {row.godownName ? <span data-godown="" className="text-xs text-muted-foreground">{" · "}{row.godownName}</span> : null}
+                    {row.batchName ? <span data-batch="" className="text-xs text-muted-foreground">{" · "}{row.batchName}</span> : null}
                   </span>
                   <span className="font-mono text-xs">{row.voucherNumber || "—"}</span>
-                  <span data-in="" className={cn(NUM, inward && "text-credit")}>{inward ? formatAmount(row.qty) : "—"}</span>
-                  <span data-out="" className={cn(NUM, !inward && "text-debit")}>{inward ? "—" : formatAmount(row.qty)}</span>
+                  <span data-in="" className={cn(NUM, inward && "text-credit")}>{inward ? formatQuantity(row.qty) : "—"}</span>
+                  <span data-out="" className={cn(NUM, !inward && "text-debit")}>{inward ? "—" : formatQuantity(row.qty)}</span>
                   <span className={NUM}>{row.rate ? formatAmount(row.rate) : "—"}</span>
                   <span className={NUM}>{formatAmount(row.value)}</span>
-                  <span className={NUM}>{formatAmount(row.runningQty)}</span>
+                  <span className={NUM}>{formatQuantity(row.runningQty)}</span>
                 </div>
               );
             })
@@ -125,7 +126,7 @@ export function StockItemMovementPage({ itemId }: { itemId: string }) {
             <span />
             <span />
             <span className={NUM}>{formatAmount(data.closingValue)}</span>
-            <span className={NUM}>{formatAmount(data.closingQty)}</span>
+            <span className={NUM}>{formatQuantity(data.closingQty)}</span>
           </div>
         </div>
       </div>

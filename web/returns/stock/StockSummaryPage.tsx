@@ -26,7 +26,8 @@ import { godownTreeQuery, reorderCountQuery, stockGroupTreeQuery, stockSummaryQu
 import type { StockSummaryReport, StockSummaryRow } from "../types";
 import { QtyValueCell, VALUATION_OPTIONS, ValueTotalCell } from "./stockCells";
 
-const COLS = "grid grid-cols-[minmax(220px,1fr)_repeat(8,96px)] items-center gap-x-2 px-3";
+// Sized to show every column at the window's default size; a crore value takes smaller type.
+const COLS = "grid grid-cols-[minmax(10rem,1fr)_repeat(4,5rem_6.5rem)] items-center gap-x-2 px-3";
 const SELECT =
   "h-8 rounded-md border border-input bg-background px-2 text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring";
 
@@ -61,7 +62,7 @@ const StockSummaryLine = memo(function StockSummaryLine({
       className={cn(COLS, ROW_LOOK, "h-8 cursor-pointer", focused && FOCUS_LOOK)}
     >
       <span className="flex min-w-0 items-baseline gap-2">
-        <span className="truncate">{row.name}</span>
+        <span className="truncate" title={row.name}>{row.name}</span>
         {row.groupName ? <span className="truncate text-xs text-muted-foreground">{row.groupName}</span> : null}
       </span>
       <QtyValueCell qty={row.openingQty} value={row.openingValue} unit={row.unit} />
@@ -93,7 +94,7 @@ function StockSummaryTable({ rows, totals, onOpen }: { rows: StockSummaryRow[]; 
   useHotkeys(bindings);
   return (
     <div className="overflow-x-auto rounded-lg border bg-card text-sm">
-      <div className="min-w-[1040px]">
+      <div className="min-w-[61.5rem]">
         <div className={cn(COLS, "h-7 border-b bg-muted/40")}>
           <span className={HEAD}>Particulars</span>
           {["Opening", "Inwards", "Outwards", "Closing"].map((h) => (

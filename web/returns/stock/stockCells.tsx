@@ -1,4 +1,4 @@
-import { cn, formatAmount, isZeroAmount } from "@/ui";
+import { FitFigure, cn, formatAmount, formatQuantity, isZeroAmount } from "@/ui";
 
 /** The valuation switch: the empty value sends nothing and leaves the method to the server. */
 export const VALUATION_OPTIONS = [
@@ -7,9 +7,14 @@ export const VALUATION_OPTIONS = [
   { value: "weighted_avg", label: "Avg" },
 ] as const;
 
-/** A quantity or value cell's text: "—" for null, empty, not a number or zero. */
+/** A value cell's text: "—" for null, empty, not a number or zero. */
 export function qtyValueText(amount: string | null | undefined): string {
   return isZeroAmount(amount) ? "—" : formatAmount(amount as string);
+}
+
+/** A quantity cell's text: "—" likewise, else the quantity with its stored decimals. */
+export function qtyText(qty: string | null | undefined): string {
+  return isZeroAmount(qty) ? "—" : formatQuantity(qty);
 }
 
 export interface QtyValueCellProps {
@@ -25,12 +30,16 @@ export function QtyValueCell({ qty, value, unit, strong = false }: QtyValueCellP
   const valueZero = isZeroAmount(value);
   return (
     <>
-      <span data-qty="" title={unit ?? undefined} className={cn("tnum text-right font-mono text-[13px]", qtyZero && "text-muted-foreground/50")}>
-        {qtyValueText(qty)}
-      </span>
-      <span data-value="" className={cn("tnum text-right font-mono text-[13px]", valueZero && "text-muted-foreground/50", strong && !valueZero && "font-semibold")}>
+      <FitFigure data-qty="" title={unit ?? undefined} minSize={10} className={cn("tnum text-right font-mono text-[13px]", qtyZero && "text-muted-foreground/50")}>
+        {qtyText(qty)}
+      </FitFigure>
+      <FitFigure
+        data-value=""
+        minSize={10}
+        className={cn("tnum text-right font-mono text-[13px]", valueZero && "text-muted-foreground/50", strong && !valueZero && "font-semibold")}
+      >
         {qtyValueText(value)}
-      </span>
+      </FitFigure>
     </>
   );
 }
@@ -40,7 +49,9 @@ export function ValueTotalCell({ value }: { value: string }) {
   return (
     <>
       <span />
-      <span className="tnum text-right font-mono text-[13px]">{formatAmount(value)}</span>
+      <FitFigure minSize={10} className="tnum text-right font-mono text-[13px]">
+        {formatAmount(value)}
+      </FitFigure>
     </>
   );
 }
