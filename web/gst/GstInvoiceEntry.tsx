@@ -25,8 +25,10 @@ import {
   FunctionKeyBar,
   Input,
   Kbd,
+  SaveHold,
   Textarea,
   cn,
+  focusToGiveBack,
   formatAmount,
   todayIso,
   useHotkeys,
@@ -283,6 +285,8 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
       forex: s.forex.block,
     });
     savingRef.current = true;
+    const giveFocusBack = focusToGiveBack();
+    let cleared = false;
     setSaving(true);
     try {
       if (editVoucher) {
@@ -317,14 +321,23 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
         setBanner(null);
       }
       invalidateAfterCreate(queryClient);
-      reset();
+      // The fields are enabled with the fresh invoice, before its party box takes the focus.
+      cleared = true;
+      flushSync(() => {
+        setSaving(false);
+        reset();
+      });
       requestAnimationFrame(() => partyRef.current?.focus());
     } catch (failure) {
       if (editVoucher && isUnknownOutcome(failure)) invalidateAfterUpdate(queryClient, s.companyId, editVoucher.id);
       setError(errorText(failure));
     } finally {
       savingRef.current = false;
-      setSaving(false);
+      if (!cleared) {
+        // Drawn at once, so that the field that had the focus can take it back.
+        flushSync(() => setSaving(false));
+        giveFocusBack();
+      }
     }
   }, [editVoucher, navigate, permissionText, queryClient, reset, showToast]);
 
@@ -397,7 +410,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
         </Button>
         <ReceiptIndianRupee aria-hidden className="h-5 w-5 text-primary" />
         <h1 className="text-lg font-semibold">{editing ? `Edit ${title}` : title}</h1>
-        <div className="ml-auto flex items-center gap-4 text-sm">
+        <SaveHold saving={saving} className="ml-auto flex items-center gap-4 text-sm">
           <label className="flex items-center gap-2">
             <span className="text-muted-foreground">No:</span>
             <Input readOnly aria-label="Invoice number" className="h-8 w-40" value={editing ? (editVoucher.number ?? "") : "Auto"} />
@@ -407,7 +420,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
             <DateInput ref={dateRef} aria-label="Invoice date" className="w-36" value={date} onChange={setDate} />
             <Kbd>F2</Kbd>
           </label>
-        </div>
+        </SaveHold>
       </div>
 
       {types.isError ? (
@@ -415,7 +428,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
       ) : !types.data ? (
         <div className="rounded-lg border bg-card p-6 text-sm text-muted-foreground">Loading…</div>
       ) : (
-        <>
+        <SaveHold saving={saving} className="flex flex-col gap-4">
           <div className="flex flex-wrap items-center gap-4 text-sm">
             <label className="flex items-center gap-2">
               <span className="text-muted-foreground">Party</span>
@@ -597,7 +610,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
             onSave={() => void save()}
             onCancel={() => void leave()}
           />
-        </>
+        </SaveHold>
       )}
 
       {centres.length > 0 && chosen ? (

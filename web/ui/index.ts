@@ -33,6 +33,8 @@ export { Button, buttonVariants } from "./Button";
 export type { ButtonProps, ButtonVariant, ButtonSize } from "./Button";
 export { Input, FieldLabel, Checkbox, Select, Textarea } from "./form";
 export type { InputProps, FieldLabelProps, CheckboxProps, SelectProps, TextareaProps } from "./form";
+export { SaveHold, focusToGiveBack } from "./SaveHold";
+export type { SaveHoldProps } from "./SaveHold";
 export { Dialog, DialogContent, DialogHeader, DialogTitle, DialogDescription, DialogFooter, DialogHeading } from "./Dialog";
 export type { DialogProps, DialogHeadingProps } from "./Dialog";
 export {

@@ -7,7 +7,9 @@ import {
   DATE_TEXTS,
   DateInput,
   Input,
+  SaveHold,
   Textarea,
+  focusToGiveBack,
   useToast,
   useUnsavedWork,
 } from "@/ui";
@@ -81,7 +83,7 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
       withholding: s.withholding,
     });
     const generation = s.generation;
-    const focused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const giveFocusBack = focusToGiveBack();
     dispatch({ type: "saving", generation });
     try {
       const result = await update.mutateAsync({ companyId, voucherId, body });
@@ -91,7 +93,7 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
       navigate(DAY_BOOK_PATH);
     } catch (error) {
       flushSync(() => dispatch({ type: "save-failed", generation, formError: updateFailureText(error) }));
-      focused?.focus();
+      giveFocusBack();
     }
   }, [canEdit, companyId, navigate, seed.narrations, showToast, update, voucher.number, voucherId]);
 
@@ -115,7 +117,7 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
         <h1 className="text-lg font-semibold">
           Edit {voucher.voucherTypeName} {voucher.number}
         </h1>
-        <fieldset disabled={saving} className="ml-auto flex items-center gap-2 text-sm">
+        <SaveHold saving={saving} className="ml-auto flex items-center gap-2 text-sm">
           <label className="flex items-center gap-2">
             <span className="text-muted-foreground">Date:</span>
             <DateInput
@@ -127,10 +129,10 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
               onChange={(value) => dispatch({ type: "field", field: "date", value })}
             />
           </label>
-        </fieldset>
+        </SaveHold>
       </div>
 
-      <fieldset disabled={saving} aria-busy={saving} className="flex min-w-0 flex-col gap-4">
+      <SaveHold saving={saving} className="flex flex-col gap-4">
         <label className="flex items-center gap-2 text-sm">
           <span className="text-muted-foreground">Reference:</span>
           <Input
@@ -169,7 +171,7 @@ export function AccountingVoucherEdit({ voucher }: { voucher: Voucher }) {
             onKeyDown={onNarrationKeyDown}
           />
         </div>
-      </fieldset>
+      </SaveHold>
 
       <FormError error={state.formError} />
       <SaveBar

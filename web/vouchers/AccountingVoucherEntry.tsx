@@ -13,8 +13,10 @@ import {
   SCREEN_LAYER,
   activeKeyLayer,
   Kbd,
+  SaveHold,
   Textarea,
   confirmDiscard,
+  focusToGiveBack,
   formatDate,
   todayIso,
   useToast,
@@ -166,14 +168,14 @@ const VoucherForm = memo(function VoucherForm({
     });
     const generation = s.generation;
     const clientId = s.clientId ?? newClientId();
-    const focused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const giveFocusBack = focusToGiveBack();
     dispatch({ type: "saving", generation, clientId });
     try {
       const result = await saveVoucher({ companyId, body, label: outboxLabel(label, check.drTotal), clientId });
       const refused = reportSaved(result, showToast);
       if (refused) {
         flushSync(() => dispatch({ type: "save-failed", generation, formError: refused.formError }));
-        focused?.focus();
+        giveFocusBack();
         return;
       }
       dispatch({ type: "saved", generation });
@@ -181,7 +183,7 @@ const VoucherForm = memo(function VoucherForm({
       const formError = error instanceof Error ? error.message : String(error);
       // Drawn at once, so the field that had the focus can take it back.
       flushSync(() => dispatch({ type: "save-failed", generation, formError }));
-      focused?.focus();
+      giveFocusBack();
     }
   }, [canCreate, companyId, label, saveVoucher, showToast, type]);
 
@@ -244,7 +246,7 @@ const VoucherForm = memo(function VoucherForm({
           <ArrowLeft className="h-4 w-4" />
         </Button>
         <h1 className="text-lg font-semibold">{label} Voucher</h1>
-        <fieldset disabled={saving} className="ml-auto flex items-center gap-4 text-sm">
+        <SaveHold saving={saving} className="ml-auto flex items-center gap-4 text-sm">
           <label className="flex items-center gap-2">
             <span className="text-muted-foreground">No:</span>
             {manual ? (
@@ -272,7 +274,7 @@ const VoucherForm = memo(function VoucherForm({
             />
             <Kbd>F2</Kbd>
           </label>
-        </fieldset>
+        </SaveHold>
       </div>
     ),
     [date, focusFirstRow, label, leave, manual, number, saving],
@@ -343,7 +345,7 @@ const VoucherForm = memo(function VoucherForm({
     <div className="flex flex-col gap-4 pb-12">
       {header}
 
-      <fieldset disabled={saving} aria-busy={saving} className="flex min-w-0 flex-col gap-4">
+      <SaveHold saving={saving} className="flex flex-col gap-4">
         {referenceBox}
 
         <EntryGrid ref={gridRef} entries={rows} onChange={setRows} onExit={focusDate} errors={state.rowErrors} />
@@ -353,7 +355,7 @@ const VoucherForm = memo(function VoucherForm({
         <WithholdingPanel key={state.generation} baseType={kind} entries={rows} onChange={setWithholding} />
 
         {narrationBox}
-      </fieldset>
+      </SaveHold>
 
       {footer}
 
