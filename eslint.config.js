@@ -49,6 +49,7 @@ const PRE_SIGN_IN_FILES = [
   "web/app/App.tsx",
   "web/app/RequireAuth.tsx",
   "web/app/SessionCacheReset.tsx",
+  "web/app/ScreenBoundary.tsx",
   "web/app/routes.tsx",
   "web/app/lazyScreen.ts",
   "web/*/routes.ts",

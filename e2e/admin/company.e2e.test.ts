@@ -119,7 +119,7 @@ describe("company profile", () => {
     const gateway = await signIn(h());
     await h().double.control.down(true);
     const screen = await CompanyScreen.open(gateway);
-    expect(await screen.failureText()).toBe("Could not load the company. Is the API running?");
+    expect(await screen.failureText()).toBe("Could not reach the Quorvantix server. Check the server URL in Settings and your connection.");
     // The backup section stays on screen.
     expect(await screen.backupButton().isVisible()).toBe(true);
     await h().double.control.down(false);

@@ -256,6 +256,6 @@ describe("GST invoice register", () => {
     await h().double.control.clearFaults();
     await h().double.control.fault("GET /v1/vouchers", { status: 500, code: "INTERNAL", message: "boom", delayMs: 200 });
     await page.keyboard.press("F9");
-    await page.getByText("Could not load the invoice register. Is the API running?").waitFor();
+    await page.getByRole("alert").filter({ hasText: "Could not load the invoice register. boom" }).getByRole("button", { name: "Retry" }).waitFor();
   });
 });

@@ -7,7 +7,7 @@ import { harnessForFile } from "../support/fileHarness";
 import { GstInvoiceScreen, typeLikeAPerson } from "./gstInvoicePage";
 
 const h = harnessForFile();
-const FAILURE = "Could not load stock items. Is the API running?";
+const FAILURE = "Could not load the stock items. Search index is rebuilding";
 
 /** Every search for the route fails (the read and its retry) until `recover` turns it into a late answer. */
 async function failingSearch(route: string) {

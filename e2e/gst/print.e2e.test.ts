@@ -203,7 +203,7 @@ describe("the tax invoice print page", () => {
     const inv = await createInvoice(api, { party: "Charminar Computers", lines: goodsLines(1) });
     await h().double.control.fault(`GET /v1/vouchers/${inv.id}/print`, { status: 500, code: "INTERNAL", message: "boom", delayMs: 150 });
     const { screen } = await openPrint(inv.id);
-    expect(await screen.loadError()).toBe("Could not load this invoice. Is the API running?Retry");
+    expect(await screen.loadError()).toBe("Could not load this invoice. boomRetry");
     expect(await screen.downloadButton().isDisabled()).toBe(true);
     await h().double.control.clearFaults();
     await screen.page.getByRole("button", { name: "Retry" }).click();

@@ -125,7 +125,7 @@ describe("currencies and exchange rates", () => {
     const gateway = await signIn(h());
     await failLoads(h(), "GET /v1/currencies");
     const screen = await CurrenciesScreen.open(gateway);
-    expect(await screen.failureText()).toBe("The books are being closed");
+    expect(await screen.failureText()).toMatch(/^Could not load the [A-Za-z /&-]+\. The books are being closed$/);
     await healLoads(h());
     await screen.retry();
     await screen.page.getByText("US Dollar", { exact: true }).waitFor();
@@ -216,7 +216,7 @@ describe("budgets", () => {
     const gateway = await signIn(h());
     await failLoads(h(), "GET /v1/companies/*/financial-years");
     const screen = await BudgetsScreen.open(gateway);
-    expect(await screen.failureText()).toBe("The books are being closed");
+    expect(await screen.failureText()).toMatch(/^Could not load the [A-Za-z /&-]+\. The books are being closed$/);
     expect(await screen.page.getByText("No budgets for this financial year yet.").count()).toBe(0);
     await healLoads(h());
     await screen.retry();

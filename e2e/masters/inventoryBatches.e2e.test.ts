@@ -114,13 +114,13 @@ describe("batches", () => {
     const gateway = await signIn(h());
     await failLoads(h(), "GET /v1/stock-items");
     const screen = await BatchesScreen.open(gateway);
-    expect(await screen.failureText()).toBe("The books are being closed");
+    expect(await screen.failureText()).toMatch(/^Could not load the [A-Za-z /&-]+\. The books are being closed$/);
     expect(await screen.main().getByText("No batch-tracked items yet.", { exact: false }).count()).toBe(0);
     await healLoads(h());
     await screen.retry();
     await failLoads(h(), "GET /v1/batches");
     await screen.chooseItem("Toner");
-    expect(await screen.failureText()).toBe("The books are being closed");
+    expect(await screen.failureText()).toMatch(/^Could not load the [A-Za-z /&-]+\. The books are being closed$/);
     await healLoads(h());
     await screen.retry();
     await screen.waitForBatch("B-2601");

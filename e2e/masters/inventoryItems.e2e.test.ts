@@ -126,7 +126,7 @@ describe("stock items", () => {
     const gateway = await signIn(h());
     await failLoads(h(), "GET /v1/stock-items");
     const screen = await StockItemsScreen.open(gateway);
-    expect(await screen.failureText()).toBe("The books are being closed");
+    expect(await screen.failureText()).toMatch(/^Could not load the [A-Za-z /&-]+\. The books are being closed$/);
     await healLoads(h());
     await screen.retry();
     await screen.waitForFirstRow("");

@@ -54,7 +54,7 @@ describe("stock groups, categories and godowns", () => {
     const gateway = await signIn(h());
     await failLoads(h(), "GET /v1/stock-categories");
     const screen = await InventoryTreeScreen.openTree(gateway, "Stock Categories");
-    expect(await screen.failureText()).toBe("The books are being closed");
+    expect(await screen.failureText()).toMatch(/^Could not load the [A-Za-z /&-]+\. The books are being closed$/);
     await healLoads(h());
     await screen.retry();
     await screen.waitForNode("Wholesale");
@@ -150,7 +150,7 @@ describe("units of measure", () => {
     const gateway = await signIn(h());
     await failLoads(h(), "GET /v1/units");
     const screen = await UnitsScreen.open(gateway);
-    expect(await screen.failureText()).toBe("The books are being closed");
+    expect(await screen.failureText()).toMatch(/^Could not load the [A-Za-z /&-]+\. The books are being closed$/);
     await healLoads(h());
     await screen.retry();
     await screen.waitForUnit("Kg");

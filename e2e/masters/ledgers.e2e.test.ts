@@ -134,7 +134,7 @@ describe("ledger list", () => {
     const screen = await openLedgers();
     await failLoads(h(), "GET /v1/ledgers");
     await screen.search("Cash");
-    expect(await screen.failureText()).toBe("The books are being closed");
+    expect(await screen.failureText()).toMatch(/^Could not load the [A-Za-z /&-]+\. The books are being closed$/);
     await healLoads(h());
     await screen.retry();
     await screen.page.getByText(/^Showing 1–/).waitFor();

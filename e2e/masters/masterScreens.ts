@@ -101,7 +101,7 @@ export class MasterScreen {
   async failureText(): Promise<string> {
     const alert = this.main().getByRole("alert").first();
     await alert.waitFor({ timeout: STEP_TIMEOUT });
-    return ((await alert.textContent()) ?? "").replace(/Retry$/, "").trim();
+    return ((await alert.textContent()) ?? "").replace(/Retry(Back)?$/, "").trim();
   }
 
   async retry(): Promise<void> {

@@ -165,7 +165,7 @@ describe("cost centres on the tree master", () => {
     const gateway = await signIn(h());
     await failLoads(h(), "GET /v1/cost-centres");
     const screen = await TreeMasterScreen.open(gateway);
-    expect(await screen.failureText()).toBe("The books are being closed");
+    expect(await screen.failureText()).toMatch(/^Could not load the [A-Za-z /&-]+\. The books are being closed$/);
     await healLoads(h());
     await screen.retry();
     await screen.waitForNode("Head Office");

@@ -44,14 +44,14 @@ describe("stock item picker", () => {
     await s.h.double.control.clearFaults();
     await s.h.double.control.fault("GET /v1/stock-items", { status: 500, code: "INTERNAL", message: "Items are being re-indexed", delayMs: 180 });
     await screen.type("desk");
-    await page.getByText("Could not load stock items. Is the API running?").waitFor({ timeout: 15000 });
+    await page.getByText("Could not load the stock items. Items are being re-indexed").waitFor({ timeout: 15000 });
     // Enter asks again (the read and its retry); that search fails too, is told the same way, and nothing is opened.
     const failedDesk = async () => (await s.requests("/v1/stock-items")).filter((e) => e.query.q === "desk" && e.status === 500).length;
     await expect.poll(failedDesk, { timeout: 15000 }).toBeGreaterThanOrEqual(2);
     const failedBefore = await failedDesk();
     await screen.press("Enter");
     await expect.poll(failedDesk, { timeout: 15000 }).toBe(failedBefore + 2);
-    await page.getByText("Could not load stock items. Is the API running?").waitFor({ timeout: 15000 });
+    await page.getByText("Could not load the stock items. Items are being re-indexed").waitFor({ timeout: 15000 });
     // Proves nothing happened: Enter without a hit has had its chance to open a statement.
     await page.waitForTimeout(400);
     expect(await screen.location()).toBe("#/app/reports/stock-item");

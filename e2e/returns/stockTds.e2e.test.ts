@@ -101,7 +101,7 @@ describe("failed reads", () => {
     { name: "GSTR-1", route: "/v1/reports/gstr-1", text: "Could not load GSTR-1." },
     { name: "GSTR-3B", route: "/v1/reports/gstr-3b", text: "Could not load GSTR-3B." },
     { name: "Stock Summary", route: "/v1/reports/stock-summary", text: "Could not load the stock summary." },
-    { name: "TDS Summary", route: "/v1/reports/tds-summary", text: "Could not load the report." },
+    { name: "TDS Summary", route: "/v1/reports/tds-summary", text: "Could not load the TDS summary." },
   ];
 
   it.each(SCREENS)("$name: a 500 past the retry shows the error, Retry recovers; a reversed period shows the reason", async ({ name, route, text }) => {

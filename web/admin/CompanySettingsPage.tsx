@@ -42,7 +42,7 @@ export function CompanySettingsPage() {
       </header>
       {!companyId ? null : company.isError ? (
         <Section title="Profile">
-          <LoadFailed text="Could not load the company. Is the API running?" onRetry={() => void company.refetch()} />
+          <LoadFailed error={company.error} what="the company" onRetry={() => void company.refetch()} />
         </Section>
       ) : company.isPending ? (
         <p className="text-sm text-muted-foreground">Loading company…</p>

@@ -103,7 +103,7 @@ function TeamScreen() {
       <section className="flex flex-col gap-2" aria-label="Members">
         <SectionHeading>Members</SectionHeading>
         {members.isError ? (
-          <LoadFailed text="Could not load members. Is the API running?" onRetry={() => void members.refetch()} />
+          <LoadFailed error={members.error} what="the members" onRetry={() => void members.refetch()} />
         ) : members.isPending ? (
           <p className="text-sm text-muted-foreground">Loading members…</p>
         ) : rows.length === 0 ? (
@@ -184,7 +184,7 @@ function TeamScreen() {
       <section className="flex flex-col gap-2" aria-label="Pending invites">
         <SectionHeading>Pending invites</SectionHeading>
         {invites.isError ? (
-          <p className="text-sm text-destructive">Could not load invites.</p>
+          <LoadFailed error={invites.error} what="the invitations" onRetry={() => void invites.refetch()} />
         ) : invites.isPending ? (
           <p className="text-sm text-muted-foreground">Loading invites…</p>
         ) : invites.data.length === 0 ? (

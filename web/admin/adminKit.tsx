@@ -2,7 +2,8 @@
 // load failure with its "Retry", and a button whose tooltip still shows while it is disabled.
 import type { ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
-import { Button, cn } from "@/ui";
+import { useNavigate } from "react-router-dom";
+import { LoadError, cn } from "@/ui";
 
 export function Section({ title, icon: Icon, note, children, className }: { title: string; icon?: LucideIcon; note?: string; children: ReactNode; className?: string }) {
   return (
@@ -17,16 +18,10 @@ export function Section({ title, icon: Icon, note, children, className }: { titl
   );
 }
 
-/** The read's failure text (destructive) and a "Retry" that reads again. */
-export function LoadFailed({ text, onRetry }: { text: string; onRetry: () => void }) {
-  return (
-    <div role="alert" className="flex items-center gap-3 text-sm text-destructive">
-      <span>{text}</span>
-      <Button size="inline" variant="secondary" onClick={onRetry}>
-        Retry
-      </Button>
-    </div>
-  );
+/** A read that failed: the kit's shared error panel, what happened and "Retry". */
+export function LoadFailed({ error, what, onRetry }: { error: unknown; what: string; onRetry: () => void }) {
+  const navigate = useNavigate();
+  return <LoadError error={error} what={what} onRetry={onRetry} onBack={() => navigate("/app")} />;
 }
 
 /**

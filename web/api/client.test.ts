@@ -175,6 +175,18 @@ describe("requestJson answers", () => {
     expect([error.status, error.code, error.message, error.details]).toEqual([status, code, message, details]);
   });
 
+  // A read names the shape it reads: whatever a 2xx brings in its place is unreadable, never data.
+  it.each<[string, () => Response, number]>([
+    ["an HTML page with 200", () => text(200, "<html><body>Sign in to the Wi-Fi</body></html>"), 200],
+    ["an empty 200", () => text(200, ""), 200],
+    ["a 204", () => text(204, null), 204],
+    ["JSON of another shape", () => json(200, { data: "soon" }), 200],
+  ])("a read given %s fails as unreadable", async (_name, answer, status) => {
+    installFetch(answer);
+    const error = await failure(requestJson("/x", { answer: (v) => typeof v === "object" && v !== null && Array.isArray((v as { data?: unknown }).data) }));
+    expect([error.status, error.code, error.message]).toEqual([status, "UNREADABLE_ANSWER", "The server's answer could not be read."]);
+  });
+
   it("fails with NETWORK_ERROR when no answer arrives", async () => {
     installFetch(() => {
       throw new TypeError("Failed to fetch");

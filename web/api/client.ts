@@ -102,6 +102,10 @@ function isOk(status: number): boolean {
   return status >= 200 && status <= 299;
 }
 
+function unreadableAnswer(status: number): ApiError {
+  return new ApiError(status, ErrorCodes.unreadableAnswer, UNREADABLE_ANSWER_MESSAGE, null);
+}
+
 /** A method that changes something on the server. */
 function isWrite(method: string | undefined): boolean {
   const name = (method ?? "GET").toUpperCase();
@@ -119,9 +123,15 @@ function writeAnswerReadable(options: RequestOptions, body: unknown): boolean {
   return typeof body === "object" && body !== null;
 }
 
-/** One JSON request, without token renewal. Resolves with nothing for 204. */
+/**
+ * One JSON request, without token renewal. Resolves with nothing for 204. With `answer`, a 2xx
+ * whose body fails that shape (a 204 and a body that is not JSON included) fails as unreadable.
+ */
 export async function requestJson<T = unknown>(path: string, options: RequestOptions = {}): Promise<T> {
   const hasBody = options.body !== undefined;
+  // Loaded while the request travels; a shape that cannot be loaded fails the read as it is.
+  const loading = options.loadAnswer?.();
+  loading?.catch(() => undefined);
   const response = await send(buildUrl(path, options.query), {
     method: options.method ?? "GET",
     headers: buildHeaders(options, hasBody),
@@ -129,12 +139,14 @@ export async function requestJson<T = unknown>(path: string, options: RequestOpt
     body: hasBody ? (options.body instanceof Blob ? options.body : JSON.stringify(options.body)) : undefined,
     signal: options.signal,
   });
-  if (response.status === 204) return undefined as T;
+  const expected = options.answer ?? (loading ? await loading : undefined);
+  if (response.status === 204) {
+    if (expected && !expected(undefined)) throw unreadableAnswer(204);
+    return undefined as T;
+  }
   const body = await readJson(response);
   if (!isOk(response.status)) throw errorFromAnswer(response.status, body);
-  if (!writeAnswerReadable(options, body)) {
-    throw new ApiError(response.status, ErrorCodes.unreadableAnswer, UNREADABLE_ANSWER_MESSAGE, null);
-  }
+  if (!writeAnswerReadable(options, body) || (expected && !expected(body))) throw unreadableAnswer(response.status);
   return body as T;
 }
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { ApiError } from "./errors";
+import { ApiError, isApiError } from "./errors";
 import * as api from "./endpoints";
 import { localSettings } from "./settings";
 import { envelope, installFetch, json, pathOf, queryOf, text } from "./testing/fetchRecorder";
@@ -45,6 +45,18 @@ beforeEach(() => {
 
 afterEach(() => vi.unstubAllGlobals());
 
+/**
+ * These cases look at the request that left; the recorder's answer is not of the operation's
+ * shape, so a read ends as unreadable, and only that failure is let through.
+ */
+async function sent(call: Promise<unknown>): Promise<void> {
+  await call.catch((error: unknown) => {
+    if (!(isApiError(error) && error.code === "UNREADABLE_ANSWER")) throw error;
+  });
+}
+
+const member = { id: "m-1", name: "Asha", email: "asha@example.in", role: "admin", expiresAt: null };
+
 describe("endpoint table", () => {
   it("covers every operation of every endpoint object", () => {
     expect(Object.keys(api)).toHaveLength(22);
@@ -53,7 +65,7 @@ describe("endpoint table", () => {
 
   it.each(operationCases.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
     const requests = installFetch(() => (c.file ? text(200, "file") : json(200, { data: [] })));
-    await c.call(ids);
+    await sent(c.call(ids));
     expect(requests).toHaveLength(1);
     const [request] = requests;
     expect(request.method).toBe(c.method);
@@ -128,8 +140,8 @@ describe("record ids that cannot stay one path segment", () => {
 
   it("still sends ids that merely contain dots", async () => {
     const requests = installFetch(() => json(200, {}));
-    await api.vouchersApi.get("...");
-    await api.ledgersApi.get("a.b");
+    await sent(api.vouchersApi.get("..."));
+    await sent(api.ledgersApi.get("a.b"));
     expect(requests.map((r) => pathOf(r.url))).toEqual(["/v1/vouchers/...", "/v1/ledgers/a.b"]);
   });
 });
@@ -163,12 +175,12 @@ describe("operation details", () => {
   });
 
   it.each([
-    ["a bare list", [{ id: "m-1" }]],
-    ["an object with data", { data: [{ id: "m-1" }] }],
+    ["a bare list", [member]],
+    ["an object with data", { data: [member] }],
   ])("members and invites given as %s give the list", async (_name, answer) => {
     installFetch(() => json(200, answer));
-    await expect(api.tenantApi.members()).resolves.toEqual([{ id: "m-1" }]);
-    await expect(api.tenantApi.invites()).resolves.toEqual([{ id: "m-1" }]);
+    await expect(api.tenantApi.members()).resolves.toEqual([member]);
+    await expect(api.tenantApi.invites()).resolves.toEqual([member]);
   });
 
   it.each<[string, () => Promise<unknown>, [string, string][]]>([
@@ -178,7 +190,7 @@ describe("operation details", () => {
     ["a pdf copy", () => api.vouchersApi.pdf("v-1", "triplicate"), [["copy", "triplicate"]]],
   ])("%s", async (_name, call, query) => {
     const requests = installFetch(() => json(200, {}));
-    await call();
+    await sent(call());
     expect(queryOf(requests[0].url)).toEqual(query);
   });
 });

@@ -28,6 +28,7 @@ describe("query keys", () => {
     ["one stock item outside the item lists", keys.stockItemKeys.detail("c", "i"), keys.stockItemKeys.all, false],
     ["the flat cost-centre list apart from the tree", keys.costCentreKeys.flat("c"), keys.costCentreKeys.tree("c"), false],
     ["a voucher's print data apart from its record", keys.voucherKeys.print("c", "v"), keys.voucherKeys.detail("c", "v"), false],
+    ["the report's category options refreshed with the master's list", keys.costCategoryKeys.options("c"), keys.costCategoryKeys.list("c"), true],
   ])("%s", (_name, key, prefix, inside) => {
     expect(startsWith(key, prefix)).toBe(inside);
   });

@@ -77,7 +77,10 @@ export const costCentreKeys = {
 
 export const costCategoryKeys = {
   all: ["cost-categories"] as const,
+  /** The master's list, as the server answers it (`data`). */
   list: (companyId: Id) => ["cost-categories", companyId] as const,
+  /** The report's category choice, the bare options; under `list`, so the master's saves refresh it. */
+  options: (companyId: Id) => ["cost-categories", companyId, "options"] as const,
 };
 
 export const currencyKeys = {

@@ -13,6 +13,17 @@ export interface RequestOptions {
   /** Cancels the request; a cancelled request fails as one that got no answer. */
   signal?: AbortSignal;
   /**
+   * The shape a read's 2xx answer must have. An answer that is empty, not JSON or of another shape
+   * fails with "UNREADABLE_ANSWER" instead of reaching the caller. Absent for operations whose
+   * success carries no body the caller reads.
+   */
+  answer?: (value: unknown) => boolean;
+  /**
+   * As `answer`, loaded on the first read that needs it: the shapes of the screens behind sign-in
+   * stay out of the script that runs before the login screen.
+   */
+  loadAnswer?: () => Promise<(value: unknown) => boolean>;
+  /**
    * For a write whose success carries no body (a sign-out): any 2xx ends it. Other writes
    * except DELETE must answer a JSON object, or fail as unreadable.
    */

@@ -3,6 +3,7 @@ import { HashRouter, Navigate, Route, Routes } from "react-router-dom";
 import { AuthProvider } from "@/api/AuthProvider";
 import { TitleBar } from "@/shell/TitleBar";
 import { RequireAuth } from "./RequireAuth";
+import { ScreenBoundary } from "./ScreenBoundary";
 import { SessionCacheReset } from "./SessionCacheReset";
 import { AppShell, GatewayPage, LoginPage, SHELL_ROUTES, ServerSettingsPage } from "./routes";
 
@@ -19,9 +20,24 @@ export function AppRoutes() {
           </RequireAuth>
         }
       >
-        <Route index element={<GatewayPage />} />
+        <Route
+          index
+          element={
+            <ScreenBoundary>
+              <GatewayPage />
+            </ScreenBoundary>
+          }
+        />
         {SHELL_ROUTES.map(({ path, screen: Screen }) => (
-          <Route key={path} path={path} element={<Screen />} />
+          <Route
+            key={path}
+            path={path}
+            element={
+              <ScreenBoundary>
+                <Screen />
+              </ScreenBoundary>
+            }
+          />
         ))}
         <Route path="*" element={<Navigate to="/app" replace />} />
       </Route>

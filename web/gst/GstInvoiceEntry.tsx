@@ -15,7 +15,7 @@ import {
   type VoucherType,
 } from "@/api";
 import { newClientId, syncEngine, voucherTypesQueryOptions } from "@/offline";
-import { askUser, useScreenFocus } from "@/ui";
+import { LoadError, askUser, useScreenFocus } from "@/ui";
 import {
   Button,
   Checkbox,
@@ -425,12 +425,7 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
       </div>
 
       {types.isError ? (
-        <div className="flex items-center gap-3 rounded-lg border bg-card p-6 text-sm text-destructive">
-          Could not load voucher types. Is the API running?
-          <Button size="sm" variant="secondary" onClick={() => void types.refetch()}>
-            Retry
-          </Button>
-        </div>
+        <LoadError error={types.error} what="the voucher types" onRetry={() => void types.refetch()} />
       ) : !types.data ? (
         <div className="rounded-lg border bg-card p-6 text-sm text-muted-foreground">Loading…</div>
       ) : (

@@ -11,6 +11,7 @@ import {
   DateInput,
   FunctionKeyBar,
   Kbd,
+  LoadError,
   Select,
   cn,
   financialYearStart,
@@ -108,11 +109,7 @@ export function InvoiceRegister() {
 
   let body;
   if (query.isError) {
-    body = (
-      <div role="alert" className="rounded-lg border border-destructive/40 bg-destructive/10 p-6 text-center text-sm text-destructive">
-        {REGISTER_TEXTS.failed}
-      </div>
-    );
+    body = <LoadError error={query.error} what="the invoice register" onRetry={() => void query.refetch()} onBack={() => navigate("/app")} />;
   } else if (!rows) {
     body = <div className="rounded-lg border bg-card p-6 text-center text-sm text-muted-foreground">{REGISTER_TEXTS.loading}</div>;
   } else if (rows.length === 0) {

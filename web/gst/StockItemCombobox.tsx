@@ -2,7 +2,7 @@ import { forwardRef, useEffect, useId, useImperativeHandle, useRef, useState, ty
 import { useQuery } from "@tanstack/react-query";
 import { Package, TriangleAlert } from "lucide-react";
 import { stockItemKeys, stockItemsApi, useAuth, type StockItemRow } from "@/api";
-import { cn, formatQuantity, useCloseDelay } from "@/ui";
+import { cn, formatQuantity, readFailureText, useCloseDelay } from "@/ui";
 import { MatchHighlight } from "@/vouchers";
 import { bestHitIndex } from "./bestHit";
 
@@ -178,7 +178,7 @@ export const StockItemCombobox = forwardRef<HTMLInputElement, StockItemComboboxP
   const active = open && hits[current] ? `${listId}-${current}` : undefined;
 
   let status: string | null = null;
-  if (failed) status = "Could not load stock items. Is the API running?";
+  if (failed) status = readFailureText(query.error, "the stock items");
   else if (hits.length === 0)
     status = !answered ? "Loading items…" : wanted !== "" || typed !== "" ? `No item matches ‘${typed}’` : "No stock items yet";
 

@@ -200,7 +200,7 @@ export function hasInput(party: LedgerRef | null, lines: ReadonlyArray<InvoiceLi
 export const INVOICE_TEXTS = {
   noCreatePermission: "You don't have permission to create invoices.",
   noEditPermission: "You don't have permission to edit invoices.",
-  noVoucherType: "Voucher type not loaded yet — is the API running?",
+  noVoucherType: "The voucher type is not loaded yet.",
   noParty: "Select a party ledger for this invoice.",
   noLines: "Add at least one item line with a ledger and taxable value.",
   negative: "Taxable value cannot be negative.",

@@ -18,7 +18,6 @@ export const REGISTER_PAGE_SIZE = 50;
 
 export const REGISTER_TEXTS = {
   loading: "Loading invoices…",
-  failed: "Could not load the invoice register. Is the API running?",
   empty: "No GST invoices in this period.",
 } as const;
 

@@ -74,7 +74,7 @@ export function BatchesPage() {
     instead = items.isError ? (
       // A failed item list is a failure, not an empty one.
       <MasterCard className="p-4">
-        <LoadFailure error={items.error} onRetry={() => void items.refetch()} />
+        <LoadFailure error={items.error} onRetry={() => void items.refetch()} what="the stock items" />
       </MasterCard>
     ) : (
       <div className="flex flex-col items-center gap-3 rounded-lg border border-dashed p-8 text-center text-sm text-muted-foreground">

@@ -3,7 +3,7 @@ import { createPortal } from "react-dom";
 import { useQuery } from "@tanstack/react-query";
 import { X } from "lucide-react";
 import { isUnknownOutcome, unknownOutcomeText, useAuth, type LedgerCreateBody } from "@/api";
-import { Button, FieldLabel, Input, Kbd, Select, matchesCombo, useEscapeLayer, useToast, type DrCr } from "@/ui";
+import { Button, FailureBoundary, FieldLabel, Input, Kbd, Select, matchesCombo, useEscapeLayer, useToast, type DrCr } from "@/ui";
 import { AmountInput, commitFocusedAmount } from "@/vouchers";
 import { DrCrToggle } from "./DrCrToggle";
 import { ErrorLine } from "./MasterKit";
@@ -14,7 +14,7 @@ import { EarlierLedgerError, accountGroupTreeQuery, useCreateLedger } from "./qu
 import { flattenTree, indentedOption } from "./trees";
 
 /** The ledger create form, a modal of its own; it exists only while open, so each opening starts empty. */
-export function CreateLedgerDialog({ onClose }: { onClose: () => void }) {
+function LedgerDialogForm({ onClose }: { onClose: () => void }) {
   const { companyId } = useAuth();
   const toast = useToast();
   const groups = useQuery(accountGroupTreeQuery(companyId, 300_000));
@@ -163,5 +163,30 @@ export function CreateLedgerDialog({ onClose }: { onClose: () => void }) {
       </div>
     </div>,
     document.body,
+  );
+}
+
+/**
+ * The ledger dialog, opened over a voucher or the ledger list: should it fail, its failure shows in
+ * its own panel and the form below keeps what was typed.
+ */
+export function CreateLedgerDialog({ onClose }: { onClose: () => void }) {
+  return (
+    <FailureBoundary
+      what="This dialog"
+      onBack={onClose}
+      frame={(failure) =>
+        createPortal(
+          <div data-dialog-overlay="" className="fixed inset-0 z-50 flex items-start justify-center bg-foreground/30 px-4 py-[10vh]">
+            <div role="dialog" aria-modal="true" aria-label="Create ledger" className="w-full max-w-md rounded-lg border bg-popover p-5 shadow-dialog">
+              {failure}
+            </div>
+          </div>,
+          document.body,
+        )
+      }
+    >
+      <LedgerDialogForm onClose={onClose} />
+    </FailureBoundary>
   );
 }

@@ -90,7 +90,7 @@ export function ExchangeRatesPanel({ currency }: { currency: Currency }) {
         ) : null}
       </div>
       {rates.isError ? (
-        <LoadFailure error={rates.error} onRetry={() => void rates.refetch()} className="text-xs" />
+        <LoadFailure error={rates.error} onRetry={() => void rates.refetch()} what="the exchange rates" className="text-xs" />
       ) : rates.isPending ? (
         <p className="text-xs text-muted-foreground">Loading rates…</p>
       ) : list.length === 0 ? (

@@ -99,7 +99,7 @@ export function LedgersPage() {
     body = (
       <tr>
         <td colSpan={4} className="px-3 py-4">
-          <LoadFailure error={list.error} onRetry={() => void list.refetch()} />
+          <LoadFailure error={list.error} onRetry={() => void list.refetch()} what="the ledgers" onBack={() => navigate("/app")} />
         </td>
       </tr>
     );

@@ -2,6 +2,7 @@
 // hover row actions, the form dialog with its fields (text, parent and option choices) and Alt+N.
 import { useMemo, useRef, type FormEvent, type ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
+import { useNavigate } from "react-router-dom";
 import { Pencil, Plus, Trash2 } from "lucide-react";
 import {
   Button,
@@ -12,6 +13,7 @@ import {
   FieldLabel,
   Input,
   Kbd,
+  LoadError,
   Select,
   cn,
   useHotkeys,
@@ -19,7 +21,6 @@ import {
   type HotkeyBinding,
   type InputProps,
 } from "@/ui";
-import { loadFailureText } from "./masterText";
 import { indentedOption } from "./trees";
 import { useModalKeys } from "./ModalPanel";
 
@@ -81,16 +82,9 @@ export function MasterCard({ className, children }: { className?: string; childr
   return <div className={cn("rounded-lg border bg-card text-card-foreground shadow-sm", className)}>{children}</div>;
 }
 
-/** The failure text (the `ApiError` message, else "Failed to load.") with a small "Retry". */
-export function LoadFailure({ error, onRetry, className }: { error: unknown; onRetry: () => void; className?: string }) {
-  return (
-    <div role="alert" className={cn("flex items-center gap-3 text-sm text-destructive", className)}>
-      <span>{loadFailureText(error)}</span>
-      <Button size="inline" variant="secondary" onClick={onRetry}>
-        Retry
-      </Button>
-    </div>
-  );
+/** A failed read with nothing to show: the kit's shared error panel, with "Retry". */
+export function LoadFailure({ error, onRetry, className, what = "the list", onBack }: { error: unknown; onRetry: () => void; className?: string; what?: string; onBack?: () => void }) {
+  return <LoadError error={error} what={what} onRetry={onRetry} onBack={onBack} className={className} />;
 }
 
 export interface MasterQueryState {
@@ -109,14 +103,21 @@ export interface MasterBodyProps {
   children: ReactNode;
 }
 
+/** "Loading ledgers…" names what a failure could not load: "the ledgers". */
+function readingOf(loadingText: string): string {
+  const name = /^Loading (.+?)…?$/.exec(loadingText)?.[1];
+  return name ? `the ${name}` : "the list";
+}
+
 /** One of four: loading, the failure with "Retry", the empty state, the rows. */
 export function MasterBody({ query, loadingText, isEmpty, empty, children }: MasterBodyProps) {
   // The screen opens on its list (marked as the first key's place) once the first answer is in.
   useScreenFocus({ ready: !query.isPending || query.isError, marked: true });
+  const navigate = useNavigate();
   if (query.isError) {
     return (
       <MasterCard className="p-4">
-        <LoadFailure error={query.error} onRetry={() => void query.refetch()} />
+        <LoadFailure error={query.error} onRetry={() => void query.refetch()} what={readingOf(loadingText)} onBack={() => navigate("/app")} />
       </MasterCard>
     );
   }

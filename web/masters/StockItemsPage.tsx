@@ -3,7 +3,7 @@ import { keepPreviousData, useQuery, useQueryClient } from "@tanstack/react-quer
 import { AlertTriangle, Box } from "lucide-react";
 import { stockItemKeys, useAuth, useCan, type StockItemRow } from "@/api";
 import { Dialog, DialogContent, DialogHeading, cn, formatAmount, formatQuantity, useHotkeys, type HotkeyBinding } from "@/ui";
-import { NewButton, useNewHotkey } from "./MasterKit";
+import { LoadFailure, NewButton, useNewHotkey } from "./MasterKit";
 import { MasterListBody, MasterPager, MasterSearchBox, MasterTable, usePagedSearch } from "./MasterList";
 import { StockItemForm } from "./StockItemForm";
 import { pagerText } from "./forms";
@@ -152,7 +152,7 @@ export function StockItemsPage() {
 
   let dialogBody;
   if (creating) dialogBody = <StockItemForm onSaved={onSaved} onCancel={close} compact />;
-  else if (detail.isError) dialogBody = <p className="text-sm text-destructive">Could not load the item.</p>;
+  else if (detail.isError) dialogBody = <LoadFailure error={detail.error} onRetry={() => void detail.refetch()} what="the item" />;
   else if (!detail.data) dialogBody = <p className="text-sm text-muted-foreground">Loading item…</p>;
   else dialogBody = <StockItemForm key={openId ?? ""} item={detail.data} onSaved={onSaved} onCancel={close} compact />;
 

@@ -262,7 +262,7 @@ export function TreeMasterPage(config: TreeMasterConfig) {
       canWrite={canWrite}
       onCreate={openCreate}
       query={tree}
-      loadingText="Loading…"
+      loadingText={`Loading ${entity}s…`}
       isEmpty={nodes.length === 0}
       icon={Icon}
       emptyText={`No ${entity}s yet.`}

@@ -83,7 +83,7 @@ export interface CostCategoryOption {
 }
 
 export const costCategoriesQuery = () => ({
-  queryKey: (companyId: string) => costCategoryKeys.list(companyId),
+  queryKey: (companyId: string) => costCategoryKeys.options(companyId),
   queryFn: async () => (await costCategoriesApi.list({ limit: 200 })).data as unknown as CostCategoryOption[],
 });
 

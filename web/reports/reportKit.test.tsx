@@ -64,9 +64,9 @@ describe("ReportTree", () => {
 });
 
 function Probe() {
-  const q = useReportQuery({ queryKey: (c) => ["probe", c], queryFn: () => reportsApi.dayBook<{ n: number }>(), keepLast: true });
-  if (q.failed) return <ReportErrorCard error={q.error} onRetry={q.retry} />;
-  return <div>{q.data ? `n=${q.data.n}` : "loading"}</div>;
+  const q = useReportQuery({ queryKey: (c) => ["probe", c], queryFn: () => reportsApi.dayBook<{ data: unknown[] }>(), keepLast: true });
+  if (q.failed) return <ReportErrorCard error={q.error} onRetry={q.retry} what="the probe" />;
+  return <div>{q.data ? `rows=${q.data.data.length}` : "loading"}</div>;
 }
 
 describe("useReportQuery", () => {
@@ -74,14 +74,14 @@ describe("useReportQuery", () => {
     let answer: Response = envelope(500, "INTERNAL", "Server is busy");
     fakeServer({ "/reports/day-book": () => answer });
     const { client } = renderWithApp(<Probe />);
-    await screen.findByText("Server is busy");
-    answer = json(200, { n: 7 });
+    await screen.findByText("Could not load the probe. Server is busy");
+    answer = json(200, { data: [] });
     fireEvent.click(screen.getByRole("button", { name: "Retry" }));
-    await screen.findByText("n=7");
+    await screen.findByText("rows=0");
     answer = envelope(500, "INTERNAL", "Server is busy");
     await act(() => client.refetchQueries());
     await waitFor(() => expect(client.getQueryState(["probe", "company-1"])?.status).toBe("error"));
-    expect(screen.getByText("n=7")).toBeTruthy();
+    expect(screen.getByText("rows=0")).toBeTruthy();
     expect(screen.queryByRole("alert")).toBeNull();
   });
 });

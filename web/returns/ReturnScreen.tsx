@@ -97,8 +97,9 @@ export interface ReturnLayoutProps<T> {
 /** A return screen: title, period and export, the head, then the error, loading text or the body. */
 export function ReturnLayout<T>({ screen, icon, name, subtitle, fromId, keys, head, children }: ReturnLayoutProps<T>) {
   const { report } = screen;
+  const navigate = useNavigate();
   let body: ReactNode = null;
-  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text={`Could not load ${name}.`} />;
+  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} what={name} onBack={() => navigate("/app")} />;
   else if (report.loading) body = <ReportCard>{`Loading ${name}…`}</ReportCard>;
   else if (report.data) body = children(report.data);
   return (
@@ -119,7 +120,8 @@ export function ReturnLayout<T>({ screen, icon, name, subtitle, fromId, keys, he
         />
       }
     >
-      {head}
+      {/* A failed read shows no cards: a dash or a zero there would read as the period's figure. */}
+      {report.failed ? null : head}
       {body}
     </ReportLayout>
   );

@@ -2,13 +2,13 @@ import { Suspense, useCallback, useEffect, useMemo, useState } from "react";
 import { NavLink, Outlet, useLocation, useNavigate } from "react-router-dom";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Building2, LogOut, Moon, Search, Settings, Sun } from "lucide-react";
-import { companiesApi, useAuth, usePermissions } from "@/api";
+import { companiesApi, financialYearKeys, useAuth, usePermissions } from "@/api";
 import { syncEngine } from "@/offline";
 import { Kbd, ScreenFrame, askUser, cn, confirmLeave, emitShellCommand, hasUnsavedWork, onShellCommand, useKeyRegistration, useTheme, useToast } from "@/ui";
 import { CommandPalette, type PaletteLedger, type PaletteMode } from "./CommandPalette";
 import { CompanyFeaturesDialog } from "./CompanyFeaturesDialog";
 import { ConfigurationDialog } from "./ConfigurationDialog";
-import { FINANCIAL_YEARS_STALE_MS, currentFinancialYear, financialYearsKey } from "./financialYear";
+import { FINANCIAL_YEARS_STALE_MS, currentFinancialYear } from "./financialYear";
 import { FIRST_RUN_HINT_KEY, navSectionsFor, type NavItem } from "./navSections";
 import { OtherVoucherPicker } from "./OtherVoucherPicker";
 import { buildPaletteActions, ledgerTarget } from "./paletteActions";
@@ -24,7 +24,7 @@ export const FIRST_RUN_HINT =
 /** The selected company's financial years, shared with the Gateway. */
 export function useFinancialYears(companyId: string | null) {
   return useQuery({
-    queryKey: financialYearsKey(companyId),
+    queryKey: financialYearKeys.list(companyId),
     queryFn: async () => (await companiesApi.financialYears(companyId!)).data,
     enabled: Boolean(companyId),
     staleTime: FINANCIAL_YEARS_STALE_MS,

@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { BookOpen, Command, Search } from "lucide-react";
-import { ledgersApi, useAuth } from "@/api";
+import { ledgersApi, paletteLedgerKeys, useAuth } from "@/api";
 import { KeyLayer, Kbd, cn, formatAmount, isZeroAmount, useModal } from "@/ui";
 import { filterPaletteActions, type PaletteAction } from "./paletteActions";
 import { useVeilClose } from "./veilClose";
@@ -40,7 +40,7 @@ function OpenPalette({ mode, actions, onClose, onOpenLedger }: Props) {
   const q = text.trim();
 
   const ledgers = useQuery({
-    queryKey: ["palette-ledgers", companyId, q],
+    queryKey: paletteLedgerKeys.search(companyId, q),
     queryFn: () => ledgersApi.list({ q, limit: 6, withBalances: true, sort: "name" }),
     enabled: Boolean(companyId) && q !== "",
     staleTime: 15000,

@@ -3,8 +3,8 @@ import { useQuery } from "@tanstack/react-query";
 import {
   BookOpen, Calendar, FolderTree, Hourglass, Landmark, Scale, TrendingUp, Wallet, type LucideIcon,
 } from "lucide-react";
-import { reportsApi, useAuth } from "@/api";
-import { FunctionKeyBar, Kbd, StatCard, cn, useKeyRegistration, type FunctionKeyItem, useScreenFocus } from "@/ui";
+import { reportsApi, trialBalanceKeys, useAuth } from "@/api";
+import { FunctionKeyBar, Kbd, LoadError, StatCard, cn, useKeyRegistration, type FunctionKeyItem, useScreenFocus } from "@/ui";
 import { useFinancialYears } from "./AppShell";
 import { currentFinancialYear } from "./financialYear";
 import { groupClosingBalance, type BalanceNode } from "./gatewayBalances";
@@ -77,7 +77,7 @@ export function GatewayPage() {
   const companyName = companies.find((c) => c.id === companyId)?.name;
 
   const trialBalance = useQuery({
-    queryKey: ["trial-balance", companyId, "gateway"],
+    queryKey: trialBalanceKeys.gateway(companyId),
     queryFn: () => reportsApi.trialBalance<{ rows?: BalanceNode[] }>(),
     enabled: Boolean(companyId),
     staleTime: 60000,
@@ -150,6 +150,9 @@ export function GatewayPage() {
           />
         ))}
       </div>
+      {companyId && trialBalance.isError ? (
+        <LoadError error={trialBalance.error} what="the balances" onRetry={() => void trialBalance.refetch()} />
+      ) : null}
       <div className="grid grid-cols-1 gap-3 lg:grid-cols-2">
         <div className="flex flex-col gap-3">
           <GatewayMenu title="Transactions" rows={transactions} />

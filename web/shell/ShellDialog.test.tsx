@@ -5,7 +5,7 @@ import { Dialog, DialogContent, DialogTitle } from "@/ui";
 import { CommandPalette } from "./CommandPalette";
 import { ShellDialog } from "./ShellDialog";
 
-vi.mock("@/api", () => ({ useAuth: () => ({ companyId: null }), ledgersApi: { list: vi.fn() } }));
+vi.mock("@/api", () => ({ useAuth: () => ({ companyId: null }), ledgersApi: { list: vi.fn() }, paletteLedgerKeys: { search: () => [] } }));
 vi.mock("@tanstack/react-query", () => ({ useQuery: () => ({ data: undefined }) }));
 
 afterEach(cleanup);

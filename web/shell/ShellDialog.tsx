@@ -1,6 +1,6 @@
 import { useRef, type KeyboardEvent, type ReactNode } from "react";
 import { X } from "lucide-react";
-import { KeyLayer, useModal } from "@/ui";
+import { FailureBoundary, KeyLayer, useModal } from "@/ui";
 import { useVeilClose } from "./veilClose";
 
 interface ShellDialogProps {
@@ -47,7 +47,11 @@ export function ShellDialog({ title, onClose, children, onKeyDown }: ShellDialog
           </button>
         </div>
         <div className="p-4">
-          <KeyLayer layer={layer}>{children}</KeyLayer>
+          <KeyLayer layer={layer}>
+            <FailureBoundary what="This dialog" onBack={onClose}>
+              {children}
+            </FailureBoundary>
+          </KeyLayer>
         </div>
       </div>
     </div>

@@ -12,6 +12,3 @@ export function currentFinancialYear(years: FinancialYear[] | null | undefined):
 
 export const FINANCIAL_YEARS_STALE_MS = 300000;
 
-export function financialYearsKey(companyId: string | null) {
-  return ["financial-years", companyId] as const;
-}

@@ -2,6 +2,7 @@ import { createContext, useContext, useRef, type HTMLAttributes, type KeyboardEv
 import { createPortal } from "react-dom";
 import { cn } from "./cn";
 import { KeyLayer } from "./escapeLayers";
+import { FailureBoundary } from "./FailureBoundary";
 import { useModal } from "./modal";
 
 export interface DialogProps {
@@ -50,7 +51,15 @@ export function Dialog({ open, onOpenChange, children }: DialogProps) {
       }}
     >
       <KeyLayer layer={layer}>
-        <DialogPanelContext.Provider value={{ panel, trapTab }}>{children}</DialogPanelContext.Provider>
+        <DialogPanelContext.Provider value={{ panel, trapTab }}>
+          <FailureBoundary
+            what="This dialog"
+            onBack={() => onOpenChangeRef.current(false)}
+            frame={(failure) => <DialogContent>{failure}</DialogContent>}
+          >
+            {children}
+          </FailureBoundary>
+        </DialogPanelContext.Provider>
       </KeyLayer>
     </div>,
     document.body,

@@ -76,3 +76,7 @@ export type { FunctionKeyItem, FunctionKeyBarProps, FunctionKeyButtonProps } fro
 
 export { saveBlob, safeFileName, saveDialogOptions } from "./saveBlob";
 
+export { LoadError, readFailureText } from "./LoadError";
+export type { LoadErrorProps } from "./LoadError";
+export { FailureBoundary } from "./FailureBoundary";
+export type { FailureBoundaryProps } from "./FailureBoundary";

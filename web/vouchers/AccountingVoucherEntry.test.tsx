@@ -251,7 +251,7 @@ describe("AccountingVoucherEntry saving", () => {
     mount();
     await user.click(screen.getByRole("heading"));
     await user.keyboard("{Control>}a{/Control}");
-    expect(await screen.findByRole("alert")).toHaveTextContent("Voucher type not loaded yet — is the API running?");
+    expect(await screen.findByRole("alert")).toHaveTextContent("The voucher type is not loaded yet.");
     await user.click(screen.getByRole("textbox", { name: "Narration:" }));
     await user.keyboard("{Escape}");
     expect(screen.getByTestId("where").textContent).toBe("/app/vouchers");

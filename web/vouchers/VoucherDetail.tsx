@@ -10,6 +10,7 @@ import {
   Button,
   FunctionKeyBar,
   Kbd,
+  LoadError,
   cn,
   formatAmount,
   formatQuantity,
@@ -24,7 +25,6 @@ export const DAY_BOOK_PATH = "/app/reports/day-book";
 
 export const DETAIL_TEXTS = {
   loading: "Loading voucher…",
-  failed: "Could not load this voucher.",
 } as const;
 
 /** Printable: a GST sales or purchase invoice or note. */
@@ -46,13 +46,12 @@ export function useRouteVoucher() {
   return { query, voucher: query.data ?? null, companyId };
 }
 
-export function VoucherLoadState({ loading }: { loading: boolean }) {
-  return loading ? (
+export function VoucherLoadState({ query }: { query: { isPending: boolean; error: unknown; refetch: () => unknown } }) {
+  const navigate = useNavigate();
+  return query.isPending ? (
     <div className="rounded-lg border bg-muted/40 p-4 text-sm text-muted-foreground">{DETAIL_TEXTS.loading}</div>
   ) : (
-    <div role="alert" className="rounded-lg border border-destructive/40 bg-destructive/10 p-4 text-sm text-destructive">
-      {DETAIL_TEXTS.failed}
-    </div>
+    <LoadError error={query.error} what="this voucher" onRetry={() => void query.refetch()} onBack={() => navigate(DAY_BOOK_PATH)} />
   );
 }
 
@@ -88,7 +87,7 @@ export function VoucherDetail() {
 
   return (
     <div className="flex flex-col gap-4 pb-12">
-      {voucher ? <VoucherBody voucher={voucher} editable={editable} printable={printable} /> : <VoucherLoadState loading={query.isPending} />}
+      {voucher ? <VoucherBody voucher={voucher} editable={editable} printable={printable} /> : <VoucherLoadState query={query} />}
       <div>
         <Button variant="secondary" onClick={() => navigate(DAY_BOOK_PATH)}>
           Back <Kbd>Esc</Kbd>

@@ -13,7 +13,7 @@ export function VoucherEditRoute() {
   const { query, voucher } = useRouteVoucher();
   // The editors place the focus themselves; without a voucher to edit the page takes the keys.
   useScreenFocus({ ready: !query.isPending && !voucher });
-  if (!voucher) return <VoucherLoadState loading={query.isPending} />;
+  if (!voucher) return <VoucherLoadState query={query} />;
   return <EditorFor key={voucher.id} voucher={voucher} />;
 }
 

@@ -55,7 +55,7 @@ export function usedRows(rows: ReadonlyArray<EntryRow>): EntryRow[] {
 
 export const SAVE_TEXTS = {
   noPermission: "You don't have permission to create vouchers.",
-  noVoucherType: "Voucher type not loaded yet — is the API running?",
+  noVoucherType: "The voucher type is not loaded yet.",
   selectLedger: "Select a ledger",
   enterAmount: "Enter an amount",
   tooFewRows: "A voucher needs at least two entries — one debit, one credit.",

@@ -1,4 +1,5 @@
 import { apiRequest } from "../client";
+import { sessionAnswer } from "../sessionAnswer";
 import { localSettings } from "../settings";
 import type { LoginResult, SessionInfo } from "../session";
 
@@ -16,7 +17,7 @@ export const authApi = {
   },
 
   async me(): Promise<SessionInfo> {
-    return apiRequest<SessionInfo>("/auth/me");
+    return apiRequest<SessionInfo>("/auth/me", { answer: sessionAnswer });
   },
 
   /** Ends the sign-in on the server; the local tokens and company go whatever the answer. */

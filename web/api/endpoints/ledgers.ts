@@ -1,11 +1,12 @@
 import { apiRequest } from "../client";
 import type { AccountGroup, Ledger, LedgerCreateBody, LedgerListQuery } from "../records";
 import type { PagedList, TreeList } from "../types";
+import { answerOf } from "../lazyAnswers";
 import { companyScope, withId } from "./shared";
 
 export const accountGroupsApi = {
   async tree(): Promise<TreeList<AccountGroup>> {
-    return apiRequest("/account-groups", companyScope());
+    return apiRequest("/account-groups", companyScope(answerOf("accountGroupTreeAnswer")));
   },
   async create(body: { name: string; parentId: string | null }): Promise<{ name: string }> {
     return apiRequest("/account-groups", companyScope({ method: "POST", body }));
@@ -32,11 +33,12 @@ export const ledgersApi = {
           groupId: query.groupId,
           withBalances: query.withBalances ? true : undefined,
         },
+        ...answerOf("ledgerPageAnswer"),
       }),
     );
   },
   async get(id: string): Promise<Ledger> {
-    return apiRequest(withId("/ledgers", id), companyScope());
+    return apiRequest(withId("/ledgers", id), companyScope(answerOf("ledgerAnswer")));
   },
   async create(body: LedgerCreateBody): Promise<{ name: string }> {
     return apiRequest("/ledgers", companyScope({ method: "POST", body }));

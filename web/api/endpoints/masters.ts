@@ -21,13 +21,14 @@ import type {
   UnitBody,
 } from "../records";
 import type { DataList, QueryParams, TreeList } from "../types";
+import { answerOf } from "../lazyAnswers";
 import { companyScope, copyQuery, segment, withId } from "./shared";
 
 /** The four operations every tree master offers. */
 function treeMaster(path: string) {
   return {
     async tree(): Promise<TreeList<MasterTreeNode>> {
-      return apiRequest(path, companyScope());
+      return apiRequest(path, companyScope(answerOf("masterTreeAnswer")));
     },
     async create(body: TreeNodeCreateBody): Promise<unknown> {
       return apiRequest(path, companyScope({ method: "POST", body }));
@@ -44,14 +45,14 @@ function treeMaster(path: string) {
 /** A flat list read with the caller's query followed by flat=true. */
 function flatList<T>(path: string) {
   return async (query: QueryParams = {}): Promise<DataList<T>> =>
-    apiRequest(path, companyScope({ query: { ...copyQuery(query), flat: true } }));
+    apiRequest(path, companyScope({ query: { ...copyQuery(query), flat: true }, ...answerOf("namedListAnswer") }));
 }
 
 /** The four operations every flat master offers; list answers are read as `data`. */
-function flatMaster<T, CreateBody, UpdateBody, WriteAnswer = unknown>(path: string) {
+function flatMaster<T, CreateBody, UpdateBody, WriteAnswer = unknown>(path: string, listAnswer: Parameters<typeof answerOf>[0]) {
   return {
     async list(query: QueryParams = {}): Promise<DataList<T>> {
-      return apiRequest(path, companyScope({ query: copyQuery(query) }));
+      return apiRequest(path, companyScope({ query: copyQuery(query), ...answerOf(listAnswer) }));
     },
     async create(body: CreateBody): Promise<WriteAnswer> {
       return apiRequest(path, companyScope({ method: "POST", body }));
@@ -79,21 +80,24 @@ export const costCentresApi = {
   ...costCentreTree,
   /** The query is sent as given; its one caller passes none. */
   async tree(query: QueryParams = {}): Promise<TreeList<MasterTreeNode>> {
-    return apiRequest("/cost-centres", companyScope({ query: copyQuery(query) }));
+    return apiRequest("/cost-centres", companyScope({ query: copyQuery(query), ...answerOf("masterTreeAnswer") }));
   },
   listFlat: flatList<CostCentreOption>("/cost-centres"),
 };
 
-export const unitsApi = flatMaster<Unit, UnitBody, UnitBody, { symbol: string }>("/units");
+export const unitsApi = flatMaster<Unit, UnitBody, UnitBody, { symbol: string }>("/units", "unitListAnswer");
 
-export const costCategoriesApi = flatMaster<CostCategory, CostCategoryBody, CostCategoryBody>("/cost-categories");
+export const costCategoriesApi = flatMaster<CostCategory, CostCategoryBody, CostCategoryBody>("/cost-categories", "costCategoryListAnswer");
 
-export const tdsSectionsApi = flatMaster<TdsSection, TdsSectionCreateBody, TdsSectionUpdateBody>("/tds-sections");
+export const tdsSectionsApi = flatMaster<TdsSection, TdsSectionCreateBody, TdsSectionUpdateBody>("/tds-sections", "tdsSectionListAnswer");
 
 export const currenciesApi = {
-  ...flatMaster<Currency, CurrencyCreateBody, CurrencyUpdateBody>("/currencies"),
+  ...flatMaster<Currency, CurrencyCreateBody, CurrencyUpdateBody>("/currencies", "currencyListAnswer"),
   async rates(currencyId: string, query: QueryParams = {}): Promise<DataList<ExchangeRate>> {
-    return apiRequest(withId("/currencies", currencyId, "rates"), companyScope({ query: copyQuery(query) }));
+    return apiRequest(
+      withId("/currencies", currencyId, "rates"),
+      companyScope({ query: copyQuery(query), ...answerOf("exchangeRateListAnswer") }),
+    );
   },
   async addRate(currencyId: string, body: ExchangeRateBody): Promise<unknown> {
     return apiRequest(withId("/currencies", currencyId, "rates"), companyScope({ method: "POST", body }));
@@ -107,9 +111,9 @@ export const currenciesApi = {
 };
 
 export const budgetsApi = {
-  ...flatMaster<Budget, BudgetCreateBody, BudgetUpdateBody>("/budgets"),
+  ...flatMaster<Budget, BudgetCreateBody, BudgetUpdateBody>("/budgets", "budgetListAnswer"),
   /** Scenario names of a financial year; `fyId` is left out when empty. */
   async scenarios(query: QueryParams = {}): Promise<DataList<string>> {
-    return apiRequest("/budget-scenarios", companyScope({ query: copyQuery(query) }));
+    return apiRequest("/budget-scenarios", companyScope({ query: copyQuery(query), ...answerOf("scenarioListAnswer") }));
   },
 };

@@ -1,15 +1,16 @@
 import { apiRequest } from "../client";
 import type { Batch, BatchCreateBody, BatchUpdateBody, StockItemRow } from "../records";
 import type { DataList, PagedList, QueryParams } from "../types";
+import { answerOf } from "../lazyAnswers";
 import { companyScope, copyQuery, withId } from "./shared";
 
 /** The stock item record and its body are typed by the stock item screen. */
 export const stockItemsApi = {
   async list(query: QueryParams = {}): Promise<PagedList<StockItemRow>> {
-    return apiRequest("/stock-items", companyScope({ query: copyQuery(query) }));
+    return apiRequest("/stock-items", companyScope({ query: copyQuery(query), ...answerOf("stockItemPageAnswer") }));
   },
   async get<T = unknown>(id: string): Promise<T> {
-    return apiRequest(withId("/stock-items", id), companyScope());
+    return apiRequest(withId("/stock-items", id), companyScope(answerOf("stockItemAnswer")));
   },
   async create(body: object): Promise<{ name: string }> {
     return apiRequest("/stock-items", companyScope({ method: "POST", body }));
@@ -27,7 +28,7 @@ export const batchesApi = {
   async list(stockItemId: string, query: QueryParams = {}): Promise<DataList<Batch>> {
     const rest = copyQuery(query);
     delete rest.stockItemId;
-    return apiRequest("/batches", companyScope({ query: { ...rest, stockItemId } }));
+    return apiRequest("/batches", companyScope({ query: { ...rest, stockItemId }, ...answerOf("batchListAnswer") }));
   },
   async create(body: BatchCreateBody): Promise<unknown> {
     return apiRequest("/batches", companyScope({ method: "POST", body }));

@@ -1,12 +1,13 @@
 import { apiDownload, apiRequest } from "../client";
 import type { TallyImportBody, TenantInvite, TenantMember } from "../records";
 import type { DownloadedFile } from "../types";
+import { answerOf } from "../lazyAnswers";
 import { companyScope, listOf, withId } from "./shared";
 
 /** The firm's members and invitations; firm-wide, no company header. */
 export const tenantApi = {
   async members(): Promise<TenantMember[]> {
-    return listOf(await apiRequest<TenantMember[] | { data: TenantMember[] }>("/tenant/members"));
+    return listOf(await apiRequest<TenantMember[] | { data: TenantMember[] }>("/tenant/members", answerOf("memberListAnswer")));
   },
   async updateMember(id: string, body: { role: string }): Promise<Pick<TenantMember, "name" | "email" | "role">> {
     return apiRequest(withId("/tenant/members", id), { method: "PATCH", body });
@@ -15,7 +16,7 @@ export const tenantApi = {
     return apiRequest(withId("/tenant/members", id), { method: "DELETE" });
   },
   async invites(): Promise<TenantInvite[]> {
-    return listOf(await apiRequest<TenantInvite[] | { data: TenantInvite[] }>("/tenant/invites"));
+    return listOf(await apiRequest<TenantInvite[] | { data: TenantInvite[] }>("/tenant/invites", answerOf("inviteListAnswer")));
   },
   async createInvite(body: { email: string; role: string }): Promise<Pick<TenantInvite, "email">> {
     return apiRequest("/tenant/invites", { method: "POST", body });
@@ -35,6 +36,6 @@ export const exportApi = {
 export const importsApi = {
   /** The import summary is typed by the import screen; a large body comes as its JSON in a Blob. */
   async tally<T = unknown>(body: TallyImportBody | Blob, signal?: AbortSignal): Promise<T> {
-    return apiRequest("/imports/tally", companyScope({ method: "POST", body, signal }));
+    return apiRequest("/imports/tally", companyScope({ method: "POST", body, signal, ...answerOf("importAnswer") }));
   },
 };

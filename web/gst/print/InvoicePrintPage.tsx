@@ -3,7 +3,7 @@ import { useQuery } from "@tanstack/react-query";
 import { useNavigate, useParams } from "react-router-dom";
 import { ArrowLeft, Download, Printer } from "lucide-react";
 import { useAuth, type InvoiceCopy } from "@/api";
-import { Button, Kbd, Select, useHotkeys, useToast, type HotkeyBinding, useScreenFocus } from "@/ui";
+import { Button, Kbd, LoadError, Select, useHotkeys, useToast, type HotkeyBinding, useScreenFocus } from "@/ui";
 import { INVOICE_COPIES, pdfDownloadErrorText } from "./invoiceSheet";
 import { INVOICE_PRINT_CSS } from "./printStyles";
 import { downloadInvoicePdf, invoicePrintQueryOptions } from "./queries";
@@ -82,12 +82,7 @@ export function InvoicePrintPage() {
       {data ? (
         <TaxInvoiceDocument data={data} copyHeader={copyHeader} />
       ) : query.isError ? (
-        <div role="alert" className="flex items-center gap-3 text-sm text-destructive print:hidden">
-          Could not load this invoice. Is the API running?
-          <Button variant="secondary" size="sm" onClick={() => void query.refetch()}>
-            Retry
-          </Button>
-        </div>
+        <LoadError error={query.error} what="this invoice" onRetry={() => void query.refetch()} className="print:hidden" />
       ) : (
         <p className="text-sm text-muted-foreground">Loading invoice…</p>
       )}

@@ -50,8 +50,8 @@ export function BudgetVsActualPage() {
   const data = report.data;
 
   let body;
-  if (years.failed) body = <ReportErrorCard error={years.error} onRetry={years.retry} />;
-  else if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} />;
+  if (years.failed) body = <ReportErrorCard error={years.error} onRetry={years.retry} what="the financial years" onBack={leave} />;
+  else if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} what="budget against actual" onBack={leave} />;
   else if ((years.loading && !years.data) || (fyId && !data))
     body = <ReportCard>Loading…</ReportCard>;
   else if (!data || data.rows.length === 0)

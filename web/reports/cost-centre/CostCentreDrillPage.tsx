@@ -39,7 +39,7 @@ export function CostCentreDrillPage({ centreId, from, to, onBack }: CostCentreDr
   const meta = data?.meta;
 
   let body;
-  if (drill.failed) body = <ReportErrorCard error={drill.error} onRetry={drill.retry} />;
+  if (drill.failed) body = <ReportErrorCard error={drill.error} onRetry={drill.retry} what="the cost centre's vouchers" />;
   else if (!data) body = <ReportCard>Loading…</ReportCard>;
   else if (lines.length === 0) body = <ReportCard>No entries allocated to this cost centre in this period.</ReportCard>;
   else {

@@ -125,7 +125,7 @@ export function CostCentreReportPage() {
 
   const data = report.data;
   let body;
-  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load the report." />;
+  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} what="the cost-centre report" onBack={leave} />;
   else if (!data) body = <ReportCard>Loading cost centres…</ReportCard>;
   else if (data.rows.length === 0)
     body = (

@@ -68,7 +68,7 @@ export function DayBookPage() {
   const cols = showStatus ? "grid-cols-[96px_minmax(0,1fr)_96px_144px_80px_128px_128px_56px]" : "grid-cols-[96px_minmax(0,1fr)_96px_144px_128px_128px_56px]";
 
   let body;
-  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load the day book. Is the API running?" />;
+  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} what="the day book" onBack={() => navigate("/app")} />;
   else if (!report.data) body = <ReportCard>{report.loading ? "Loading day book…" : (<><Calendar className="h-6 w-6" />No vouchers in this period.</>)}</ReportCard>;
   else if (lines.length === 0)
     body = (

@@ -27,7 +27,7 @@ export function ForexGainLossPage() {
   const data = report.data;
 
   let body;
-  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load the report." />;
+  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} what="the forex gain/loss" onBack={leave} />;
   else if (!data) body = <ReportCard>Loading…</ReportCard>;
   else if (data.rows.length === 0)
     body = (

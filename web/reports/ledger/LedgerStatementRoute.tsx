@@ -108,7 +108,7 @@ export function LedgerStatementPage({ ledgerId }: { ledgerId: string }) {
 
   const data = statement.data;
   let body;
-  if (statement.failed) body = <ReportErrorCard error={statement.error} onRetry={statement.retry} text="Could not load the ledger." />;
+  if (statement.failed) body = <ReportErrorCard error={statement.error} onRetry={statement.retry} what="the ledger" onBack={back} />;
   else if (!data) body = <ReportCard>Loading ledger…</ReportCard>;
   else
     body = (

@@ -72,7 +72,7 @@ export function OutstandingPage() {
   const sideWord = side === "receivable" ? "receivables" : "payables";
 
   let body;
-  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load outstanding." />;
+  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} what="the outstanding report" onBack={leave} />;
   else if (report.loading) body = <ReportCard>Loading outstanding…</ReportCard>;
   else if (!data || data.data.length === 0)
     body = (

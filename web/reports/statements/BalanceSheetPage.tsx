@@ -32,7 +32,7 @@ export function BalanceSheetPage() {
 
   const data = report.data;
   let body;
-  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load the balance sheet." />;
+  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} what="the balance sheet" onBack={leave} />;
   else if (!data) body = <ReportCard>Loading balance sheet…</ReportCard>;
   else
     body = (

@@ -52,7 +52,7 @@ export function ProfitLossPage() {
 
   const data = report.data;
   let body;
-  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load profit & loss." />;
+  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} what="profit & loss" onBack={leave} />;
   else if (!data) body = <ReportCard>Loading profit &amp; loss…</ReportCard>;
   else
     body = (

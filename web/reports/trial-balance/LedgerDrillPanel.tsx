@@ -40,7 +40,7 @@ export function LedgerDrillPanel({ ledgerId, from, to, onBack }: LedgerDrillPane
   );
   useHotkeys(bindings);
 
-  if (statement.failed) return <ReportErrorCard error={statement.error} onRetry={statement.retry} text="Could not load the ledger." />;
+  if (statement.failed) return <ReportErrorCard error={statement.error} onRetry={statement.retry} what="the ledger" />;
   const data = statement.data;
   if (!data) return <ReportCard>Loading ledger…</ReportCard>;
   return (

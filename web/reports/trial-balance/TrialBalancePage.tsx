@@ -75,7 +75,7 @@ export function TrialBalancePage() {
     // Until it has gone up, the drill would ask the new company for the old company's ledger.
     body = ownDrill ? <LedgerDrillPanel ledgerId={ledgerId!} from={from || undefined} to={to || undefined} onBack={goUp} /> : null;
   } else if (report.failed) {
-    body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load the trial balance." />;
+    body = <ReportErrorCard error={report.error} onRetry={report.retry} what="the trial balance" onBack={leave} />;
   } else if (report.loading) {
     body = <ReportCard>Loading trial balance…</ReportCard>;
   } else {

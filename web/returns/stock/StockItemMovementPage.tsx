@@ -65,7 +65,7 @@ export function StockItemMovementPage({ itemId }: { itemId: string }) {
   ];
 
   let body;
-  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load the movement." />;
+  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} what="the item movement" onBack={back} />;
   else if (!data) body = <ReportCard>Loading movement…</ReportCard>;
   else
     body = (

@@ -167,7 +167,7 @@ export function StockSummaryPage() {
   const reorderHint = reorder.isError ? undefined : (belowReorder ?? 0) > 0 ? "Needs restocking" : "All stocked";
 
   let body;
-  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load the stock summary." />;
+  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} what="the stock summary" onBack={() => navigate("/app")} />;
   else if (report.loading) body = <ReportCard>Loading stock summary…</ReportCard>;
   else if (rows.length === 0) body = <EmptyReportCard icon={Boxes}>No stock movement for this filter and period.</EmptyReportCard>;
   else body = <StockSummaryTable rows={rows} totals={report.data?.totals} onOpen={open} />;

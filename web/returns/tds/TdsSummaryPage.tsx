@@ -50,7 +50,7 @@ export function TdsSummaryPage() {
   ];
 
   let body;
-  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} text="Could not load the report." />;
+  if (report.failed) body = <ReportErrorCard error={report.error} onRetry={report.retry} what="the TDS summary" onBack={() => navigate("/app")} />;
   else if (report.loading) body = <ReportCard>Loading…</ReportCard>;
   else if (sections.length === 0) body = <EmptyReportCard icon={Landmark}>{texts.empty}</EmptyReportCard>;
   else
