@@ -22,6 +22,15 @@ export async function pressKey(h: HostDriver, name: string): Promise<void> {
   await new Promise((r) => setTimeout(r, 30 + Math.floor(Math.random() * 31)));
 }
 
+/** Types a script into the host's window, 40 ms a key: plain text, and {Key} tokens in X key names ("{Return}", "{ctrl+a}"). */
+export async function typeKeys(h: HostDriver, script: string): Promise<void> {
+  for (const part of script.split(/(\{[^}]+\})/).filter(Boolean)) {
+    if (part.startsWith("{")) await keys(h, "key", "--delay", "40", part.slice(1, -1));
+    else await keys(h, "type", "--delay", "40", part);
+    await new Promise((r) => setTimeout(r, 40));
+  }
+}
+
 export const focusedLabel = `document.activeElement?.getAttribute("aria-label")`;
 
 /**

@@ -2,33 +2,22 @@
 // answers every GET after 200 ms. Each screen is opened from the command palette and its first
 // keys follow at once, before the screen or its first answer is there: they must land in it.
 // One host, the screens one after another.
-import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { apiSession, createInvoice } from "../gst/invoiceFixtures";
 import { startHost, type HostDriver } from "../host/hostDriver";
-import { until } from "../host/typing";
+import { typeKeys as typeKeysInto, until } from "../host/typing";
 import { reloadAt, storeDemoSession } from "../support/hostSignIn";
 
-const run = promisify(execFile);
 const DAYBOOK = fileURLToPath(new URL("../admin/fixtures/daybook.xml", import.meta.url));
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
 let double: RunningDouble;
 let host: HostDriver;
 
-/** Types a script through the X server: plain text, and {Key} tokens in X key names ("{Return}", "{ctrl+k}"). */
-async function typeKeys(script: string): Promise<void> {
-  const env = { ...process.env, DISPLAY: host.display };
-  for (const part of script.split(/(\{[^}]+\})/).filter(Boolean)) {
-    if (part.startsWith("{")) await run("xdotool", ["key", "--delay", "40", part.slice(1, -1)], { env });
-    else await run("xdotool", ["type", "--delay", "40", part], { env });
-    await new Promise((r) => setTimeout(r, 40));
-  }
-}
+const typeKeys = (script: string) => typeKeysInto(host, script);
 
 /** The focused element as the route table names it: "main" for the screen's frame, else its label, id or placeholder. */
 const focusedName = `(() => {

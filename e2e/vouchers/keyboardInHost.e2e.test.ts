@@ -1,29 +1,19 @@
 // The keyboard suite inside the desktop host: xdotool types into the real window at
 // 40 ms a key while the double answers after 200 ms; nothing waits for the hits.
-import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { startDouble, type RunningDouble } from "../../double/server";
 import { startHost, type HostDriver } from "../host/hostDriver";
+import { typeKeys as typeKeysInto } from "../host/typing";
 import { reloadAt, storeDemoSession } from "../support/hostSignIn";
 
-const run = promisify(execFile);
 const EXE = process.env.QV_HOST_EXE ?? fileURLToPath(new URL("../../build/quorvantix-test", import.meta.url));
 
 let double: RunningDouble;
 let host: HostDriver;
 
-/** Types a script into the host's window: plain text, and {Key} tokens in X key names ("{Return}", "{ctrl+a}"). */
-async function typeKeys(script: string): Promise<void> {
-  const env = { ...process.env, DISPLAY: host.display };
-  for (const part of script.split(/(\{[^}]+\})/).filter(Boolean)) {
-    if (part.startsWith("{")) await run("xdotool", ["key", "--delay", "40", part.slice(1, -1)], { env });
-    else await run("xdotool", ["type", "--delay", "40", part], { env });
-    await new Promise((r) => setTimeout(r, 40));
-  }
-}
+const typeKeys = (script: string) => typeKeysInto(host, script);
 
 async function until(expression: string, timeoutMs = 20000): Promise<void> {
   const end = Date.now() + timeoutMs;
