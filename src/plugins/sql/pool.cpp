@@ -65,6 +65,11 @@ std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, int count, s
       std::unique_ptr<Connection> connection = Connection::open(file, open_error);
       promise.set_value(connection ? std::string() : open_error);
       if (connection) self->checkpoint_when_due(*connection);
+      // Closed one at a time with the workers' connections: SQLite removes the
+      // write-ahead log only in the close that finds no other connection open,
+      // and two closes at the same moment can each find the other.
+      std::lock_guard lock(self->open_mutex_);
+      connection.reset();
     });
   }
   for (auto& result : opened) {
