@@ -304,9 +304,13 @@ describe("voucher entry", () => {
       await screen.switchKind(key, title);
       if (key === "F6") expect(await asked).toBe("Discard this unsaved voucher?");
       expect(await screen.location()).toBe(`#/app/vouchers?type=${type}`);
-      await screen.page.waitForFunction(() => document.querySelectorAll("[data-row-id]").length === 1);
-      const side = (await screen.page.locator("[data-amount-input]").getAttribute("aria-label")) ?? "";
-      expect(side.toLowerCase().startsWith(first)).toBe(true);
+      // The new kind's one empty row, with its own first side, as the user sees it once drawn.
+      await screen.page.waitForFunction(
+        (side) =>
+          document.querySelectorAll("[data-row-id]").length === 1 &&
+          (document.querySelector("[data-amount-input]")?.getAttribute("aria-label") ?? "").toLowerCase().startsWith(side),
+        first,
+      );
       expect(await screen.page.locator("#voucher-ref").count()).toBe(type === "sales" || type === "purchase" ? 1 : 0);
       expect(await screen.date()).toBe("02-10-2026");
     }
