@@ -27,6 +27,18 @@ async function ledgerNamed(s: ApiSession, name: string): Promise<{ id: string; g
   return hit;
 }
 
+/** A registered customer in the company's own state (27): a sale to it is intra-state, CGST and SGST. */
+export async function localCustomerName(url: string): Promise<string> {
+  const s = await apiSession(url);
+  const list = (await api(s, "GET", "/v1/ledgers?limit=500")).data as Array<{ id: string; name: string }>;
+  for (const row of list) {
+    if (!/Retail|Traders|Supermart|Solutions|Systems|Distributors/.test(row.name)) continue;
+    const ledger = await api(s, "GET", `/v1/ledgers/${row.id}`);
+    if (ledger.gstin && ledger.address?.stateCode === "27") return ledger.name as string;
+  }
+  throw new Error("no registered customer in state 27");
+}
+
 export interface InvoiceLine {
   description: string | null;
   hsnSac: string | null;

@@ -2,27 +2,14 @@
 // answering a second late), by keyboard in Chromium at 40 ms a key. The form holds still during the
 // save: nothing typed meanwhile goes into an invoice that the save's success then clears, and what
 // is typed once the answer is in lands where the screen shows the focus.
+import { localCustomerName } from "./invoiceFixtures";
 import { describe, expect, it } from "vitest";
-import { call, signIn } from "../../double/test-client";
 import type { FaultSpec } from "../../double/control";
 import { harnessForFile } from "../support/fileHarness";
-import { DEMO } from "../support/harness";
 import { GstInvoiceScreen } from "./gstInvoicePage";
 
 const h = harnessForFile();
 const STEP_TIMEOUT = 15000;
-
-async function partyIn27(): Promise<string> {
-  const s = await signIn(h().double.url, DEMO.email, DEMO.password);
-  const get = async (path: string) => (await call(h().double.url, "GET", path, { token: s.accessToken, company: s.companyId })).json;
-  const list = (await get("/v1/ledgers?limit=500")).data as Array<{ id: string; name: string }>;
-  for (const row of list) {
-    if (!/Retail|Traders|Supermart|Solutions|Systems|Distributors/.test(row.name)) continue;
-    const l = await get(`/v1/ledgers/${row.id}`);
-    if (l.gstin && l.address?.stateCode === "27") return l.name as string;
-  }
-  throw new Error("no party in 27");
-}
 
 async function invoicePosts(from: number) {
   return (await h().double.control.log(from))
@@ -33,7 +20,7 @@ async function invoicePosts(from: number) {
 /** A filled invoice whose first line's description holds "Steel" and the focus. */
 async function filledInvoice() {
   await h().double.control.fault("GET /v1/**", { delayMs: 200 });
-  const party = await partyIn27();
+  const party = await localCustomerName(h().double.url);
   const { gateway, page } = await h().openSignedIn();
   const screen = await GstInvoiceScreen.openFrom(gateway);
   await screen.chooseParty(party.split(" ")[0].toLowerCase(), party);

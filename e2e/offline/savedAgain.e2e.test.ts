@@ -1,6 +1,7 @@
 // A voucher saved again after its first save's outcome was unknown, by keyboard in Chromium
 // against the double answering late. What the accountant does next (changes the draft, or leaves
 // it and starts another) must never make a second voucher nor hide what the server kept.
+import { localCustomerName } from "../gst/invoiceFixtures";
 import { beforeEach, describe, expect, it } from "vitest";
 import { changesUnconfirmedText, unknownOutcomeText } from "../../web/api/errors";
 /** The sync engine's health probe period. */
@@ -39,17 +40,6 @@ async function faultNextSave(fault: FaultSpec): Promise<number> {
   return h().lastLogId();
 }
 
-async function partyIn27(): Promise<string> {
-  const get = await api();
-  const list = (await get("/v1/ledgers?limit=500")).data as Array<{ id: string; name: string }>;
-  for (const row of list) {
-    if (!/Retail|Traders|Supermart|Solutions|Systems|Distributors/.test(row.name)) continue;
-    const l = await get(`/v1/ledgers/${row.id}`);
-    if (l.gstin && l.address?.stateCode === "27") return l.name as string;
-  }
-  throw new Error("no party in 27");
-}
-
 beforeEach(async () => {
   await h().double.control.fault("GET /v1/**", LATE_READS);
 });
@@ -57,7 +47,7 @@ beforeEach(async () => {
 describe("a draft saved again after an unknown outcome", () => {
   it("changed before saving again: the server keeps its first invoice, and the user is told the changes may be missing", async () => {
     await h().double.control.dedupe(true);
-    const party = await partyIn27();
+    const party = await localCustomerName(h().double.url);
     const { gateway, page } = await h().openSignedIn();
     const screen = await GstInvoiceScreen.openFrom(gateway);
     await screen.chooseParty(party.split(" ")[0].toLowerCase(), party);
@@ -203,7 +193,7 @@ const accountingVoucher = async (gateway: Gateway): Promise<Filled> => {
 };
 
 const gstInvoice = async (gateway: Gateway): Promise<Filled> => {
-  const party = await partyIn27();
+  const party = await localCustomerName(h().double.url);
   const screen = await GstInvoiceScreen.openFrom(gateway);
   await screen.chooseParty(party.split(" ")[0].toLowerCase(), party);
   await screen.pickLedger(1, "sales - goods", "Sales - Goods");

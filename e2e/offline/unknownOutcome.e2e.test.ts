@@ -3,6 +3,7 @@
 // server stores the write, then its answer is an HTML page, an empty 200, a dropped connection,
 // or nothing at all until the deadline. The user is told the write may have been made, and
 // saving again with Ctrl+A never makes a second voucher, invoice or ledger.
+import { localCustomerName } from "../gst/invoiceFixtures";
 import { beforeEach, describe, expect, it } from "vitest";
 import { WRITE_DEADLINE_MS, unknownOutcomeText } from "../../web/api/errors";
 import { call, signIn } from "../../double/test-client";
@@ -82,19 +83,8 @@ const accountingVoucher: Fill = async ({ gateway }) => {
   };
 };
 
-async function partyIn27(): Promise<string> {
-  const a = await api();
-  const list = (await a.get("/v1/ledgers?limit=500")).data as Array<{ id: string; name: string }>;
-  for (const row of list) {
-    if (!/Retail|Traders|Supermart|Solutions|Systems|Distributors/.test(row.name)) continue;
-    const l = await a.get(`/v1/ledgers/${row.id}`);
-    if (l.gstin && l.address?.stateCode === "27") return l.name as string;
-  }
-  throw new Error("no party in 27");
-}
-
 const gstInvoice: Fill = async ({ gateway }) => {
-  const party = await partyIn27();
+  const party = await localCustomerName(h().double.url);
   const screen = await GstInvoiceScreen.openFrom(gateway);
   await screen.chooseParty(party.split(" ")[0].toLowerCase(), party);
   await screen.pickLedger(1, "sales - goods", "Sales - Goods");

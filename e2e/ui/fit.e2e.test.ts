@@ -2,6 +2,7 @@
 // every column at 1280 × 800 with a full line typed in, and keeps the focused cell in view at
 // 1100 × 700; cards and totals hold crore figures without running out of their boxes.
 // "Cut off" is measured as the browser knows it: a box whose content is wider than the box.
+import { localCustomerName } from "../gst/invoiceFixtures";
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { call, signIn } from "../../double/test-client";
@@ -68,19 +69,9 @@ const GRID = "[data-invoice-grid]";
 // Figures and codes must show whole; a long description may scroll inside its box as typed text does.
 const GRID_PARTS = '[role="columnheader"], input[inputmode="decimal"], input[aria-label$="HSN/SAC"], [data-figure]';
 
-/** A customer in the company's own state (27), so the grid has both CGST and SGST columns. */
-async function localCustomer(): Promise<string> {
-  const a = await api();
-  for (const row of (await a.get("/v1/ledgers?limit=500")).data as Array<{ id: string; name: string }>) {
-    const ledger = await a.get(`/v1/ledgers/${row.id}`);
-    if (ledger.gstin && ledger.address?.stateCode === "27" && /Retail|Traders|Supermart|Solutions|Systems|Distributors/.test(ledger.name)) return ledger.name;
-  }
-  throw new Error("no customer in state 27");
-}
-
 /** A full line: item with its batch, ledger, description, HSN, quantity, rate, discount, GST and cess. */
 async function typeFullLine(screen: GstInvoiceScreen) {
-  const party = await localCustomer();
+  const party = await localCustomerName(h().double.url);
   await screen.chooseParty(party.split(" ")[0].toLowerCase(), party);
   await screen.pickItem(1, "toner");
   await screen.chooseBatch(1, 2);
