@@ -198,7 +198,17 @@ describe("keyboard entry under a 150–250 ms server", () => {
 
   it("a late save answer leaves the voucher started after it alone", async () => {
     const { screen, page } = await openSlow();
-    await harness().double.control.fault("POST /v1/vouchers", { delayMs: 2500, times: 1 });
+    // The first save's answer is on its way until the receipt after it has been started.
+    let answer!: () => void;
+    const late = new Promise<void>((resolve) => (answer = resolve));
+    await page.route(
+      /\/v1\/vouchers$/,
+      async (route) => {
+        if (route.request().method() === "POST") await late;
+        await route.continue().catch(() => undefined);
+      },
+      { times: 1 },
+    );
     const since = await harness().lastLogId();
     await typeKeys(page, "rent{Enter}100{Enter}cash{Enter}100{Control+a}");
     await screen.saveButton().filter({ hasText: "Saving…" }).waitFor();
@@ -210,6 +220,8 @@ describe("keyboard entry under a 150–250 ms server", () => {
     await screen.waitForFocus("Ledger of row 1");
     await typeKeys(page, "cash{Enter}250{Enter}");
     await screen.waitForFocus("Ledger of row 2");
+    expect(await posted(since)).toHaveLength(0);
+    answer();
     expect(await screen.toast("success")).toMatch(/saved$/);
     expect(await posted(since)).toHaveLength(1);
     expect(await screen.title()).toBe("Receipt Voucher");

@@ -21,6 +21,8 @@ interface Row {
   isGst: boolean;
   status: string;
   supplyType: string | null;
+  partyLedgerId?: string | null;
+  placeOfSupplyStateCode?: string | null;
   fcAmount: string | null;
   tds?: { applied: boolean } | null;
   entries?: Array<{ ledgerName: string; narration: string | null; drCr: string; amount: string }>;
@@ -231,14 +233,21 @@ describe("accounting voucher editor", () => {
     await page.getByRole("button", { name: "Update invoice" }).waitFor();
     expect(await page.getByRole("button", { name: "Print / PDF" }).count()).toBe(1);
 
+    // The party's record comes seconds after the invoice (longer than the opening holds the keys):
+    // Ctrl+A pressed the moment the editor shows waits for the form to be whole, and saves the
+    // invoice as stored, once.
+    await h().double.control.fault("GET /v1/ledgers/*", { delayMs: 3000 });
+    const since = await h().lastLogId();
     await VoucherDetailScreen.open(page, sale, "/edit");
     await page.getByRole("heading", { name: /^Edit GST Sales Invoice/ }).waitFor();
-    expect(await page.getByRole("region", { name: "e-Invoice and e-Way Bill" }).count()).toBe(1);
-    const since = await h().lastLogId();
     await page.keyboard.press("Control+a");
+    expect(await page.getByRole("region", { name: "e-Invoice and e-Way Bill" }).count()).toBe(1);
     const detail = new VoucherDetailScreen(page);
     await detail.waitForLocation(`#/app/vouchers/${sale.id}`);
     await detail.waitUntilShown();
-    expect(await patches(since)).toHaveLength(1);
+    const sent = await patches(since);
+    expect(sent).toHaveLength(1);
+    const body = JSON.parse(sent[0].body);
+    expect([body.partyLedgerId, body.gstInvoice.placeOfSupplyStateCode]).toEqual([sale.partyLedgerId, sale.placeOfSupplyStateCode]);
   });
 });

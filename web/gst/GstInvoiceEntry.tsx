@@ -15,7 +15,7 @@ import {
   type VoucherType,
 } from "@/api";
 import { newClientId, syncEngine, voucherTypesQueryOptions } from "@/offline";
-import { LoadError, askUser, useScreenFocus } from "@/ui";
+import { LoadError, askUser, holdKeysUntil, useScreenFocus } from "@/ui";
 import {
   Button,
   Checkbox,
@@ -103,6 +103,9 @@ function inRupees(grand: string, rate: string): string {
   return `${paise / 100n}.${(paise % 100n).toString().padStart(2, "0")}`;
 }
 
+/** How long a save waits for the form's records (company, stored party) before it acts on what it has. */
+const FORM_FILL_WAIT_MS = 10_000;
+
 /** GST sales and purchase invoices and notes, entered line by line; new ones go through the outbox. */
 export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
   const navigate = useNavigate();
@@ -178,11 +181,32 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
   }, [companyId, reset]);
 
   const types = useQuery({ ...voucherTypesQueryOptions(companyId), enabled: Boolean(companyId) });
-  useScreenFocus({ ready: Boolean(types.data) || types.isError, target: partyRef });
   const type: VoucherType | null = types.data?.data.find((t) => t.baseType === kind && t.isSystem) ?? null;
   const company = useQuery(companyQueryOptions(companyId));
   const partyQuery = useQuery(partyQueryOptions(companyId, party?.id ?? null));
   const partyRecord: Ledger | undefined = party && partyQuery.data?.id === party.id ? partyQuery.data : undefined;
+  // The form is ready for keys once it shows what a save would send: its kinds, the company (its
+  // state decides the supply) and, for a stored invoice, its party. Keys typed before (Ctrl+A at
+  // once on an invoice opened to be edited) wait for it rather than act on a half-drawn form.
+  const drawn = Boolean(types.data) && (company.isSuccess || company.isError) && (!party || Boolean(partyRecord) || partyQuery.isError);
+  useScreenFocus({ ready: drawn || types.isError, target: partyRef });
+  // A save asked for before then (the opening's hold on the keys is short) waits for it too.
+  const drawnRef = useRef(drawn);
+  drawnRef.current = drawn;
+  const drawnWaiters = useRef<Array<() => void>>([]);
+  const gone = useRef(false);
+  useEffect(() => {
+    if (drawn) for (const resolve of drawnWaiters.current.splice(0)) resolve();
+  }, [drawn]);
+  useEffect(() => {
+    const waiters = drawnWaiters.current;
+    gone.current = false;
+    return () => {
+      // A save still waiting when the screen closes is dropped with it.
+      gone.current = true;
+      for (const resolve of waiters.splice(0)) resolve();
+    };
+  }, []);
   const centresQuery = useQuery(flatCostCentresQueryOptions(companyId));
   const centres = companyId ? (centresQuery.data?.data ?? NO_CENTRES) : NO_CENTRES;
 
@@ -260,6 +284,18 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
 
   const save = useCallback(async () => {
     if (savingRef.current) return;
+    if (!drawnRef.current) {
+      // The keys typed meanwhile wait with it, so none lands in a form that is still filling in.
+      savingRef.current = true;
+      const whole = new Promise<void>((resolve) => {
+        drawnWaiters.current.push(resolve);
+        setTimeout(resolve, FORM_FILL_WAIT_MS);
+      });
+      holdKeysUntil(whole);
+      await whole;
+      savingRef.current = false;
+      if (gone.current) return;
+    }
     // The amount still being typed (the TDS base) counts: commit it and let the panels follow first.
     flushSync(() => {
       commitFocusedAmount();
