@@ -103,6 +103,11 @@ function inRupees(grand: string, rate: string): string {
   return `${paise / 100n}.${(paise % 100n).toString().padStart(2, "0")}`;
 }
 
+/** A first answer on its way (not one that failed, nor a query that cannot run). */
+function isFetchingFirst(query: { isPending: boolean; fetchStatus: string }): boolean {
+  return query.isPending && query.fetchStatus === "fetching";
+}
+
 /** How long a save waits for the form's records (company, stored party) before it acts on what it has. */
 const FORM_FILL_WAIT_MS = 10_000;
 
@@ -186,10 +191,13 @@ export function GstInvoiceEntry({ editVoucher }: GstInvoiceEntryProps = {}) {
   const partyQuery = useQuery(partyQueryOptions(companyId, party?.id ?? null));
   const partyRecord: Ledger | undefined = party && partyQuery.data?.id === party.id ? partyQuery.data : undefined;
   // The form is ready for keys once it shows what a save would send: its kinds, the company (its
-  // state decides the supply) and, for a stored invoice, its party. Keys typed before (Ctrl+A at
-  // once on an invoice opened to be edited) wait for it rather than act on a half-drawn form.
-  const drawn = Boolean(types.data) && (company.isSuccess || company.isError) && (!party || Boolean(partyRecord) || partyQuery.isError);
-  useScreenFocus({ ready: drawn || types.isError, target: partyRef });
+  // state decides the supply) and the party's record (a stored invoice's, or one just picked). Keys
+  // typed before (Ctrl+A at once on an invoice opened to be edited) wait for it rather than act on
+  // a half-drawn form.
+  const filling =
+    isFetchingFirst(types) || isFetchingFirst(company) || (party !== null && !partyRecord && partyQuery.fetchStatus === "fetching");
+  const drawn = !filling;
+  useScreenFocus({ ready: (Boolean(types.data) && drawn) || types.isError, target: partyRef });
   // A save asked for before then (the opening's hold on the keys is short) waits for it too.
   const drawnRef = useRef(drawn);
   drawnRef.current = drawn;
