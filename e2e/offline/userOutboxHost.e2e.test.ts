@@ -122,7 +122,8 @@ const voucherPosts = async () =>
   (await double.control.log()).filter((e) => e.method === "POST" && e.path === "/v1/vouchers");
 
 const signedOut = `document.querySelector("#email")`;
-const popoverText = `document.querySelector('[role="dialog"][aria-label="Sync status"]')?.textContent ?? ""`;
+// In brackets: the expression is followed by ".includes(…)" in the checks.
+const popoverText = `(document.querySelector('[role="dialog"][aria-label="Sync status"]')?.textContent ?? "")`;
 
 describe.skipIf(!existsSync(EXE))("queued vouchers and their user in the desktop host", () => {
   it("holds one user's invoice while another is signed in, sends it once under its author, asks before signing out; files stay private", async () => {

@@ -23,10 +23,14 @@ export function SyncStatusMenu() {
   const [hasConflict, setHasConflict] = useState(false);
   const rootRef = useRef<HTMLDivElement>(null);
 
+  // Loads may answer out of turn: only the one asked last is shown, never an older reading over it.
+  const lastLoad = useRef(0);
   const loadRecords = useCallback(async () => {
+    const ticket = ++lastLoad.current;
     try {
       // Every waiting voucher is shown: the user's other companies' and other servers' too.
-      setRecords(await syncEngine.listAllOutbox([...OPEN_STATUSES]));
+      const found = await syncEngine.listAllOutbox([...OPEN_STATUSES]);
+      if (ticket === lastLoad.current) setRecords(found);
     } catch {
       // A store failure leaves the list as it was.
     }
