@@ -236,14 +236,22 @@ export async function startDisplay(): Promise<DisplayHandle> {
   const display = `:${number}`;
   const env = { ...process.env, DISPLAY: display };
   const wm = spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" });
-  // The window manager is ready once it has claimed the screen.
-  for (let i = 0; i < 100; i++) {
+  // The window manager is ready once it has claimed the screen. A window shown before that is
+  // never maximised or moved by it, so on a busy machine this waits as long as it takes, and a
+  // window manager that never comes is an error here rather than a puzzle in the test.
+  const end = Date.now() + 60_000;
+  for (;;) {
     if ((await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], env)) === 0) {
       const probe = spawn("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env });
       let out = "";
       probe.stdout.on("data", (c: Buffer) => (out += c.toString()));
       await new Promise((r) => probe.on("exit", r));
       if (out.includes("window id")) break;
+    }
+    if (Date.now() > end) {
+      wm.kill("SIGTERM");
+      xvfb.kill("SIGTERM");
+      throw new Error(`the window manager did not start on ${display}`);
     }
     await wait(100);
   }
