@@ -29,5 +29,7 @@ export default defineConfig({
     // Component tests render whole screens; CI machines can be small and busy.
     testTimeout: 30000,
     hookTimeout: 30000,
+    // A poll waits as long as a busy machine needs, not the default second.
+    expect: { poll: { timeout: 15000 } },
   },
 });

@@ -20,5 +20,8 @@ export default defineConfig({
     fileParallelism: true,
     maxWorkers: Number(process.env.QV_E2E_WORKERS) || Math.min(4, Math.max(2, availableParallelism())),
     globals: false,
+    // A poll of the server's log or the page waits as long as a step does: a second, the default,
+    // is a race that a busy machine loses.
+    expect: { poll: { timeout: 15000 } },
   },
 });
