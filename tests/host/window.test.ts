@@ -9,6 +9,8 @@ import { invokeFromPage, sleep, until, type Geometry } from "./helpers";
 
 let host: HostDriver;
 const geometry = () => host.send<Geometry>("geometry");
+/** How long the window manager may take to carry out a move, maximise or restore on a busy machine. */
+const WINDOW_MANAGER_MS = 30_000;
 
 beforeAll(async () => {
   host = await startHost();
@@ -282,17 +284,17 @@ describe("drag regions", () => {
       expect({ id, button, detail, sent: commands }).toEqual({ id, button, detail, sent: expected ? [expected] : [] });
       expect(consumed, id).toBe(expected !== null);
       if (expected === "plugin:window|internal_toggle_maximize") {
-        await until(geometry, (g) => g.maximized);
+        await until(geometry, (g) => g.maximized, WINDOW_MANAGER_MS);
         await host.eval(`document.getElementById("bar").dispatchEvent(new MouseEvent("mousedown", { bubbles: true, button: 0, detail: 2 })); return null`);
-        await until(geometry, (g) => !g.maximized);
+        await until(geometry, (g) => !g.maximized, WINDOW_MANAGER_MS);
       }
     }
-  });
+  }, 120_000);
 
   /** The drag fixture on a window at rest (1280 wide, not maximised): a point on its bar in screen terms, and the X display. */
   async function onTheBar() {
     await host.eval(fixture);
-    await until(geometry, (g) => g.width === 1280 && !g.maximized);
+    await until(geometry, (g) => g.width === 1280 && !g.maximized, WINDOW_MANAGER_MS);
     const before = await geometry();
     return { before, env: { ...process.env, DISPLAY: host.display }, x: before.origin.x + 300, y: before.origin.y + 20 };
   }
@@ -310,11 +312,11 @@ describe("drag regions", () => {
       spawnSync("xdotool", step, { env });
       await sleep(150);
     }
-    const after = await until(geometry, (g) => g.x !== before.x || g.y !== before.y, 5000);
+    const after = await until(geometry, (g) => g.x !== before.x || g.y !== before.y, WINDOW_MANAGER_MS);
     expect(after.x - before.x).toBeGreaterThan(20);
     expect(after.y - before.y).toBeGreaterThan(20);
     await host.send("move", { x: before.x, y: before.y });
-  });
+  }, 120_000);
 
   it("maximises and restores on a quick double click, and a quick click neither moves the window nor swallows the next", async () => {
     const { before, env, x, y } = await onTheBar();
@@ -325,14 +327,14 @@ describe("drag regions", () => {
     await sleep(600);
     expect(await geometry()).toMatchObject({ x: before.x, y: before.y, maximized: false });
     spawnSync("xdotool", ["click", "--repeat", "2", "--delay", "60", "1"], { env });
-    await until(geometry, (g) => g.maximized, 5000);
+    await until(geometry, (g) => g.maximized, WINDOW_MANAGER_MS);
     const bar = await geometry();
     await sleep(800); // past the double-click time: the next presses start a new count
     spawnSync("xdotool", ["mousemove", String(bar.origin.x + 300), String(bar.origin.y + 20)], { env });
     spawnSync("xdotool", ["click", "--repeat", "2", "--delay", "60", "1"], { env });
-    await until(geometry, (g) => !g.maximized, 5000);
+    await until(geometry, (g) => !g.maximized, WINDOW_MANAGER_MS);
     await host.send("move", { x: before.x, y: before.y });
-  });
+  }, 120_000);
 });
 
 describe("links", () => {
@@ -430,12 +432,12 @@ describe("the native menu", () => {
     const g = await geometry();
     spawnSync("xdotool", ["mousemove", String(g.origin.x + 640), String(g.origin.y + 700), "click", "1"], { env });
     // The keys go once the click has given the page the keyboard.
-    await until(() => host.eval<boolean>("return document.hasFocus()"), (focused) => focused, 5000);
+    await until(() => host.eval<boolean>("return document.hasFocus()"), (focused) => focused, WINDOW_MANAGER_MS);
     for (const key of ["F10", "F1", "F12", "alt+f", "alt+v", "ctrl+k"]) {
       spawnSync("xdotool", ["key", key], { env });
       await sleep(100);
     }
-    const keys = await until(() => host.eval<string[]>("return window.__keys"), (k) => k.length >= 6, 5000);
+    const keys = await until(() => host.eval<string[]>("return window.__keys"), (k) => k.length >= 6, WINDOW_MANAGER_MS);
     expect(keys).toEqual(expect.arrayContaining(["F10", "F1", "F12", "Alt+f", "Alt+v", "Ctrl+k"]));
     expect(await host.send("dialogs")).toEqual([]);
   });

@@ -40,6 +40,8 @@ const holds = new Set<Promise<unknown>>();
 const held: KeyboardEvent[] = [];
 // A screen being opened: keys typed between the navigation and the new screen's first frame.
 let gate: (() => boolean) | null = null;
+// What an Escape pressed while the gate or an opening holds the keys does: gives up waiting.
+let gateEscape: (() => void) | null = null;
 let gateTimer: ReturnType<typeof setTimeout> | null = null;
 const replayed = new WeakSet<Event>();
 let replaying = false;
@@ -68,6 +70,8 @@ function onCapture(event: KeyboardEvent) {
     event.preventDefault();
     event.stopImmediatePropagation();
     held.push(event);
+    // Escape is the way out of a screen that is slow to open: the wait ends, the keys go on.
+    if (event.key === "Escape" && !event.repeat) gateEscape?.();
     if (holds.size === 0 && !replaying) watchGate();
     return;
   }
@@ -348,11 +352,13 @@ function watchGate() {
 /**
  * While `shut()` answers true, every key pressed is held as by `holdKeysUntil`, and played back
  * once it answers false (or a hold started meanwhile ends). The shell's screen frame shuts it
- * between a navigation and the first frame of the screen it opens. `null` removes it.
+ * between a navigation and the first frame of the screen it opens. `onEscape` is called when
+ * Escape is pressed while keys are held (the frame stops waiting for the screen). `null` removes it.
  */
-export function setKeyGate(shut: (() => boolean) | null): void {
+export function setKeyGate(shut: (() => boolean) | null, onEscape: (() => void) | null = null): void {
   install();
   gate = shut;
+  gateEscape = shut ? onEscape : null;
 }
 
 /** Whether keys are being held or played back (tests and the benchmark read it). */

@@ -1,8 +1,8 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { useRef, useState, type KeyboardEvent } from "react";
 import { keysHeld, useOverlayLayer } from "./escapeLayers";
-import { ScreenFrame, useScreenFocus } from "./screenFocus";
+import { OPENING_HOLD_LIMIT_MS, ScreenFrame, useScreenFocus } from "./screenFocus";
 
 afterEach(() => {
   cleanup();
@@ -106,7 +106,7 @@ describe("a screen opens with the focus where its first key belongs", () => {
     expect(document.activeElement).toBe(search);
   });
 
-  it("while the address already names another screen, keys wait for it; a path that never comes lets them go", async () => {
+  it("while the address already names another screen, keys wait for it; Escape, or a path that never comes, lets them go", async () => {
     window.location.hash = "#/app/one";
     render(
       <ScreenFrame path="/app/one">
@@ -118,8 +118,62 @@ describe("a screen opens with the focus where its first key belongs", () => {
     window.location.hash = "#/app/two";
     fireEvent.keyDown(document.activeElement!, { key: "x" });
     expect(keysHeld()).toBe(true);
-    // Nothing ever draws it: after the limit the key goes where the focus is.
-    await waitFor(() => expect(keysHeld()).toBe(false), { timeout: 4000 });
-    expect((screen.getByLabelText("name") as HTMLInputElement).value).toBe("x");
+    // Escape: the user stops waiting, and the keys go where the focus is.
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    await waitFor(() => expect(keysHeld()).toBe(false));
+    const name = screen.getByLabelText("name") as HTMLInputElement;
+    expect(name.value).toBe("x");
+
+    // Nothing ever draws the next one either: after the limit the key goes on by itself.
+    vi.useFakeTimers();
+    try {
+      window.location.hash = "#/app/three";
+      fireEvent.keyDown(document.activeElement!, { key: "y" });
+      await vi.advanceTimersByTimeAsync(OPENING_HOLD_LIMIT_MS - 500);
+      expect(keysHeld()).toBe(true);
+      await vi.advanceTimersByTimeAsync(1000);
+      expect(keysHeld()).toBe(false);
+      expect(name.value).toBe("xy");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("a first answer slow to come holds the keys until it is in; Escape stops the wait at once", async () => {
+    window.location.hash = "#/app/list";
+    const { rerender } = render(
+      <ScreenFrame path="/app/list">
+        <ListScreen answered={false} />
+      </ScreenFrame>,
+    );
+    fireEvent.keyDown(document.body, { key: "ArrowDown" });
+    // Far longer than a quiet network takes: the key still waits for the table.
+    vi.useFakeTimers();
+    try {
+      await vi.advanceTimersByTimeAsync(5000);
+      expect(keysHeld()).toBe(true);
+    } finally {
+      vi.useRealTimers();
+    }
+    rerender(
+      <ScreenFrame path="/app/list">
+        <ListScreen answered />
+      </ScreenFrame>,
+    );
+    await waitFor(() => expect(keysHeld()).toBe(false));
+    expect(screen.getByRole("grid").getAttribute("data-row")).toBe("1");
+    cleanup();
+
+    window.location.hash = "#/app/slow";
+    render(
+      <ScreenFrame path="/app/slow">
+        <ListScreen answered={false} />
+      </ScreenFrame>,
+    );
+    fireEvent.keyDown(document.body, { key: "ArrowDown" });
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    await waitFor(() => expect(keysHeld()).toBe(false));
+    // The frame has the focus, so the shell's keys (Escape going back among them) are heard.
+    expect(document.activeElement?.hasAttribute("data-screen-frame")).toBe(true);
   });
 });

@@ -9,8 +9,12 @@
 import { createContext, createElement, useContext, useEffect, useLayoutEffect, useMemo, useRef, type ReactNode, type RefObject } from "react";
 import { SCREEN_LAYER, activeKeyLayer, holdKeysUntil, setKeyGate } from "./escapeLayers";
 
-/** The longest a screen may keep the keys waiting for its first answer; then they go to the page. */
-export const OPENING_HOLD_LIMIT_MS = 2500;
+/**
+ * The longest a screen may keep the keys waiting for its first answer; then they go to the page.
+ * A busy network may take seconds, and keys typed ahead must still land on the screen; Escape
+ * ends the wait at once.
+ */
+export const OPENING_HOLD_LIMIT_MS = 10_000;
 
 /** How long a ready screen's marked element is looked for before the page takes the keys. */
 const LATE_TARGET_WAIT_MS = 400;
@@ -64,38 +68,61 @@ export interface ScreenFrameProps {
   children?: ReactNode;
 }
 
+/** Stops waiting for a screen's first answer: the frame takes the focus and the held keys go on. */
+function giveUp(opening: Opening) {
+  if (opening.settled()) return;
+  const frame = opening.frame();
+  if (activeKeyLayer() === SCREEN_LAYER && focusIsFree(frame)) frame?.focus({ preventScroll: true });
+  opening.settle();
+}
+
 /**
  * The shell's main area. From a navigation to a new path until the screen drawn there has placed
- * its focus (or `OPENING_HOLD_LIMIT_MS` has passed) the keys typed are held, then played back.
+ * its focus (or `OPENING_HOLD_LIMIT_MS` has passed, or Escape was pressed) the keys typed are
+ * held, then played back.
  */
 export function ScreenFrame({ path, className, children }: ScreenFrameProps) {
   const ref = useRef<HTMLElement>(null);
   const committed = useRef(plainPath(path));
   const opening = useMemo(() => createOpening(path, () => ref.current), [path]);
+  const current = useRef(opening);
+  // The path the user pressed Escape on before its screen was drawn: it holds no keys.
+  const abandoned = useRef<string | null>(null);
 
   // Between a navigation (the hash changes at once) and the new screen's first frame, which may
   // wait for the screen's code, the gate holds the keys.
   useLayoutEffect(() => {
     let since = 0;
-    setKeyGate(() => {
-      if (hashPath() === committed.current) {
-        since = 0;
-        return false;
-      }
-      if (since === 0) since = Date.now();
-      return Date.now() - since < OPENING_HOLD_LIMIT_MS;
-    });
+    setKeyGate(
+      () => {
+        const at = hashPath();
+        if (at === committed.current || at === abandoned.current) {
+          since = 0;
+          return false;
+        }
+        if (since === 0) since = Date.now();
+        return Date.now() - since < OPENING_HOLD_LIMIT_MS;
+      },
+      () => {
+        giveUp(current.current);
+        const at = hashPath();
+        if (at !== committed.current) abandoned.current = at;
+      },
+    );
     return () => setKeyGate(null);
   }, []);
 
   useLayoutEffect(() => {
     committed.current = plainPath(opening.path);
+    current.current = opening;
+    const given = abandoned.current === committed.current;
+    abandoned.current = null;
+    if (given) {
+      giveUp(opening);
+      return;
+    }
     holdKeysUntil(opening.done);
-    const limit = setTimeout(() => {
-      if (opening.settled()) return;
-      if (activeKeyLayer() === SCREEN_LAYER && focusIsFree(ref.current)) ref.current?.focus({ preventScroll: true });
-      opening.settle();
-    }, OPENING_HOLD_LIMIT_MS);
+    const limit = setTimeout(() => giveUp(opening), OPENING_HOLD_LIMIT_MS);
     return () => {
       clearTimeout(limit);
       opening.settle();
