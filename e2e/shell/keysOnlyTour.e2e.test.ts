@@ -69,6 +69,8 @@ beforeAll(async () => {
   await storeDemoSession(host, double);
   await reloadAt(host, "#/app");
   await until(host, `document.querySelector("main h1, main h2")`);
+  // The user starts typing once the window is the active one; a busy window manager takes a while to make it so.
+  await until(host, "document.hasFocus()", 30_000);
   await double.control.fault("GET /v1/**", { delayMs: 200 });
 }, 120_000);
 

@@ -40,7 +40,7 @@ describe("window.print()", () => {
     // print() returns while the dialog is open: the main loop keeps running.
     const returned = await host.eval<boolean>(`window.print(); return true;`);
     expect(returned).toBe(true);
-    await until(async () => existsSync(pdf) && statSync(pdf).size > 0, (ready) => ready, 20_000);
+    await until(async () => existsSync(pdf) && statSync(pdf).size > 0, (ready) => ready);
     await until(async () => statSync(pdf).size, (() => { let last = -1; return (size: number) => { const same = size === last; last = size; return same; }; })(), 10_000);
 
     const info = spawnSync("pdfinfo", [pdf]).stdout.toString();

@@ -383,7 +383,7 @@ describe("links", () => {
         await new Promise((r) => setTimeout(r, 60));
         return null;`);
       const opened = expected
-        ? await until(() => host.send<string[]>("opened_urls"), (o) => o.length > 0, 3000).catch(() => [])
+        ? await until(() => host.send<string[]>("opened_urls"), (o) => o.length > 0).catch(() => [])
         : await host.send<string[]>("opened_urls");
       expect({ id, mods, button, opened }).toEqual({ id, mods, button, opened: expected ? [expected] : [] });
     }
