@@ -56,6 +56,20 @@ describe("faults", () => {
     expect((await d.control.log()).at(-1)).toEqual(expect.objectContaining({ path: "/health", outcome: "hung", status: 0 }));
   });
 
+  it("hurry lets a request waiting out its delay go on at once", async () => {
+    await d.control.fault("GET /health", { delayMs: 60_000, times: 1 });
+    let answered = false;
+    const pending = health().then((res) => {
+      answered = true;
+      return res;
+    });
+    await expect.poll(async () => (await d.control.log()).some((e) => e.path === "/health" && e.endedAt === null)).toBe(true);
+    expect(answered).toBe(false);
+    expect(await d.control.hurry()).toBe(1);
+    expect((await pending).status).toBe(200);
+    expect(await d.control.hurry()).toBe(0);
+  });
+
   it("route patterns match by method and path segments", async () => {
     const s = await signIn(d.url, DEMO_EMAIL, DEMO_PASSWORD);
     await d.control.fault("PATCH /v1/ledgers/*", { status: 503, code: "MAINTENANCE" });

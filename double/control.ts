@@ -50,6 +50,11 @@ export class DoubleControl {
     return this.call<Fault>("POST", "/faults", { route, ...spec });
   }
 
+  /** Lets every request waiting out a `delayMs` go on at once; answers how many there were. */
+  async hurry(): Promise<number> {
+    return (await this.call<{ hurried: number }>("POST", "/faults/hurry")).hurried;
+  }
+
   async faults(): Promise<Fault[]> {
     return (await this.call<{ data: Fault[] }>("GET", "/faults")).data;
   }

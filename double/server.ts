@@ -51,6 +51,8 @@ export class DoubleServer implements DoubleHost {
   private accessTokens = new Map<string, TokenRec>();
   private refreshTokens = new Map<string, TokenRec>();
   private hanging = new Set<ServerResponse>();
+  /** Requests waiting out a fault's `delayMs`: each entry lets its request go on at once. */
+  private delayed = new Set<() => void>();
 
   constructor(private readonly startTtl: number) {
     this.tokenTtlSeconds = startTtl;
@@ -179,7 +181,17 @@ export class DoubleServer implements DoubleHost {
     // A fault acts before the handler (nothing is changed) or, with afterCommit, after it.
     const late = fault?.afterCommit ? fault : undefined;
     const applyFault = async (f: FaultSpec, committed: boolean): Promise<boolean> => {
-      if (f.delayMs) await new Promise((r) => setTimeout(r, f.delayMs));
+      if (f.delayMs) {
+        await new Promise<void>((resolve) => {
+          const go = () => {
+            clearTimeout(timer);
+            this.delayed.delete(go);
+            resolve();
+          };
+          const timer = setTimeout(go, f.delayMs);
+          this.delayed.add(go);
+        });
+      }
       if (res.destroyed) return true;
       if (f.drop) {
         drop();
@@ -296,6 +308,12 @@ export class DoubleServer implements DoubleHost {
         case "DELETE /__control/faults":
           this.faults.clear();
           return ok();
+        case "POST /__control/faults/hurry": {
+          // Every request waiting out a delay goes on now, as if its delay had run out.
+          const waiting = [...this.delayed];
+          for (const go of waiting) go();
+          return ok({ hurried: waiting.length });
+        }
         case "POST /__control/down": {
           const on = obj.down !== false;
           this.down = on ? (obj.mode === "503" ? "503" : "drop") : false;

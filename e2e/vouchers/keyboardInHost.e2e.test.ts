@@ -47,6 +47,8 @@ async function openVoucher(type = "payment") {
   await reloadAt(host, `#/app/vouchers?type=${type}`);
   await until(`[...document.querySelectorAll("button")].some((b) => /Save voucher/.test(b.textContent) && !b.disabled)`, 30000);
   await until(`${focused} === "Ledger of row 1"`);
+  // The user types once the window is the active one (a host dialog just closed hands it back late on a busy machine).
+  await until("document.hasFocus()", 30000);
 }
 
 /** Presses Tab until the page expression is true; keys only. */
@@ -246,7 +248,12 @@ describe.skipIf(!existsSync(EXE))("keyboard entry in the desktop host", () => {
 
   it("a late save answer leaves the voucher started after it alone", async () => {
     await openVoucher("payment");
-    await double.control.fault("POST /v1/vouchers", { delayMs: 2500, times: 1 });
+    // The first save's answer is on its way until the receipt after it has been started (the
+    // standing 200 ms delay is taken off first: the first fault that matches a request acts).
+    await double.control.clearFaults();
+    await double.control.fault("GET /v1/**", { delayMs: 200 });
+    await double.control.fault("POST /v1/vouchers", { delayMs: 60_000, times: 1 });
+    await double.control.fault("POST /v1/vouchers", { delayMs: 200 });
     const since = await lastLogId();
     await typeKeys("rent{Return}100{Return}cash{Return}100{ctrl+a}");
     await until(`[...document.querySelectorAll("button")].some((b) => b.textContent.includes("Saving…"))`);
@@ -255,6 +262,7 @@ describe.skipIf(!existsSync(EXE))("keyboard entry in the desktop host", () => {
     await until(`${title} === "Receipt Voucher" && ${focused} === "Ledger of row 1"`);
     await typeKeys("cash{Return}250{Return}");
     await until(`${focused} === "Ledger of row 2"`);
+    expect(await double.control.hurry()).toBeGreaterThanOrEqual(1);
     await until(savedToast);
     const posts = await postsSince(since);
     expect(posts).toHaveLength(1);
