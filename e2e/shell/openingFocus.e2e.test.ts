@@ -85,7 +85,8 @@ const ROWS: Row[] = [
         const answer = await (await fetch(`${api}/v1/ledgers?page=1&limit=50&sort=name`, { headers })).json();
         return answer.data[1].name as string;
       }, harness().double.url);
-      expect(decodeURIComponent(new URL(`http://x/${(await hash(page)).slice(1)}`).searchParams.get("ledgerName") ?? "")).toBe(second);
+      // The statement's page shows its frame focused too: the address tells the drill happened.
+      await expect.poll(async () => decodeURIComponent(new URL(`http://x/${(await hash(page)).slice(1)}`).searchParams.get("ledgerName") ?? "")).toBe(second);
     },
   },
   { search: "Day Book", keys: "{ArrowDown}", focus: "Day book", check: onSecondRow },
