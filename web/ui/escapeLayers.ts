@@ -285,6 +285,12 @@ async function playBack() {
       await nextTask();
       await nextTask();
       if (holds.size > 0) continue;
+      // A key played back may have started a navigation whose screen is not drawn yet: the keys
+      // after it are for that screen, and wait for it as keys typed then would.
+      if (held.length > 0 && gate?.() === true) {
+        await new Promise<void>((resolve) => setTimeout(resolve, 50));
+        continue;
+      }
       const original = held.shift();
       if (!original) break;
       const target = (document.activeElement as HTMLElement | null) ?? document.body;

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { useRef, useState, type KeyboardEvent } from "react";
-import { keysHeld, useOverlayLayer } from "./escapeLayers";
+import { holdKeysUntil, keysHeld, useOverlayLayer } from "./escapeLayers";
 import { OPENING_HOLD_LIMIT_MS, ScreenFrame, useScreenFocus } from "./screenFocus";
 
 afterEach(() => {
@@ -34,6 +34,16 @@ function FormScreen() {
       <input aria-label="name" ref={name} />
     </>
   );
+}
+
+/** A form whose Enter opens another screen, as a palette entry or a row's link does. */
+function LinkScreen() {
+  const field = useRef<HTMLInputElement>(null);
+  useScreenFocus({ target: field });
+  const onKey = (event: KeyboardEvent) => {
+    if (event.key === "Enter") window.location.hash = "#/app/two";
+  };
+  return <input aria-label="link" ref={field} onKeyDown={onKey} />;
 }
 
 function PaletteOverScreen() {
@@ -175,5 +185,29 @@ describe("a screen opens with the focus where its first key belongs", () => {
     await waitFor(() => expect(keysHeld()).toBe(false));
     // The frame has the focus, so the shell's keys (Escape going back among them) are heard.
     expect(document.activeElement?.hasAttribute("data-screen-frame")).toBe(true);
+  });
+
+  it("a key played back that opens another screen keeps the keys after it for that screen", async () => {
+    window.location.hash = "#/app/one";
+    const { rerender } = render(
+      <ScreenFrame path="/app/one">
+        <LinkScreen />
+      </ScreenFrame>,
+    );
+    await waitFor(() => expect(keysHeld()).toBe(false));
+    // Enter and x typed while something holds the keys: Enter is played first and opens the next
+    // screen, whose drawing comes later (its code or its route still on the way).
+    let release!: () => void;
+    holdKeysUntil(new Promise<void>((resolve) => (release = resolve)));
+    for (const key of ["Enter", "x"]) fireEvent.keyDown(document.activeElement!, { key });
+    release();
+    await waitFor(() => expect(window.location.hash).toBe("#/app/two"));
+    rerender(
+      <ScreenFrame path="/app/two">
+        <FormScreen />
+      </ScreenFrame>,
+    );
+    await waitFor(() => expect(keysHeld()).toBe(false));
+    expect((screen.getByLabelText("name") as HTMLInputElement).value).toBe("x");
   });
 });
