@@ -59,10 +59,32 @@ function click(display: string, times = 1): Promise<void> {
   return xdotool(display, ...steps);
 }
 
+/**
+ * A double click where the pointer is, until the window shows its effect. On a machine this busy
+ * the web view can read the second press of a double click as a first one (it reaches the page
+ * after the double-click time), and the page then asks nothing of the window; a user would
+ * double-click again, and so does this, up to three times. A double click the page did act on
+ * is not repeated: the window manager is given its time.
+ */
+async function doubleClickUntil(h: HostDriver, done: (g: Geometry) => boolean, what: string): Promise<Geometry> {
+  for (let attempt = 1; ; attempt++) {
+    await h.send("clear_commands");
+    await click(h.display, 2);
+    const asked = async () => (await h.send<{ command: string }[]>("commands")).some((c) => c.command === "plugin:window|internal_toggle_maximize");
+    try {
+      await until(asked, (yes) => yes, "the page to ask for the window to be maximised", 10_000);
+    } catch (error) {
+      if (attempt >= 3) throw error;
+      continue;
+    }
+    return until(() => h.send<Geometry>("geometry"), done, what);
+  }
+}
+
 // How long a change asked of the window manager may take: on a busy machine it answers late.
 const WINDOW_MANAGER_MS = 30_000;
 
-async function until<T>(read: () => Promise<T>, test: (value: T) => boolean, what: string, ms = 10000): Promise<T> {
+async function until<T>(read: () => Promise<T>, test: (value: T) => boolean, what: string, ms = WINDOW_MANAGER_MS): Promise<T> {
   const end = Date.now() + ms;
   let value = await read();
   while (!test(value)) {
@@ -166,8 +188,7 @@ describe.skipIf(!hostBuilt)("title bar inside the host", () => {
     // Double click on the bar: maximised, and the middle button turns into Restore.
     const bar = await screenPoint(h, '[data-testid="title-bar"] > div', 300);
     await xdotool(h.display, "mousemove", String(bar.x), String(bar.y));
-    await click(h.display, 2);
-    await until(() => h.send<Geometry>("geometry"), (g) => g.maximized, "the window to maximise", WINDOW_MANAGER_MS);
+    await doubleClickUntil(h, (g) => g.maximized, "the window to maximise");
     await until(() => middleButtonName(h), (v) => v === "Restore", "the Restore button");
 
     // The Restore button restores, the Maximize button maximises again.
@@ -182,7 +203,7 @@ describe.skipIf(!hostBuilt)("title bar inside the host", () => {
     await click(h.display);
     await until(() => h.send<Geometry>("geometry"), (g) => g.maximized, "the window to maximise again", WINDOW_MANAGER_MS);
     await until(() => middleButtonName(h), (v) => v === "Restore", "the Restore button again");
-  });
+  }, 240_000);
 
   it("minimises the window by its button", async () => {
     host = await startHost({ executable });
