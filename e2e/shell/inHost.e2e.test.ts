@@ -62,22 +62,22 @@ function click(display: string, times = 1): Promise<void> {
 /**
  * A double click where the pointer is, until the window shows its effect. On a machine this busy
  * the web view can read the second press of a double click as a first one (it reaches the page
- * after the double-click time), and the page then asks nothing of the window; a user would
- * double-click again, and so does this, up to three times. A double click the page did act on
- * is not repeated: the window manager is given its time.
+ * after the double-click time), and the page then asks nothing of the window; and the window
+ * manager, asked in time, has been seen to let the request go unanswered. A user would
+ * double-click again, and so does this, up to three times.
  */
 async function doubleClickUntil(h: HostDriver, done: (g: Geometry) => boolean, what: string): Promise<Geometry> {
   for (let attempt = 1; ; attempt++) {
+    const last = attempt >= 3;
     await h.send("clear_commands");
     await click(h.display, 2);
     const asked = async () => (await h.send<{ command: string }[]>("commands")).some((c) => c.command === "plugin:window|internal_toggle_maximize");
     try {
       await until(asked, (yes) => yes, "the page to ask for the window to be maximised", 10_000);
+      return await until(() => h.send<Geometry>("geometry"), done, what, last ? WINDOW_MANAGER_MS : 15_000);
     } catch (error) {
-      if (attempt >= 3) throw error;
-      continue;
+      if (last) throw error;
     }
-    return until(() => h.send<Geometry>("geometry"), done, what);
   }
 }
 
