@@ -168,7 +168,18 @@ describe.skipIf(!hostBuilt)("title bar inside the host", () => {
       await pause(30);
     }
     await xdotool(h.display, "mouseup", "1");
-    const moved = await until(() => h.send<Geometry>("geometry"), (g) => g.x !== before.x || g.y !== before.y, "the window to move");
+    // The window manager follows the pointer's path: the move is read once the window has come to rest.
+    let last: Geometry | null = null;
+    const moved = await until(
+      async () => {
+        const previous = last;
+        await pause(250);
+        last = await h.send<Geometry>("geometry");
+        return { previous, now: last };
+      },
+      ({ previous, now }) => (now.x !== before.x || now.y !== before.y) && previous !== null && previous.x === now.x && previous.y === now.y,
+      "the window to move and come to rest",
+    ).then(({ now }) => now);
     expect(moved.x - before.x).toBeGreaterThan(60);
     expect(moved.y - before.y).toBeGreaterThan(40);
     expect(moved.maximized).toBe(false);
